@@ -1,0 +1,146 @@
+#include "app/App.h"
+
+#include "app/Script.h"
+#include "engine/Content.h"
+#include "engine/Inspect.h"
+#include "engine/Log.h"
+#include "engine/Reflection.h"
+#include "engine/Storage.h"
+#include "game/Registry.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+namespace app {
+
+namespace fs = std::filesystem;
+
+bool LoadSettings(ew::Content& content, ew::Settings& out) {
+    ew::json doc;
+    std::string error;
+    if (!content.ReadJson("settings.json", doc, error)) {
+        ew::log::Error(error);
+        return false;
+    }
+    ew::LoadContext ctx(nullptr, "settings.json");
+    if (ew::CheckVersion(doc, ctx)) {
+        doc.erase("notes");
+        ew::RecordDesc<ew::Settings>().Load(&out, doc, ctx, false);
+    }
+    for (const auto& e : ctx.Errors()) ew::log::Error(e);
+    return ctx.Ok();
+}
+
+std::string DefaultContentDir(const char* argv0) {
+    if (const char* env = std::getenv("EDGEWAVE_CONTENT")) return env;
+    std::error_code ec;
+    fs::path exe = fs::weakly_canonical(fs::path(argv0 ? argv0 : ""), ec);
+    for (fs::path candidate : {exe.parent_path() / "content", exe.parent_path() / "../share/edgewave/content"})
+        if (fs::exists(candidate / "settings.json", ec)) return candidate.string();
+    return EDGEWAVE_SOURCE_CONTENT;
+}
+
+int RunHeadless(const Options& o) {
+    ew::log::SetEcho(!o.quiet);
+    ew::Content content(o.contentDir);
+    ew::Settings settings;
+    if (!LoadSettings(content, settings)) return 2;
+    if (!o.dataDir.empty()) ew::storage::SetDataDir(o.dataDir);
+
+    ew::TypeRegistry types;
+    game::RegisterAllTypes(types);
+
+    if (o.checkContent) {
+        ew::World world(types, content, settings);
+        auto errors = ew::CheckAllContent(world);
+        for (const auto& e : errors) ew::log::Error(e);
+        std::cout << (errors.empty() ? "content is sound" : std::to_string(errors.size()) + " content errors") << "\n";
+        return errors.empty() ? 0 : 2;
+    }
+
+    Script script;
+    if (!o.script.empty()) {
+        std::ifstream in(o.script, std::ios::binary);
+        if (!in) {
+            ew::log::Error("cannot read script " + o.script);
+            return 3;
+        }
+        std::stringstream ss;
+        ss << in.rdbuf();
+        std::vector<std::string> errors;
+        if (!ParseScript(ss.str(), o.script, script, errors)) {
+            for (const auto& e : errors) ew::log::Error(e);
+            return 3;
+        }
+    }
+
+    ew::LogCapture log;
+    ew::World world(types, content, settings);
+    world.random.Seed(o.seed);
+    if (!world.LoadSceneNow(o.scene.empty() ? settings.startScene : o.scene)) return 2;
+
+    long long limit = -1;
+    if (o.frames) limit = *o.frames;
+    else if (o.seconds) limit = static_cast<long long>(std::ceil(*o.seconds / o.frameDelta - 1e-4));
+    else if (o.script.empty()) limit = 600;
+
+    ScriptRunner runner(std::move(script), o.script, &log);
+    long long frame = 0;
+    bool scripted = !o.script.empty();
+    while (!world.QuitRequested() && (limit < 0 || frame < limit)) {
+        int burst = 1;
+        if (scripted) {
+            burst = runner.Advance(world, o.frameDelta);
+            if (runner.Failed()) return 3;
+            if (burst == 0) break; // the script has ended
+        }
+        for (int i = 0; i < burst && !world.QuitRequested() && (limit < 0 || frame < limit); ++i, ++frame)
+            world.Frame(o.frameDelta);
+        log.Clear(); // keep memory flat; expect-log sees the lines of the frames just run
+    }
+
+    if (o.dumpState) {
+        ew::json dump = ew::DumpScene(world.CurrentScene());
+        dump["frame"] = world.time.frame;
+        dump["time"] = world.time.time;
+        std::string hash = ew::StateHash(dump);
+        dump["hash"] = hash;
+        std::cout << dump.dump(2) << "\n";
+    }
+    return 0;
+}
+
+int Main(int argc, char** argv) {
+    CLI::App cli{"Edgewave: a top-down arena shooter. Survive the waves."};
+    cli.set_version_flag("--version", "edgewave 0.1.0");
+    Options o;
+    cli.add_flag("--headless", o.headless, "Run without a window or sound");
+    cli.add_option("--frames", o.frames, "Run this many frames, then stop")->check(CLI::NonNegativeNumber);
+    cli.add_option("--seconds", o.seconds, "Run this many seconds of frames, then stop")->check(CLI::NonNegativeNumber);
+    cli.add_option("--seed", o.seed, "Seed of the random source");
+    cli.add_option("--frame-delta", o.frameDelta, "Fixed seconds per frame (headless)")->check(CLI::Range(0.0001f, 1.0f));
+    cli.add_option("--data-dir", o.dataDir, "Folder of the save file instead of the per-user data folder");
+    cli.add_option("--content", o.contentDir, "Content folder")->check(CLI::ExistingDirectory);
+    cli.add_option("--script", o.script, "Scenario script to run")->check(CLI::ExistingFile);
+    cli.add_option("--scene", o.scene, "Scene to start in");
+    cli.add_flag("--dump-state", o.dumpState, "Print the final state as JSON with its hash");
+    cli.add_flag("--check-content", o.checkContent, "Load every content file and report the errors");
+    cli.add_flag("--quiet", o.quiet, "Do not echo information-level log lines");
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return cli.exit(e);
+    }
+    if (o.contentDir.empty()) o.contentDir = DefaultContentDir(argc > 0 ? argv[0] : nullptr);
+    bool headless = o.headless || o.checkContent || o.dumpState || !o.script.empty() || o.frames || o.seconds;
+    if (headless) return RunHeadless(o);
+    std::cout << "The game window is not in this build yet; run `edgewave --headless` to run the simulation.\n";
+    return 0;
+}
+
+} // namespace app

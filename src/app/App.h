@@ -1,0 +1,38 @@
+#pragma once
+// The edgewave executable: command line, start-up, the headless runner.
+
+#include "engine/World.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace app {
+
+struct Options {
+    bool headless = false;
+    std::optional<int> frames;
+    std::optional<float> seconds;
+    uint64_t seed = 1;
+    float frameDelta = 1.0f / 60.0f;
+    std::string dataDir;
+    std::string contentDir;
+    std::string script;
+    std::string scene; ///< start scene; the settings' start scene when empty
+    bool dumpState = false;
+    bool checkContent = false;
+    bool quiet = false;
+};
+
+/// Reads content/settings.json; false with errors logged when it is bad.
+bool LoadSettings(ew::Content& content, ew::Settings& out);
+/// Where the content folder is when no --content is given.
+std::string DefaultContentDir(const char* argv0);
+
+/// Runs the game headless as the options say; returns the process exit code.
+int RunHeadless(const Options& options);
+
+/// The whole command line; returns the process exit code.
+int Main(int argc, char** argv);
+
+} // namespace app

@@ -1,0 +1,231 @@
+#include "app/Script.h"
+
+#include "engine/Input.h"
+#include "engine/Inspect.h"
+#include "engine/Log.h"
+#include "engine/World.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+#include <sstream>
+
+namespace app {
+
+using ew::json;
+
+namespace {
+
+std::vector<std::string> Words(const std::string& line) {
+    std::istringstream in(line);
+    std::vector<std::string> out;
+    for (std::string w; in >> w;) out.push_back(w);
+    return out;
+}
+
+/// Text after the first `n` words.
+std::string After(const std::string& line, size_t n) {
+    size_t i = 0;
+    for (size_t w = 0; w < n; ++w) {
+        while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+        while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+    }
+    while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+    std::string rest = line.substr(i);
+    while (!rest.empty() && std::isspace(static_cast<unsigned char>(rest.back()))) rest.pop_back();
+    return rest;
+}
+
+json ParseValue(const std::string& text) {
+    try {
+        return json::parse(text);
+    } catch (const json::exception&) {
+        return text; // a bare word is a string
+    }
+}
+
+bool ParseNumber(const std::string& s, int& out) {
+    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+bool ParseFloat(const std::string& s, float& out) {
+    char* end = nullptr;
+    out = std::strtof(s.c_str(), &end);
+    return !s.empty() && end == s.c_str() + s.size() && std::isfinite(out);
+}
+
+const char* const kKeys[] = {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n",
+                             "o", "p", "q", "r", "s", "t", "u", "v", "w", "x", "y", "z", "up", "down",
+                             "left", "right", "space", "escape", "return", "tab", "1", "2", "3", "f11"};
+
+bool KnownKey(const std::string& k) {
+    for (const char* key : kKeys)
+        if (k == key) return true;
+    return false;
+}
+
+} // namespace
+
+bool ParseScript(const std::string& text, const std::string& file, Script& out, std::vector<std::string>& errors) {
+    std::istringstream in(text);
+    std::string line;
+    int number = 0;
+    auto bad = [&](const std::string& why) { errors.push_back(file + ":" + std::to_string(number) + ": " + why); };
+    while (std::getline(in, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        auto words = Words(line);
+        if (words.empty() || words[0][0] == '#') continue;
+        ScriptCommand c;
+        c.line = number;
+        c.verb = words[0];
+        c.args.assign(words.begin() + 1, words.end());
+        const auto& a = c.args;
+        if (c.verb == "wait") {
+            if (a.size() != 1) {
+                bad("wait takes one count of frames (30) or seconds (1.5s)");
+                continue;
+            }
+            if (a[0].back() == 's') {
+                if (!ParseFloat(a[0].substr(0, a[0].size() - 1), c.seconds) || c.seconds < 0) {
+                    bad("bad number of seconds \"" + a[0] + "\"");
+                    continue;
+                }
+            } else if (!ParseNumber(a[0], c.frames) || c.frames < 0) {
+                bad("bad number of frames \"" + a[0] + "\"");
+                continue;
+            }
+        } else if (c.verb == "press" || c.verb == "release") {
+            if (a.size() != 1 || !KnownKey(a[0])) {
+                bad(c.verb + " takes one key name (a..z, up, down, left, right, space, escape, return, tab, 1..3)");
+                continue;
+            }
+        } else if (c.verb == "mouse") {
+            float x, y;
+            int button = 0;
+            bool ok = !a.empty() &&
+                      ((a[0] == "move" && a.size() == 3 && ParseFloat(a[1], x) && ParseFloat(a[2], y)) ||
+                       ((a[0] == "down" || a[0] == "up") &&
+                        (a.size() == 1 || (a.size() == 2 && ParseNumber(a[1], button) && button >= 0 && button <= 2))));
+            if (!ok) {
+                bad("mouse takes \"move X Y\", \"down [0-2]\" or \"up [0-2]\"");
+                continue;
+            }
+        } else if (c.verb == "set") {
+            if (a.size() < 2) {
+                bad("set takes a field path and a value");
+                continue;
+            }
+            c.rest = After(line, 2);
+            c.value = ParseValue(c.rest);
+        } else if (c.verb == "get") {
+            if (a.size() != 1) {
+                bad("get takes one field path");
+                continue;
+            }
+        } else if (c.verb == "call") {
+            if (a.empty()) {
+                bad("call takes an operation path and an optional argument");
+                continue;
+            }
+            c.rest = After(line, 2);
+        } else if (c.verb == "assert") {
+            if (a.size() < 3 || a[1] != "==") {
+                bad("assert takes \"PATH == VALUE\"");
+                continue;
+            }
+            c.rest = After(line, 3);
+            c.value = ParseValue(c.rest);
+        } else if (c.verb == "expect-log") {
+            c.rest = After(line, 1);
+            if (c.rest.empty()) {
+                bad("expect-log takes the text of a log line");
+                continue;
+            }
+        } else if (c.verb == "dump" || c.verb == "quit") {
+            if (!a.empty()) {
+                bad(c.verb + " takes no arguments");
+                continue;
+            }
+        } else {
+            bad("unknown command \"" + c.verb + "\"");
+            continue;
+        }
+        std::string err;
+        ew::FieldPath path;
+        if ((c.verb == "set" || c.verb == "get" || c.verb == "call" || c.verb == "assert") &&
+            !ew::ParseFieldPath(a[0], path, err)) {
+            bad(err);
+            continue;
+        }
+        out.commands.push_back(std::move(c));
+    }
+    return errors.empty();
+}
+
+ScriptRunner::ScriptRunner(Script script, std::string file, ew::LogCapture* log)
+    : script_(std::move(script)), file_(std::move(file)), log_(log) {}
+
+void ScriptRunner::Fail(const ScriptCommand& c, const std::string& why) {
+    failed_ = true;
+    ew::log::Error(file_ + ":" + std::to_string(c.line) + ": " + why);
+}
+
+int ScriptRunner::Advance(ew::World& world, float frameDelta) {
+    pendingFrames_ = 0;
+    while (next_ < script_.commands.size() && !failed_ && !world.QuitRequested()) {
+        const ScriptCommand& c = script_.commands[next_++];
+        int frames = 0;
+        if (!Execute(world, c, frameDelta, frames)) break;
+        if (frames > 0) {
+            pendingFrames_ = frames;
+            return frames;
+        }
+    }
+    return 0;
+}
+
+bool ScriptRunner::Execute(ew::World& world, const ScriptCommand& c, float frameDelta, int& frames) {
+    ew::Input& input = world.GetInput();
+    const auto& a = c.args;
+    std::string err;
+    if (c.verb == "wait") {
+        frames = c.frames;
+        if (c.seconds > 0) frames = std::max(1, static_cast<int>(std::ceil(c.seconds / std::max(frameDelta, 1e-6f) - 1e-4)));
+    } else if (c.verb == "press") {
+        input.KeyDown(a[0]);
+    } else if (c.verb == "release") {
+        input.KeyUp(a[0]);
+    } else if (c.verb == "mouse") {
+        int button = a.size() == 2 ? std::stoi(a[1]) : 0;
+        if (a[0] == "move") input.PointerMove({std::stof(a[1]), std::stof(a[2])});
+        else if (a[0] == "down") input.PointerDown(button);
+        else input.PointerUp(button);
+    } else if (c.verb == "set") {
+        if (!ew::SetField(world, a[0], c.value, err)) Fail(c, err);
+    } else if (c.verb == "get") {
+        json v;
+        if (!ew::GetField(world, a[0], v, err)) Fail(c, err);
+        else std::cout << a[0] << " = " << v.dump() << "\n";
+    } else if (c.verb == "call") {
+        std::optional<std::string> arg;
+        if (a.size() > 1) arg = c.rest;
+        if (!ew::CallOperation(world, a[0], arg, err)) Fail(c, err);
+    } else if (c.verb == "assert") {
+        json v;
+        if (!ew::GetField(world, a[0], v, err)) Fail(c, err);
+        else if (v != c.value) Fail(c, "assert failed: " + a[0] + " is " + v.dump() + ", expected " + c.value.dump());
+    } else if (c.verb == "expect-log") {
+        if (!log_ || !log_->Contains(c.rest)) Fail(c, "expected the log line \"" + c.rest + "\"");
+    } else if (c.verb == "dump") {
+        json d = ew::DumpScene(world.CurrentScene());
+        std::cout << d.dump(2) << "\n";
+    } else if (c.verb == "quit") {
+        world.Quit();
+    }
+    return !failed_;
+}
+
+} // namespace app

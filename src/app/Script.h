@@ -1,0 +1,70 @@
+#pragma once
+// Scenario scripts: one command a line, run between frames of a headless (or windowed) run.
+//
+//   # a comment
+//   wait 30                      run 30 frames
+//   wait 1.5s                    run frames until 1.5 s of real time have passed
+//   press d | release d          hold or let go of a key (a..z, up, down, left, right, space, escape)
+//   mouse move 640 360           move the pointer to a screen point (pixels, top-left origin)
+//   mouse down [button] | mouse up [button]
+//   set /Controller#GameManager.playingSystem.score 40      value is JSON; a bare word is a string
+//   get /Controller#GameManager.playingSystem.score         prints "path = value"
+//   call /Controller#GameManager.ChangeUI Pause             optional argument: the rest of the line
+//   assert /Player#Character.curHealth == 100               fails the run when unequal
+//   expect-log Die                                           fails unless the line was logged
+//   dump                                                     prints the state as JSON
+//   quit
+
+#include "engine/Reflection.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ew {
+class World;
+class LogCapture;
+}
+
+namespace app {
+
+struct ScriptCommand {
+    int line = 0;
+    std::string verb;
+    std::vector<std::string> args; ///< split words; `rest` keeps the text after the first argument
+    std::string rest;
+    ew::json value;                ///< the parsed value of set and assert
+    int frames = 0;
+    float seconds = 0;
+};
+
+struct Script {
+    std::vector<ScriptCommand> commands;
+};
+
+/// Parses a script; false with "FILE:LINE: reason" errors when a line is bad.
+bool ParseScript(const std::string& text, const std::string& file, Script& out, std::vector<std::string>& errors);
+
+/// Runs a script against a world, one command at a time between frames.
+class ScriptRunner {
+public:
+    ScriptRunner(Script script, std::string file, ew::LogCapture* log);
+    /// Executes commands until one asks for frames; returns the number of frames to run before
+    /// calling again (0 when the script has ended).
+    int Advance(ew::World& world, float frameDelta);
+    bool Failed() const { return failed_; }
+    bool Finished() const { return next_ >= script_.commands.size() && pendingFrames_ == 0; }
+
+private:
+    bool Execute(ew::World& world, const ScriptCommand& c, float frameDelta, int& frames);
+    void Fail(const ScriptCommand& c, const std::string& why);
+
+    Script script_;
+    std::string file_;
+    ew::LogCapture* log_;
+    size_t next_ = 0;
+    int pendingFrames_ = 0;
+    bool failed_ = false;
+};
+
+} // namespace app

@@ -1,0 +1,323 @@
+#include "Content.h"
+
+#include "Assets.h"
+#include "Scene.h"
+#include "World.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <unordered_map>
+
+namespace ew {
+
+namespace fs = std::filesystem;
+
+Content::Content(fs::path root) : root_(fs::weakly_canonical(std::move(root))) {}
+
+std::optional<fs::path> Content::Resolve(const std::string& rel, std::string& error) const {
+    if (rel.empty()) {
+        error = "empty content path";
+        return std::nullopt;
+    }
+    fs::path p(rel);
+    bool bad = p.is_absolute() || rel.find('\\') != std::string::npos || rel.find('\0') != std::string::npos;
+    for (const auto& part : p)
+        if (part == "..") bad = true;
+    if (bad) {
+        error = "content path \"" + rel + "\" must stay inside the content folder";
+        return std::nullopt;
+    }
+    return root_ / p;
+}
+
+bool Content::Exists(const std::string& rel) const {
+    std::string error;
+    auto p = Resolve(rel, error);
+    return p && fs::is_regular_file(*p);
+}
+
+bool Content::ReadText(const std::string& rel, std::string& out, std::string& error) const {
+    auto p = Resolve(rel, error);
+    if (!p) return false;
+    std::ifstream in(*p, std::ios::binary);
+    if (!in || !fs::is_regular_file(*p)) {
+        error = "missing content file " + rel;
+        return false;
+    }
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    out = ss.str();
+    return true;
+}
+
+bool Content::ReadJson(const std::string& rel, json& out, std::string& error) const {
+    std::string text;
+    if (!ReadText(rel, text, error)) return false;
+    try {
+        out = json::parse(text);
+    } catch (const json::parse_error& e) {
+        // Turn the byte offset into a line and column.
+        size_t line = 1, col = 1;
+        for (size_t i = 0; i < e.byte && i < text.size(); ++i) {
+            if (text[i] == '\n') {
+                ++line;
+                col = 1;
+            } else {
+                ++col;
+            }
+        }
+        std::string what = e.what();
+        if (auto at = what.find("syntax error"); at != std::string::npos) what = what.substr(at);
+        error = rel + ":" + std::to_string(line) + ":" + std::to_string(col) + ": not valid JSON: " + what;
+        return false;
+    }
+    return true;
+}
+
+std::vector<std::string> Content::List(const std::string& dir, const std::string& ext) const {
+    std::vector<std::string> out;
+    std::error_code ec;
+    fs::path base = root_ / dir;
+    if (!fs::is_directory(base, ec)) return out;
+    for (auto it = fs::recursive_directory_iterator(base, ec); it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        if (ec) break;
+        if (!it->is_regular_file()) continue;
+        std::string rel = fs::relative(it->path(), root_).generic_string();
+        if (rel.size() >= ext.size() && rel.compare(rel.size() - ext.size(), ext.size(), ext) == 0) out.push_back(rel);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+bool CheckVersion(const json& doc, LoadContext& ctx) {
+    if (!doc.is_object()) {
+        ctx.Expected("a JSON object", doc);
+        return false;
+    }
+    auto it = doc.find("version");
+    if (it == doc.end()) {
+        ctx.Error("missing \"version\" (this build reads version " + std::to_string(kContentVersion) + ")");
+        return false;
+    }
+    if (!it->is_number_integer() || it->get<int>() != kContentVersion) {
+        ctx.Error("unknown version " + it->dump() + " (this build reads version " + std::to_string(kContentVersion) +
+                  ")");
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+bool ValidName(const std::string& n) { return !n.empty() && n.find_first_of("/#") == std::string::npos && n != "." && n != ".."; }
+
+void LoadTransform(const json& entry, GameObject* obj, LoadContext& ctx) {
+    if (auto it = entry.find("position"); it != entry.end()) {
+        LoadContext::Scope s(ctx, "position");
+        Vec3 p = obj->LocalPosition();
+        Codec<Vec3>::Load(p, *it, ctx);
+        obj->SetLocalPosition(p);
+    }
+    if (auto it = entry.find("rotation"); it != entry.end()) {
+        LoadContext::Scope s(ctx, "rotation");
+        Vec3 e = obj->LocalEulerAngles();
+        if (it->is_number()) e.z = it->get<float>();
+        else Codec<Vec3>::Load(e, *it, ctx);
+        obj->SetLocalEulerAngles(e);
+    }
+    if (auto it = entry.find("scale"); it != entry.end()) {
+        LoadContext::Scope s(ctx, "scale");
+        Vec3 sc = obj->LocalScale();
+        if (it->is_number()) sc = {it->get<float>(), it->get<float>(), 1};
+        else Codec<Vec3>::Load(sc, *it, ctx);
+        if (it->is_array() && it->size() == 2) sc.z = 1;
+        obj->SetLocalScale(sc);
+    }
+}
+
+void LoadComponents(const json& list, GameObject* obj, Scene& scene, LoadContext& ctx) {
+    if (!list.is_array()) return ctx.Expected("an array of components", list);
+    const TypeRegistry& types = ctx.world->Types();
+    for (const json& entry : list) {
+        if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string()) {
+            ctx.Expected("a component {\"type\": \"Name\", ...}", entry);
+            continue;
+        }
+        std::string type = entry["type"].get<std::string>();
+        const TypeDesc* desc = types.Find(type);
+        if (!desc || !desc->create) {
+            ctx.Error("unknown component type \"" + type + "\"");
+            continue;
+        }
+        LoadContext::Scope s(ctx, type);
+        std::unique_ptr<Component> comp = desc->create();
+        json fields = entry;
+        fields.erase("type");
+        fields.erase("notes");
+        if (auto en = fields.find("enabled"); en != fields.end()) {
+            bool enabled = true;
+            LoadContext::Scope se(ctx, "enabled");
+            Codec<bool>::Load(enabled, *en, ctx);
+            comp->SetEnabled(enabled);
+            fields.erase(en);
+        }
+        GameObject* savedSelf = ctx.self;
+        ctx.self = obj;
+        desc->Load(comp.get(), fields, ctx, false);
+        ctx.self = savedSelf;
+        scene.Attach(obj, std::move(comp));
+    }
+}
+
+} // namespace
+
+GameObject* BuildObject(const json& entry, Scene& scene, GameObject* parent, LoadContext& ctx) {
+    if (!entry.is_object()) {
+        ctx.Expected("an object entry", entry);
+        return nullptr;
+    }
+    static const char* kKeys[] = {"name", "tag", "active", "position", "rotation", "scale",
+                                  "components", "children", "template", "notes"};
+    for (auto it = entry.begin(); it != entry.end(); ++it)
+        if (std::find_if(std::begin(kKeys), std::end(kKeys), [&](const char* k) { return it.key() == k; }) ==
+            std::end(kKeys))
+            ctx.Error("unknown key \"" + it.key() + "\" of an object (keys: name, tag, active, position, rotation, "
+                                                    "scale, components, children, template)");
+
+    std::string name = "Object";
+    if (auto it = entry.find("name"); it != entry.end()) {
+        if (it->is_string() && ValidName(it->get<std::string>())) name = it->get<std::string>();
+        else ctx.Expected("a name without '/' or '#'", *it);
+    }
+    std::string path = (parent ? parent->Path() : std::string()) + "/" + name;
+    LoadContext::Scope at(ctx, path);
+
+    GameObject* obj = nullptr;
+    if (auto it = entry.find("template"); it != entry.end()) {
+        if (!it->is_string()) {
+            ctx.Expected("a template path such as \"templates/crate\"", *it);
+            return nullptr;
+        }
+        Template t = ctx.world->Assets().Load<TemplateAsset>(it->get<std::string>(), ctx);
+        if (!t || !t->prototype) return nullptr;
+        obj = CloneTree(*t->prototype, scene, parent);
+        if (entry.contains("name")) obj->name = name;
+    } else {
+        obj = scene.CreateObject(name, parent);
+    }
+
+    if (auto it = entry.find("tag"); it != entry.end()) {
+        LoadContext::Scope s(ctx, "tag");
+        Codec<std::string>::Load(obj->tag, *it, ctx);
+    }
+    if (auto it = entry.find("active"); it != entry.end()) {
+        LoadContext::Scope s(ctx, "active");
+        bool active = true;
+        Codec<bool>::Load(active, *it, ctx);
+        obj->SetActive(active);
+    }
+    LoadTransform(entry, obj, ctx);
+    if (auto it = entry.find("components"); it != entry.end()) LoadComponents(*it, obj, scene, ctx);
+    if (auto it = entry.find("children"); it != entry.end()) {
+        if (!it->is_array()) ctx.Expected("an array of objects", *it);
+        else
+            for (const json& child : *it) BuildObject(child, scene, obj, ctx);
+    }
+    return obj;
+}
+
+void BuildScene(const json& doc, Scene& scene, LoadContext& ctx) {
+    if (!CheckVersion(doc, ctx)) return;
+    for (auto it = doc.begin(); it != doc.end(); ++it)
+        if (it.key() != "version" && it.key() != "objects" && it.key() != "notes")
+            ctx.Error("unknown key \"" + it.key() + "\" (a scene has \"version\" and \"objects\")");
+    auto objects = doc.find("objects");
+    if (objects == doc.end() || !objects->is_array()) {
+        ctx.Error("a scene needs an \"objects\" array");
+        return;
+    }
+    ctx.scene = &scene;
+    for (const json& entry : *objects) BuildObject(entry, scene, nullptr, ctx);
+    ctx.ResolveDeferred();
+}
+
+namespace {
+
+class CloneRemap : public RefVisitor {
+public:
+    std::vector<std::pair<const GameObject*, GameObject*>> map;
+
+    GameObject* Find(const GameObject* from) const {
+        for (const auto& [a, b] : map)
+            if (a == from) return b;
+        return nullptr;
+    }
+    void Visit(ObjRef& ref) override {
+        if (GameObject* to = Find(ref.Get())) ref = ObjRef(to);
+    }
+    Component* VisitComponent(const ObjRef& obj, Component* c) override {
+        const GameObject* from = obj.Get();
+        GameObject* to = from ? Find(from) : nullptr;
+        if (!to || !c) return c;
+        const auto& comps = from->Components();
+        for (size_t i = 0; i < comps.size(); ++i)
+            if (comps[i].get() == c) return to->Components()[i].get();
+        return c;
+    }
+};
+
+GameObject* CloneInto(const GameObject& proto, Scene& scene, GameObject* parent, CloneRemap& remap,
+                      std::vector<Component*>& withRefs) {
+    GameObject* obj = scene.CreateObject(proto.name, parent);
+    remap.map.emplace_back(&proto, obj);
+    obj->tag = proto.tag;
+    obj->SetLocalPosition(proto.LocalPosition());
+    obj->SetLocalEulerAngles(proto.LocalEulerAngles());
+    obj->SetLocalScale(proto.LocalScale());
+    if (!proto.ActiveSelf()) obj->SetActive(false);
+    for (const auto& c : proto.Components()) {
+        const TypeDesc* d = c->Type();
+        std::unique_ptr<Component> copy = d->clone(*c);
+        Component* raw = scene.Attach(obj, std::move(copy));
+        if (d->HasRefs()) withRefs.push_back(raw);
+    }
+    for (const GameObject* child : proto.Children()) CloneInto(*child, scene, obj, remap, withRefs);
+    return obj;
+}
+
+} // namespace
+
+GameObject* CloneTree(const GameObject& proto, Scene& scene, GameObject* parent) {
+    CloneRemap remap;
+    std::vector<Component*> withRefs;
+    GameObject* root = CloneInto(proto, scene, parent, remap, withRefs);
+    for (Component* c : withRefs) c->Type()->VisitRefs(c, remap);
+    return root;
+}
+
+std::vector<std::string> CheckAllContent(World& world) {
+    std::vector<std::string> errors;
+    Content& content = world.GetContent();
+    for (const std::string& file : content.List("templates", ".json")) {
+        LoadContext ctx(&world, file);
+        std::string path = file.substr(0, file.size() - 5);
+        world.Assets().Load<TemplateAsset>(path, ctx);
+        errors.insert(errors.end(), ctx.Errors().begin(), ctx.Errors().end());
+    }
+    for (const std::string& file : content.List("scenes", ".json")) {
+        LoadContext ctx(&world, file);
+        json doc;
+        std::string error;
+        if (!content.ReadJson(file, doc, error)) {
+            errors.push_back(error);
+            continue;
+        }
+        Scene scene(&world, file, false);
+        BuildScene(doc, scene, ctx);
+        errors.insert(errors.end(), ctx.Errors().begin(), ctx.Errors().end());
+    }
+    return errors;
+}
+
+} // namespace ew

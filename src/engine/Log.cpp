@@ -1,0 +1,54 @@
+#include "Log.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace ew {
+
+namespace {
+std::vector<LogCapture*>& Captures() {
+    static std::vector<LogCapture*> captures;
+    return captures;
+}
+bool gEchoInfo = true;
+bool gEchoErrors = true;
+int gErrors = 0;
+} // namespace
+
+void Dispatch(LogLevel level, std::string_view text) {
+    if (level == LogLevel::Error) ++gErrors;
+    bool echo = level == LogLevel::Error ? gEchoErrors : gEchoInfo;
+    if (echo) {
+        std::fprintf(stderr, "%s%.*s\n", level == LogLevel::Error ? "error: " : "", static_cast<int>(text.size()),
+                     text.data());
+    }
+    for (LogCapture* c : Captures()) c->lines_.push_back({level, std::string(text)});
+}
+
+namespace log {
+void Info(std::string_view text) { Dispatch(LogLevel::Info, text); }
+void Error(std::string_view text) { Dispatch(LogLevel::Error, text); }
+void SetEcho(bool infoToStderr, bool errorsToStderr) {
+    gEchoInfo = infoToStderr;
+    gEchoErrors = errorsToStderr;
+}
+int ErrorCount() { return gErrors; }
+} // namespace log
+
+LogCapture::LogCapture() { Captures().push_back(this); }
+LogCapture::~LogCapture() {
+    auto& c = Captures();
+    c.erase(std::remove(c.begin(), c.end(), this), c.end());
+}
+
+int LogCapture::Count(std::string_view text, LogLevel level) const {
+    return static_cast<int>(
+        std::count_if(lines_.begin(), lines_.end(), [&](const LogLine& l) { return l.level == level && l.text == text; }));
+}
+
+int LogCapture::Count(std::string_view text) const {
+    return static_cast<int>(
+        std::count_if(lines_.begin(), lines_.end(), [&](const LogLine& l) { return l.text == text; }));
+}
+
+} // namespace ew

@@ -1,0 +1,51 @@
+#pragma once
+// The debug log: information and error lines, written to standard error and to any capture that
+// tests or tools attach.
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ew {
+
+enum class LogLevel { Info, Error };
+
+struct LogLine {
+    LogLevel level;
+    std::string text;
+};
+
+namespace log {
+
+void Info(std::string_view text);
+void Error(std::string_view text);
+
+/// Sends lines to standard error (on by default). Headless runs may quiet the information level.
+void SetEcho(bool infoToStderr, bool errorsToStderr = true);
+
+/// Number of error lines written since the program started (the autoplay summary reports it).
+int ErrorCount();
+
+} // namespace log
+
+/// Collects every line written while it lives. Captures nest; each sees all lines.
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    const std::vector<LogLine>& Lines() const { return lines_; }
+    int Count(std::string_view text, LogLevel level) const;
+    int Count(std::string_view text) const;
+    bool Contains(std::string_view text) const { return Count(text) > 0; }
+    void Clear() { lines_.clear(); }
+
+private:
+    friend void Dispatch(LogLevel, std::string_view);
+    std::vector<LogLine> lines_;
+};
+
+} // namespace ew

@@ -1,0 +1,283 @@
+#pragma once
+// Scene objects, their components and the weak handles that point at them.
+//
+// A scene owns its objects; an object owns its components. Anything kept past one call is a handle
+// (ObjRef, CompRef): it reads as absent once its object has been destroyed, never as a dangling pointer.
+
+#include "Math.h"
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ew {
+
+class Scene;
+class World;
+class GameObject;
+class Component;
+class Collider;
+class Random;
+class LoadContext;
+struct TypeDesc;
+
+/// Index + generation of an object slot in its scene. Generation 0 is "no object".
+struct ObjectId {
+    uint32_t index = 0;
+    uint32_t generation = 0;
+    friend bool operator==(ObjectId, ObjectId) = default;
+    /// One 64-bit value (Box2D's user data holds this, never a pointer).
+    uint64_t Packed() const { return (static_cast<uint64_t>(generation) << 32) | index; }
+    static ObjectId Unpack(uint64_t v) { return {static_cast<uint32_t>(v), static_cast<uint32_t>(v >> 32)}; }
+};
+
+/// Weak handle to a scene object.
+class ObjRef {
+public:
+    ObjRef() = default;
+    ObjRef(const GameObject* obj); // NOLINT: a live object converts to its handle
+    /// The object, or nullptr once it has been destroyed (or for an empty handle).
+    GameObject* Get() const;
+    GameObject* operator->() const { return Get(); }
+    explicit operator bool() const { return Get() != nullptr; }
+    bool Empty() const { return id_.generation == 0; }
+    ObjectId Id() const { return id_; }
+    Scene* GetScene() const { return scene_; }
+    friend bool operator==(const ObjRef& a, const ObjRef& b) { return a.scene_ == b.scene_ && a.id_ == b.id_; }
+
+private:
+    Scene* scene_ = nullptr;
+    ObjectId id_;
+};
+
+/// Weak handle to a component: absent once the component's object is destroyed.
+template <class T>
+class CompRef {
+public:
+    CompRef() = default;
+    CompRef(T* c); // NOLINT: a live component converts to its handle
+    T* Get() const { return obj_.Get() ? ptr_ : nullptr; }
+    T* operator->() const { return Get(); }
+    explicit operator bool() const { return Get() != nullptr; }
+    const ObjRef& Object() const { return obj_; }
+    friend bool operator==(const CompRef& a, const CompRef& b) { return a.obj_ == b.obj_ && a.ptr_ == b.ptr_; }
+
+private:
+    ObjRef obj_;
+    T* ptr_ = nullptr;
+};
+
+/// A behaviour attached to one object. Override only the moments you need; the engine calls them:
+/// - OnLoadStep: once, when the object first becomes active (scene load, spawn, later activation).
+/// - OnFirstTick: once, before the first frame or physics tick, when enabled on an active object.
+/// - OnFrameTick: every frame (delta: world().FrameDelta()).
+/// - OnPhysicsTick: every fixed physics step (delta: world().StepDelta()).
+/// - OnTriggerContact / OnTriggerOverlap / OnCollisionContact: after a physics step, see Physics.h.
+/// Disabled components get no ticks and no events but can still be called.
+class Component {
+public:
+    Component() = default;
+    Component(const Component& other) : enabled_(other.enabled_) {}
+    Component& operator=(const Component&) = delete;
+    virtual ~Component() = default;
+
+    GameObject& gameObject() const { return *owner_; }
+    Scene& scene() const;
+    World& world() const;
+    const TypeDesc* Type() const { return type_; }
+
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    /// Enabled and on an object active in the hierarchy.
+    bool IsActiveAndEnabled() const;
+    bool Started() const { return started_; }
+
+protected:
+    // Conveniences for game code; each forwards to the world or scene.
+    Random& Rng() const;
+    float FrameDelta() const;
+    float StepDelta() const;
+
+private:
+    friend class Scene;
+    friend class World;
+    friend class Physics;
+    friend GameObject* CloneTree(const GameObject& proto, Scene& scene, GameObject* parent);
+    friend GameObject* BuildObject(const nlohmann::json& entry, Scene& scene, GameObject* parent, LoadContext& ctx);
+
+    virtual void OnLoadStep() {}
+    virtual void OnFirstTick() {}
+    // The default tick implementations switch themselves off, so the loop skips types that never tick.
+    virtual void OnFrameTick() { wantsFrame_ = false; }
+    virtual void OnPhysicsTick() { wantsPhysics_ = false; }
+    virtual void OnTriggerContact(Collider&) {}
+    virtual void OnTriggerOverlap(Collider&) {}
+    virtual void OnCollisionContact(Collider&) {}
+
+    /// Engine services (bodies, sources): the object became active (true) or inactive (false) in a
+    /// live scene, or the component's enabled flag changed while active.
+    virtual void OnActivation(bool /*active*/) {}
+    /// Engine services: called once just before the component is destroyed in a live scene.
+    virtual void OnRemoved() {}
+
+    GameObject* owner_ = nullptr;
+    const TypeDesc* type_ = nullptr;
+    bool enabled_ = true;
+    bool loaded_ = false;
+    bool started_ = false;
+    bool wantsFrame_ = true;
+    bool wantsPhysics_ = true;
+    bool dead_ = false;
+    bool activeSeen_ = false; // last state reported through OnActivation
+};
+
+/// A named node of a scene: tag, active flag, transform (position, rotation angles in degrees, scale;
+/// world values follow the parent chain), ordered children and components.
+class GameObject {
+public:
+    std::string name;
+    std::string tag;
+
+    GameObject(const GameObject&) = delete;
+    GameObject& operator=(const GameObject&) = delete;
+
+    Scene& GetScene() const { return *scene_; }
+    World& GetWorld() const;
+    ObjRef Ref() const { return ObjRef(this); }
+    ObjectId Id() const { return id_; }
+    bool PendingDestroy() const { return destroyPending_; }
+
+    // ---- hierarchy
+    GameObject* Parent() const { return parent_; }
+    const std::vector<GameObject*>& Children() const { return children_; }
+    GameObject* Child(size_t i) const { return i < children_.size() ? children_[i] : nullptr; }
+    /// First direct child with exactly this name.
+    GameObject* FindChild(std::string_view childName) const;
+    /// Descendant by a path of child names separated by '/' ("Weapon/Muzzle").
+    GameObject* FindPath(std::string_view path) const;
+    /// "/Canvas/Screens/Play" style path from the scene root.
+    std::string Path() const;
+
+    // ---- activity
+    bool ActiveSelf() const { return activeSelf_; }
+    bool ActiveInHierarchy() const { return activeInHierarchy_; }
+    void SetActive(bool active);
+
+    // ---- transform (rotation angles in degrees; 2D placement turns by z)
+    Vec3 LocalPosition() const { return localPos_; }
+    void SetLocalPosition(Vec3 p);
+    Vec3 LocalEulerAngles() const { return localEuler_; }
+    void SetLocalEulerAngles(Vec3 e);
+    Vec3 LocalScale() const { return localScale_; }
+    void SetLocalScale(Vec3 s);
+    Vec3 Position() const;
+    void SetPosition(Vec3 p);
+    /// World rotation about the forward axis, in degrees.
+    float Rotation() const;
+    void SetRotation(float degrees);
+    /// World scale as the product of the local scales up the chain.
+    Vec3 Scale() const;
+    Vec2 TransformPoint(Vec2 local) const;
+    Vec2 InverseTransformPoint(Vec2 world) const;
+    /// Moves along the object's own up axis by `distance` world units.
+    void TranslateUp(float distance);
+    /// Counts every write to this object's transform (physics and rendering use it to notice moves).
+    uint32_t TransformVersion() const { return transformVersion_; }
+
+    // ---- components
+    const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+    template <class T>
+    T* GetComponent() const;
+    /// On this object or the nearest ancestor.
+    template <class T>
+    T* GetComponentInParent() const;
+    /// On this object and its descendants in hierarchy order (a parent before its children, children
+    /// in child order); inactive descendants are skipped unless asked for.
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    /// Adds a component of a registered type (code and tests; content goes through the loader).
+    template <class T>
+    T* AddComponent();
+    Component* AddComponent(std::unique_ptr<Component> c);
+
+private:
+    friend class Scene;
+    friend class World;
+    friend GameObject* CloneTree(const GameObject& proto, Scene& scene, GameObject* parent);
+    friend GameObject* BuildObject(const nlohmann::json& entry, Scene& scene, GameObject* parent, LoadContext& ctx);
+    explicit GameObject(Scene* scene) : scene_(scene) {}
+    void Touch() { ++transformVersion_; }
+    void MarkWorldDirty();
+    template <class T>
+    void CollectInChildren(std::vector<T*>& out, bool includeInactive) const;
+
+    Scene* scene_;
+    ObjectId id_;
+    GameObject* parent_ = nullptr;
+    std::vector<GameObject*> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = false;
+    bool destroyPending_ = false;
+    bool activated_ = false; // its scene has run the load steps of this tree (see Scene::Activate)
+    Vec3 localPos_;
+    Vec3 localEuler_;
+    Vec3 localScale_{1, 1, 1};
+    uint32_t transformVersion_ = 0;
+};
+
+// ---------------------------------------------------------------- template definitions
+
+template <class T>
+CompRef<T>::CompRef(T* c) : obj_(c ? ObjRef(&c->gameObject()) : ObjRef()), ptr_(c) {}
+
+template <class T>
+T* GameObject::GetComponent() const {
+    for (const auto& c : components_)
+        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+}
+
+template <class T>
+T* GameObject::GetComponentInParent() const {
+    for (const GameObject* o = this; o; o = o->parent_)
+        if (T* t = o->GetComponent<T>()) return t;
+    return nullptr;
+}
+
+template <class T>
+void GameObject::CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
+    for (const auto& c : components_)
+        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    for (const GameObject* child : children_)
+        if (includeInactive || child->activeSelf_) child->CollectInChildren(out, includeInactive);
+}
+
+template <class T>
+std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
+    std::vector<T*> out;
+    CollectInChildren(out, includeInactive);
+    return out;
+}
+
+template <class T>
+T* GameObject::GetComponentInChildren(bool includeInactive) const {
+    if (T* t = GetComponent<T>()) return t;
+    for (const GameObject* child : children_)
+        if (includeInactive || child->activeSelf_)
+            if (T* t = child->GetComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
+}
+
+template <class T>
+T* GameObject::AddComponent() {
+    return static_cast<T*>(AddComponent(std::make_unique<T>()));
+}
+
+} // namespace ew

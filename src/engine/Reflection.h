@@ -1,0 +1,411 @@
+#pragma once
+// Reflection: each component and record type describes its fields and bindable operations once,
+//
+//   void Enemy::Describe(TypeInfo<Enemy>& t) {
+//       t.Field("curHealth", &Enemy::curHealth)
+//        .State("isdie", &Enemy::isdie)
+//        .Operation("GetDamage", &Enemy::GetDamage);
+//   }
+//
+// and the same table loads authored values from content, binds buttons and animation events to
+// operations by name, dumps the state, and serves the set/get/call commands of scenario scripts.
+// `Field` is authored (content may set it); `State` is run-time state (dumped and scriptable, but a
+// content file that sets it is in error).
+
+#include "Math.h"
+#include "Object.h"
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeindex>
+#include <vector>
+
+namespace ew {
+
+using json = nlohmann::json;
+
+class LoadContext;
+class Content;
+class AssetCache;
+template <class T>
+class TypeInfo;
+
+/// Visits every object and component reference inside a value (used to remap references when a
+/// template is copied).
+class RefVisitor {
+public:
+    virtual ~RefVisitor() = default;
+    virtual void Visit(ObjRef& ref) = 0;
+    /// `component` is the referenced component, or null for an empty handle; return the new target.
+    virtual Component* VisitComponent(const ObjRef& obj, Component* component) = 0;
+};
+
+struct FieldInfo {
+    std::string name;
+    bool state = false;
+    std::function<void(void* owner, const json& value, LoadContext& ctx)> load;
+    std::function<json(const void* owner)> dump;
+    std::function<void(void* owner, RefVisitor& v)> visit; ///< empty when the field holds no references
+};
+
+struct OperationInfo {
+    std::string name;
+    std::string argKind; ///< "", "string", "int", "float" or "bool"
+    /// Calls the operation; returns false with `error` set when the argument does not fit.
+    std::function<bool(void* owner, const std::optional<std::string>& arg, std::string& error)> call;
+};
+
+struct TypeDesc {
+    std::string name;
+    std::type_index type = typeid(void);
+    std::vector<FieldInfo> fields;
+    std::vector<OperationInfo> operations;
+    std::function<std::unique_ptr<Component>()> create;                   ///< components only
+    std::function<std::unique_ptr<Component>(const Component&)> clone;    ///< components only
+
+    const FieldInfo* FindField(std::string_view n) const;
+    const OperationInfo* FindOperation(std::string_view n) const;
+    /// Loads the keys of `value` (an object); unknown keys and state keys are errors unless `allowState`.
+    void Load(void* obj, const json& value, LoadContext& ctx, bool allowState = false) const;
+    json Dump(const void* obj) const;
+    void VisitRefs(void* obj, RefVisitor& v) const;
+    bool HasRefs() const;
+};
+
+/// Records an error with the location the loader is at ("file: object path: component: field: ...").
+class LoadContext {
+public:
+    /// `world` may be null for files that hold no assets or references (settings).
+    LoadContext(World* world, std::string file);
+    ~LoadContext();
+
+    World* world;
+    std::string file;
+    /// Object that owns the value being loaded ("./" paths start here); null for data assets.
+    GameObject* self = nullptr;
+    /// Building a template: "/" paths are refused, a template refers only to its own objects.
+    bool inTemplate = false;
+    Scene* scene = nullptr;
+    std::vector<std::string> where; ///< object path, component, field names, indices
+
+    void Error(const std::string& message);
+    void Expected(std::string_view expected, const json& found);
+    const std::vector<std::string>& Errors() const { return errors_; }
+    bool Ok() const { return errors_.empty(); }
+
+    /// Queues resolution of an object path; `assign` receives the object (never null).
+    void Defer(std::string path, std::function<void(GameObject*, LoadContext&)> assign);
+    /// Resolves every queued path; unresolved ones become errors.
+    void ResolveDeferred();
+    GameObject* ResolvePath(const std::string& path);
+
+    struct Scope {
+        LoadContext& ctx;
+        Scope(LoadContext& c, std::string part) : ctx(c) { ctx.where.push_back(std::move(part)); }
+        ~Scope() { ctx.where.pop_back(); }
+    };
+
+private:
+    struct Pending {
+        std::string path;
+        GameObject* self;
+        bool inTemplate;
+        std::vector<std::string> where;
+        std::function<void(GameObject*, LoadContext&)> assign;
+    };
+    std::vector<std::string> errors_;
+    std::vector<Pending> pending_;
+};
+
+/// Names of an enumeration's values, for content and dumps. Specialise for each reflected enum:
+///   template <> struct EnumNames<ItemType> { static constexpr std::pair<ItemType, const char*> values[] = ...; };
+template <class E>
+struct EnumNames;
+
+std::string JsonKind(const json& j);
+
+// ---------------------------------------------------------------- codecs: one per field kind
+
+template <class T, class = void>
+struct Codec;
+
+template <class T>
+concept Described = requires(TypeInfo<T>& t) { T::Describe(t); };
+
+template <class T>
+const TypeDesc& RecordDesc();
+
+template <>
+struct Codec<bool> {
+    static void Load(bool& v, const json& j, LoadContext& ctx) {
+        if (j.is_boolean()) v = j.get<bool>();
+        else ctx.Expected("true or false", j);
+    }
+    static json Dump(const bool& v) { return v; }
+};
+
+template <>
+struct Codec<int> {
+    static void Load(int& v, const json& j, LoadContext& ctx);
+    static json Dump(const int& v) { return v; }
+};
+
+template <>
+struct Codec<float> {
+    static void Load(float& v, const json& j, LoadContext& ctx);
+    static json Dump(const float& v);
+};
+
+template <>
+struct Codec<std::string> {
+    static void Load(std::string& v, const json& j, LoadContext& ctx) {
+        if (j.is_string()) v = j.get<std::string>();
+        else ctx.Expected("a string", j);
+    }
+    static json Dump(const std::string& v) { return v; }
+};
+
+template <>
+struct Codec<Vec2> {
+    static void Load(Vec2& v, const json& j, LoadContext& ctx);
+    static json Dump(const Vec2& v) { return json::array({v.x, v.y}); }
+};
+
+template <>
+struct Codec<Vec3> {
+    static void Load(Vec3& v, const json& j, LoadContext& ctx);
+    static json Dump(const Vec3& v) { return json::array({v.x, v.y, v.z}); }
+};
+
+template <>
+struct Codec<Color> {
+    static void Load(Color& v, const json& j, LoadContext& ctx);
+    static json Dump(const Color& v) { return json::array({v.r, v.g, v.b, v.a}); }
+};
+
+template <class E>
+struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
+    static void Load(E& v, const json& j, LoadContext& ctx) {
+        if (j.is_number_integer()) {
+            v = static_cast<E>(j.get<int>());
+            return;
+        }
+        if (j.is_string()) {
+            for (const auto& [value, name] : EnumNames<E>::values)
+                if (j.get<std::string>() == name) {
+                    v = value;
+                    return;
+                }
+        }
+        std::string names;
+        for (const auto& [value, name] : EnumNames<E>::values) names += (names.empty() ? "" : ", ") + std::string(name);
+        ctx.Expected("one of " + names, j);
+    }
+    static json Dump(const E& v) {
+        for (const auto& [value, name] : EnumNames<E>::values)
+            if (value == v) return name;
+        return static_cast<int>(v);
+    }
+};
+
+template <class E>
+struct Codec<std::vector<E>> {
+    static void Load(std::vector<E>& v, const json& j, LoadContext& ctx) {
+        if (!j.is_array()) return ctx.Expected("an array", j);
+        v.assign(j.size(), E{});
+        for (size_t i = 0; i < j.size(); ++i) {
+            LoadContext::Scope s(ctx, "[" + std::to_string(i) + "]");
+            Codec<E>::Load(v[i], j[i], ctx);
+        }
+    }
+    static json Dump(const std::vector<E>& v) {
+        json out = json::array();
+        for (const E& e : v) out.push_back(Codec<E>::Dump(e));
+        return out;
+    }
+    static void Visit(std::vector<E>& v, RefVisitor& r)
+        requires requires(E& e) { Codec<E>::Visit(e, r); }
+    {
+        for (E& e : v) Codec<E>::Visit(e, r);
+    }
+};
+
+/// Nested records: any type with a static Describe.
+template <Described R>
+struct Codec<R> {
+    static void Load(R& v, const json& j, LoadContext& ctx) {
+        if (!j.is_object()) return ctx.Expected("an object", j);
+        RecordDesc<R>().Load(&v, j, ctx, true);
+    }
+    static json Dump(const R& v) { return RecordDesc<R>().Dump(&v); }
+    static void Visit(R& v, RefVisitor& r) { RecordDesc<R>().VisitRefs(&v, r); }
+};
+
+template <>
+struct Codec<ObjRef> {
+    static void Load(ObjRef& v, const json& j, LoadContext& ctx);
+    static json Dump(const ObjRef& v);
+    static void Visit(ObjRef& v, RefVisitor& r) { r.Visit(v); }
+};
+
+/// Finds the component named `typeName` on `obj` (first of that type); used by CompRef loading.
+Component* FindComponentByTypeName(GameObject* obj, std::string_view typeName);
+/// Splits "path#Type" into its parts; false when there is no '#'.
+bool SplitComponentPath(const std::string& s, std::string& path, std::string& type);
+
+template <class T>
+struct Codec<CompRef<T>> {
+    static void Load(CompRef<T>& v, const json& j, LoadContext& ctx) {
+        if (j.is_null()) {
+            v = {};
+            return;
+        }
+        std::string path, type;
+        if (!j.is_string() || !SplitComponentPath(j.get<std::string>(), path, type))
+            return ctx.Expected("a component path such as \"/Player#Character\"", j);
+        ctx.Defer(path, [&v, type](GameObject* obj, LoadContext& c) {
+            Component* comp = FindComponentByTypeName(obj, type);
+            T* t = dynamic_cast<T*>(comp);
+            if (!comp) c.Error("no component " + type + " on " + obj->Path());
+            else if (!t) c.Error("component " + type + " on " + obj->Path() + " is not of the expected type");
+            else v = CompRef<T>(t);
+        });
+    }
+    static json Dump(const CompRef<T>& v) {
+        T* t = v.Get();
+        if (!t) return nullptr;
+        const TypeDesc* d = static_cast<Component*>(t)->Type();
+        return t->gameObject().Path() + "#" + (d ? d->name : "?");
+    }
+    static void Visit(CompRef<T>& v, RefVisitor& r) {
+        Component* now = r.VisitComponent(v.Object(), v.Get());
+        v = CompRef<T>(dynamic_cast<T*>(now));
+    }
+};
+
+// ---------------------------------------------------------------- TypeInfo: the describing side
+
+template <class T>
+class TypeInfo {
+public:
+    explicit TypeInfo(TypeDesc& d) : d_(d) {}
+
+    template <class M>
+    TypeInfo& Field(std::string name, M T::*member) {
+        return Add(std::move(name), member, false);
+    }
+    template <class M>
+    TypeInfo& State(std::string name, M T::*member) {
+        return Add(std::move(name), member, true);
+    }
+
+    TypeInfo& Operation(std::string name, void (T::*fn)()) {
+        d_.operations.push_back({std::move(name), "",
+                                 [fn](void* o, const std::optional<std::string>&, std::string&) {
+                                     (static_cast<T*>(o)->*fn)();
+                                     return true;
+                                 }});
+        return *this;
+    }
+    template <class A>
+    TypeInfo& Operation(std::string name, void (T::*fn)(A)) {
+        using Arg = std::remove_cvref_t<A>;
+        d_.operations.push_back({std::move(name), ArgKind<Arg>(),
+                                 [fn](void* o, const std::optional<std::string>& arg, std::string& err) {
+                                     Arg value{};
+                                     if (!ParseArg(arg, value, err)) return false;
+                                     (static_cast<T*>(o)->*fn)(value);
+                                     return true;
+                                 }});
+        return *this;
+    }
+
+private:
+    template <class M>
+    TypeInfo& Add(std::string name, M T::*member, bool state) {
+        FieldInfo f;
+        f.name = std::move(name);
+        f.state = state;
+        f.load = [member](void* o, const json& j, LoadContext& ctx) { Codec<M>::Load(static_cast<T*>(o)->*member, j, ctx); };
+        f.dump = [member](const void* o) { return Codec<M>::Dump(static_cast<const T*>(o)->*member); };
+        if constexpr (requires(M& m, RefVisitor& r) { Codec<M>::Visit(m, r); })
+            f.visit = [member](void* o, RefVisitor& r) { Codec<M>::Visit(static_cast<T*>(o)->*member, r); };
+        d_.fields.push_back(std::move(f));
+        return *this;
+    }
+    template <class A>
+    static const char* ArgKind() {
+        if constexpr (std::is_same_v<A, std::string>) return "string";
+        else if constexpr (std::is_same_v<A, bool>) return "bool";
+        else if constexpr (std::is_integral_v<A>) return "int";
+        else return "float";
+    }
+    template <class A>
+    static bool ParseArg(const std::optional<std::string>& arg, A& out, std::string& err);
+
+    TypeDesc& d_;
+};
+
+bool ParseOperationArg(const std::optional<std::string>& arg, std::string& out, std::string& err);
+bool ParseOperationArg(const std::optional<std::string>& arg, int& out, std::string& err);
+bool ParseOperationArg(const std::optional<std::string>& arg, float& out, std::string& err);
+bool ParseOperationArg(const std::optional<std::string>& arg, bool& out, std::string& err);
+
+template <class T>
+template <class A>
+bool TypeInfo<T>::ParseArg(const std::optional<std::string>& arg, A& out, std::string& err) {
+    return ParseOperationArg(arg, out, err);
+}
+
+template <class T>
+const TypeDesc& RecordDesc() {
+    static const TypeDesc desc = [] {
+        TypeDesc d;
+        d.type = typeid(T);
+        TypeInfo<T> info(d);
+        T::Describe(info);
+        return d;
+    }();
+    return desc;
+}
+
+// ---------------------------------------------------------------- the registry of component types
+
+class TypeRegistry {
+public:
+    /// Registers component type T under `name` (T::Describe fills its fields and operations).
+    template <class T>
+    TypeDesc& Add(std::string name) {
+        auto d = std::make_unique<TypeDesc>();
+        d->name = std::move(name);
+        d->type = typeid(T);
+        d->create = [] { return std::make_unique<T>(); };
+        d->clone = [](const Component& c) { return std::make_unique<T>(static_cast<const T&>(c)); };
+        if constexpr (Described<T>) {
+            TypeInfo<T> info(*d);
+            T::Describe(info);
+        }
+        TypeDesc& ref = *d;
+        byName_[ref.name] = &ref;
+        byType_[ref.type] = &ref;
+        types_.push_back(std::move(d));
+        return ref;
+    }
+    const TypeDesc* Find(std::string_view name) const;
+    const TypeDesc* Find(std::type_index type) const;
+    const std::vector<std::unique_ptr<TypeDesc>>& All() const { return types_; }
+
+private:
+    std::vector<std::unique_ptr<TypeDesc>> types_;
+    std::map<std::string, TypeDesc*, std::less<>> byName_;
+    std::map<std::type_index, TypeDesc*> byType_;
+};
+
+} // namespace ew

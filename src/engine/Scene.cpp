@@ -1,0 +1,237 @@
+#include "Scene.h"
+
+#include "Reflection.h"
+#include "World.h"
+
+#include <algorithm>
+#include <cassert>
+#include <typeindex>
+
+namespace ew {
+
+Scene::Scene(World* world, std::string name, bool live) : world_(world), name_(std::move(name)), live_(live) {}
+
+Scene::~Scene() { Clear(); }
+
+GameObject* Scene::CreateObject(std::string objName, GameObject* parent) {
+    uint32_t index;
+    if (!free_.empty()) {
+        index = free_.back();
+        free_.pop_back();
+    } else {
+        index = static_cast<uint32_t>(slots_.size());
+        slots_.push_back({});
+    }
+    Slot& slot = slots_[index];
+    slot.obj.reset(new GameObject(this));
+    GameObject* obj = slot.obj.get();
+    obj->id_ = {index, slot.generation};
+    obj->name = std::move(objName);
+    obj->parent_ = parent;
+    obj->activeInHierarchy_ = parent ? parent->activeInHierarchy_ : true;
+    (parent ? parent->children_ : roots_).push_back(obj);
+    ++liveObjects_;
+    return obj;
+}
+
+GameObject* Scene::Resolve(ObjectId id) const {
+    if (id.index >= slots_.size()) return nullptr;
+    const Slot& s = slots_[id.index];
+    return s.generation == id.generation ? s.obj.get() : nullptr;
+}
+
+GameObject* Scene::FindPath(std::string_view path) const {
+    if (path.starts_with('/')) path.remove_prefix(1);
+    size_t slash = path.find('/');
+    std::string_view first = path.substr(0, slash);
+    for (GameObject* root : roots_) {
+        if (root->name != first || root->destroyPending_) continue;
+        if (slash == std::string_view::npos) return root;
+        return root->FindPath(path.substr(slash + 1));
+    }
+    return nullptr;
+}
+
+namespace {
+void CollectTagged(GameObject* obj, std::string_view tag, std::vector<GameObject*>& out) {
+    if (!obj->ActiveInHierarchy()) return;
+    if (obj->tag == tag) out.push_back(obj);
+    for (GameObject* c : obj->Children()) CollectTagged(c, tag, out);
+}
+} // namespace
+
+std::vector<GameObject*> Scene::FindAllWithTag(std::string_view tag) const {
+    std::vector<GameObject*> out;
+    for (GameObject* root : roots_) CollectTagged(root, tag, out);
+    return out;
+}
+
+GameObject* Scene::FindWithTag(std::string_view tag) const {
+    auto all = FindAllWithTag(tag);
+    return all.empty() ? nullptr : all.front();
+}
+
+Component* Scene::Attach(GameObject* obj, std::unique_ptr<Component> c) {
+    assert(obj && &obj->GetScene() == this);
+    Component* raw = c.get();
+    raw->owner_ = obj;
+    if (!raw->type_) raw->type_ = world_->Types().Find(std::type_index(typeid(*raw)));
+    obj->components_.push_back(std::move(c));
+    components_.push_back(raw);
+    if (live_) {
+        pendingStart_.push_back(raw);
+        // A component added to an object already running gets its load step at once.
+        if (obj->ActiveInHierarchy() && obj->activated_) {
+            raw->loaded_ = true;
+            raw->OnLoadStep();
+            ReportActivation(raw);
+        }
+    }
+    return raw;
+}
+
+void Scene::ReportActivation(Component* c) {
+    bool now = !c->dead_ && c->enabled_ && c->owner_->activeInHierarchy_;
+    if (now == c->activeSeen_) return;
+    c->activeSeen_ = now;
+    c->OnActivation(now);
+}
+
+void Scene::Activate(GameObject* root) {
+    if (!live_) return;
+    // Load steps of the whole tree first, in hierarchy order, then activation reports, so that
+    // services see every component's authored and load-step values.
+    std::vector<GameObject*> order;
+    auto walk = [&](auto&& self, GameObject* o) -> void {
+        o->activated_ = true;
+        if (!o->activeInHierarchy_) return;
+        order.push_back(o);
+        for (GameObject* c : o->children_) self(self, c);
+    };
+    walk(walk, root);
+    for (GameObject* o : order)
+        for (size_t i = 0; i < o->components_.size(); ++i) {
+            Component* c = o->components_[i].get();
+            if (!c->loaded_) {
+                c->loaded_ = true;
+                c->OnLoadStep();
+            }
+        }
+    for (GameObject* o : order)
+        for (size_t i = 0; i < o->components_.size(); ++i) ReportActivation(o->components_[i].get());
+}
+
+void Scene::PropagateActive(GameObject* obj, bool parentActive) {
+    bool now = parentActive && obj->activeSelf_;
+    if (now == obj->activeInHierarchy_) return;
+    obj->activeInHierarchy_ = now;
+    if (live_ && obj->activated_) {
+        for (size_t i = 0; i < obj->components_.size(); ++i) {
+            Component* c = obj->components_[i].get();
+            if (now && !c->loaded_) {
+                c->loaded_ = true;
+                c->OnLoadStep();
+            }
+            ReportActivation(c);
+        }
+    }
+    for (GameObject* c : obj->children_) PropagateActive(c, now);
+}
+
+void Scene::RunPendingFirstTicks() {
+    if (pendingStart_.empty()) return;
+    std::vector<Component*> waiting;
+    size_t n = pendingStart_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = pendingStart_[i];
+        if (c->dead_ || c->started_) continue;
+        if (c->loaded_ && c->enabled_ && c->owner_->activeInHierarchy_) {
+            c->started_ = true;
+            c->OnFirstTick();
+        } else {
+            waiting.push_back(c);
+        }
+    }
+    // Components added by the first ticks above wait for the next pass.
+    waiting.insert(waiting.end(), pendingStart_.begin() + static_cast<std::ptrdiff_t>(n), pendingStart_.end());
+    pendingStart_.swap(waiting);
+}
+
+void Scene::FrameTicks() {
+    for (size_t i = 0, n = components_.size(); i < n; ++i) {
+        Component* c = components_[i];
+        if (c->wantsFrame_ && c->started_ && c->enabled_ && !c->dead_ && c->owner_->activeInHierarchy_) c->OnFrameTick();
+    }
+}
+
+void Scene::PhysicsTicks() {
+    for (size_t i = 0, n = components_.size(); i < n; ++i) {
+        Component* c = components_[i];
+        if (c->wantsPhysics_ && c->started_ && c->enabled_ && !c->dead_ && c->owner_->activeInHierarchy_)
+            c->OnPhysicsTick();
+    }
+}
+
+void Scene::MarkDestroy(GameObject* obj) {
+    obj->destroyPending_ = true;
+    for (GameObject* c : obj->children_) MarkDestroy(c);
+}
+
+void Scene::Destroy(GameObject* obj) {
+    if (!obj || obj->destroyPending_ || &obj->GetScene() != this) return;
+    MarkDestroy(obj);
+    doomed_.push_back(obj);
+}
+
+void Scene::Release(GameObject* obj) {
+    for (GameObject* c : obj->children_) Release(c);
+    for (auto& comp : obj->components_) {
+        comp->dead_ = true;
+        if (live_ && comp->activeSeen_) {
+            comp->activeSeen_ = false;
+            comp->OnActivation(false);
+        }
+        if (live_ && comp->loaded_) comp->OnRemoved();
+    }
+    anyDead_ = true;
+}
+
+size_t Scene::FlushDestroyed() {
+    if (doomed_.empty()) return 0;
+    std::vector<GameObject*> doomed;
+    doomed.swap(doomed_);
+    size_t removed = 0;
+    std::vector<GameObject*> toFree;
+    for (GameObject* obj : doomed) {
+        // Skip objects inside another doomed tree: their root takes them along.
+        bool nested = false;
+        for (GameObject* p = obj->parent_; p; p = p->parent_)
+            if (p->destroyPending_) nested = true;
+        if (nested) continue;
+        auto& siblings = obj->parent_ ? obj->parent_->children_ : roots_;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), obj), siblings.end());
+        Release(obj);
+        toFree.push_back(obj);
+    }
+    std::erase_if(components_, [](Component* c) { return c->dead_; });
+    std::erase_if(pendingStart_, [](Component* c) { return c->dead_; });
+    auto freeTree = [&](auto&& self, GameObject* o) -> void {
+        for (GameObject* c : o->children_) self(self, c);
+        Slot& s = slots_[o->id_.index];
+        if (++s.generation == 0) s.generation = 1;
+        free_.push_back(o->id_.index);
+        --liveObjects_;
+        ++removed;
+        s.obj.reset();
+    };
+    for (GameObject* o : toFree) freeTree(freeTree, o);
+    anyDead_ = false;
+    return removed;
+}
+
+void Scene::Clear() {
+    for (GameObject* root : std::vector<GameObject*>(roots_)) Destroy(root);
+    FlushDestroyed();
+}
+
+} // namespace ew

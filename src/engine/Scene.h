@@ -1,0 +1,91 @@
+#pragma once
+// A scene: the objects of one level (the menu, the play scene) in a slot map with generations, and
+// the ordered lists the frame loop walks.
+
+#include "Object.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ew {
+
+class Scene {
+public:
+    /// `live` scenes run moments and services; the world's template store is not live.
+    Scene(World* world, std::string name, bool live = true);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    const std::string& Name() const { return name_; }
+    World& GetWorld() const { return *world_; }
+    bool Live() const { return live_; }
+
+    /// A new object under `parent` (a root object when null), appended after its siblings.
+    GameObject* CreateObject(std::string name, GameObject* parent = nullptr);
+    GameObject* Resolve(ObjectId id) const;
+
+    const std::vector<GameObject*>& Roots() const { return roots_; }
+    /// "/A/B/C" from the scene root (first match by name at each level).
+    GameObject* FindPath(std::string_view path) const;
+    /// Active objects carrying `tag`, in scene order. Objects destroyed this frame are still found.
+    std::vector<GameObject*> FindAllWithTag(std::string_view tag) const;
+    GameObject* FindWithTag(std::string_view tag) const;
+    /// The first component of type T on an active object (the "live" one), in scene order.
+    template <class T>
+    T* FindObjectOfType() const;
+    /// Every component of the scene in scene order (destroyed ones removed at the end of each frame).
+    const std::vector<Component*>& AllComponents() const { return components_; }
+    size_t ObjectCount() const { return liveObjects_; }
+
+    /// Marks `obj` and its descendants for destruction at the end of the frame.
+    void Destroy(GameObject* obj);
+
+    // ---- used by the world and the loader
+    /// Runs load steps of the components of active objects not yet loaded, then reports activation.
+    void Activate(GameObject* root);
+    void RunPendingFirstTicks();
+    void FrameTicks();
+    void PhysicsTicks();
+    /// Removes every object marked for destruction; returns how many objects went.
+    size_t FlushDestroyed();
+    /// Destroys everything (scene unload).
+    void Clear();
+    Component* Attach(GameObject* obj, std::unique_ptr<Component> c);
+
+private:
+    friend class GameObject;
+    friend class Component;
+    struct Slot {
+        std::unique_ptr<GameObject> obj;
+        uint32_t generation = 1;
+    };
+    void PropagateActive(GameObject* obj, bool parentActive);
+    void ReportActivation(Component* c);
+    void MarkDestroy(GameObject* obj);
+    void Release(GameObject* obj);
+
+    World* world_;
+    std::string name_;
+    bool live_;
+    std::vector<Slot> slots_;
+    std::vector<uint32_t> free_;
+    std::vector<GameObject*> roots_;
+    std::vector<Component*> components_;
+    std::vector<Component*> pendingStart_;
+    std::vector<GameObject*> doomed_;
+    size_t liveObjects_ = 0;
+    bool anyDead_ = false;
+};
+
+template <class T>
+T* Scene::FindObjectOfType() const {
+    for (Component* c : components_)
+        if (!c->dead_ && c->gameObject().ActiveInHierarchy())
+            if (auto* t = dynamic_cast<T*>(c)) return t;
+    return nullptr;
+}
+
+} // namespace ew

@@ -1,0 +1,7 @@
+#include "Ui.h"
+
+namespace ew {
+
+void UiSystem::DispatchPointer(Scene&, Input&) { (void)world_; }
+
+} // namespace ew

@@ -1,0 +1,181 @@
+#include "World.h"
+
+#include "Ads.h"
+#include "Assets.h"
+#include "Audio.h"
+#include "Content.h"
+#include "Input.h"
+#include "Log.h"
+#include "Physics.h"
+#include "Reflection.h"
+#include "Ui.h"
+
+#include <algorithm>
+
+namespace ew {
+
+void Settings::Describe(TypeInfo<Settings>& t) {
+    t.Field("version", &Settings::version)
+        .Field("startScene", &Settings::startScene)
+        .Field("physicsStep", &Settings::physicsStep)
+        .Field("maxFrameDelta", &Settings::maxFrameDelta)
+        .Field("maxStepsPerFrame", &Settings::maxStepsPerFrame)
+        .Field("referenceResolution", &Settings::referenceResolution)
+        .Field("adGameId", &Settings::adGameId)
+        .Field("controls", &Settings::controls);
+}
+
+World::World(const TypeRegistry& types, Content& content, Settings settings)
+    : types_(types), content_(content), settings_(std::move(settings)) {
+    if (!(settings_.physicsStep > 0)) settings_.physicsStep = 0.02f;
+    if (!(settings_.maxFrameDelta > 0)) settings_.maxFrameDelta = 0.1f;
+    settings_.maxStepsPerFrame = std::max(1, settings_.maxStepsPerFrame);
+    time.step = settings_.physicsStep;
+    assets_ = std::make_unique<AssetCache>();
+    prototypes_ = std::make_unique<Scene>(this, "templates", false);
+    scene_ = std::make_unique<Scene>(this, "", true);
+    physics_ = std::make_unique<Physics>(*this);
+    input_ = std::make_unique<Input>();
+    ui_ = std::make_unique<UiSystem>(*this);
+    audio_ = std::make_unique<AudioSystem>(*this);
+}
+
+World::~World() {
+    routines_.clear();
+    scene_.reset();
+    physics_.reset();
+    prototypes_.reset();
+}
+
+void World::SetAds(std::unique_ptr<AdService> ads) { ads_ = std::move(ads); }
+
+void World::SwitchScene(std::unique_ptr<Scene> next) {
+    // Routines of the old scene end with it; its objects go before the new ones load.
+    routines_.clear();
+    delayed_.clear();
+    scene_->Clear();
+    physics_->Clear();
+    scene_ = std::move(next);
+}
+
+bool World::LoadSceneNow(const std::string& name) {
+    std::string file = "scenes/" + name + ".json";
+    LoadContext ctx(this, file);
+    json doc;
+    std::string error;
+    if (!content_.ReadJson(file, doc, error)) {
+        log::Error(error);
+        return false;
+    }
+    // Build into a fresh scene that replaces the current one only when the file is sound.
+    auto next = std::make_unique<Scene>(this, name, true);
+    ctx.scene = next.get();
+    BuildScene(doc, *next, ctx);
+    if (!ctx.Ok()) {
+        for (const auto& e : ctx.Errors()) log::Error(e);
+        return false;
+    }
+    SwitchScene(std::move(next));
+    for (GameObject* root : std::vector<GameObject*>(scene_->Roots())) scene_->Activate(root);
+    return true;
+}
+
+void World::Frame(float rawDelta) {
+    if (!(rawDelta >= 0)) rawDelta = 0;
+    time.unscaledFrameDelta = std::min(rawDelta, settings_.maxFrameDelta);
+    time.frameDelta = time.unscaledFrameDelta * time.timeScale;
+    time.unscaledTime += time.unscaledFrameDelta;
+    time.stepsThisFrame = 0;
+    input_->BeginFrame();
+
+    Scene& scene = *scene_;
+    accumulator_ += time.frameDelta;
+    // A tiny tolerance keeps 0.02 + 0.02 + ... from losing a step to rounding.
+    while (accumulator_ + 1e-7 >= time.step && time.stepsThisFrame < settings_.maxStepsPerFrame) {
+        accumulator_ -= time.step;
+        ++time.stepsThisFrame;
+        PhysicsStep();
+    }
+    // The capped catch-up drops what it could not run, so a hitch does not snowball.
+    if (time.stepsThisFrame >= settings_.maxStepsPerFrame) accumulator_ = std::min<double>(accumulator_, time.step);
+
+    ui_->DispatchPointer(scene, *input_);
+    scene.RunPendingFirstTicks();
+    scene.FrameTicks();
+    time.time += time.frameDelta;
+    ResumeRoutines();
+    FinishFrame();
+    ++time.frame;
+    if (onFrameEnd) onFrameEnd(*this);
+}
+
+void World::PhysicsStep() {
+    Scene& scene = *scene_;
+    time.inPhysics = true;
+    scene.RunPendingFirstTicks();
+    scene.PhysicsTicks();
+    physics_->Step(scene, time.step);
+    ++time.physicsSteps;
+    time.inPhysics = false;
+}
+
+void World::ResumeRoutines() {
+    // Routines started while resuming others wait for the next frame.
+    size_t n = routines_.size();
+    for (size_t i = 0; i < n && i < routines_.size(); ++i) {
+        RunningRoutine& r = routines_[i];
+        if (!r.owner.Get()) continue;
+        if (time.time + 1e-9 < r.resumeAt || r.routine.Done()) continue;
+        r.routine.Resume();
+        // The vector may have grown inside Resume.
+        RunningRoutine& again = routines_[i];
+        if (!again.routine.Done()) again.resumeAt = time.time + again.routine.Wait();
+    }
+    std::erase_if(routines_, [](const RunningRoutine& r) { return r.routine.Done() || !r.owner.Get(); });
+}
+
+void World::StartRoutine(Component& owner, Routine routine) {
+    if (routine.Done()) return;
+    double resumeAt = time.time + routine.Wait();
+    routines_.push_back({CompRef<Component>(&owner), std::move(routine), resumeAt});
+}
+
+void World::Destroy(GameObject* obj, float delay) {
+    if (!obj) return;
+    if (delay <= 0) {
+        obj->GetScene().Destroy(obj);
+        return;
+    }
+    delayed_.push_back({ObjRef(obj), delay});
+}
+
+void World::FinishFrame() {
+    // Delayed destructions count down in scaled game time.
+    for (auto& d : delayed_) {
+        d.remaining -= time.frameDelta;
+        if (d.remaining <= 0)
+            if (GameObject* o = d.obj.Get()) o->GetScene().Destroy(o);
+    }
+    std::erase_if(delayed_, [](const Delayed& d) { return d.remaining <= 0 || !d.obj.Get(); });
+    scene_->FlushDestroyed();
+    // Routines whose owner went with the destruction end now.
+    std::erase_if(routines_, [](const RunningRoutine& r) { return !r.owner.Get(); });
+
+    if (!pendingScene_.empty()) {
+        std::string next = std::move(pendingScene_);
+        pendingScene_.clear();
+        if (!LoadSceneNow(next)) log::Error("could not load scene " + next);
+    }
+}
+
+GameObject* World::Spawn(const Template& t, Vec3 position, float rotationZ) {
+    if (!t || !t->prototype) return nullptr;
+    GameObject* obj = CloneTree(*t->prototype, *scene_, nullptr);
+    obj->SetLocalPosition(position);
+    Vec3 e = obj->LocalEulerAngles();
+    obj->SetLocalEulerAngles({e.x, e.y, rotationZ});
+    scene_->Activate(obj);
+    return obj;
+}
+
+} // namespace ew

@@ -1,0 +1,146 @@
+#pragma once
+// The world: one running application. It owns the current scene, the clock, the random source,
+// the engine services and everything that outlives a scene load (data assets, templates).
+//
+// One frame (World::Frame):
+//   input ─► physics steps (0..n of fixed length, scaled time): first ticks of new components,
+//            physics ticks, world step, contact events
+//        ─► pointer events and button presses ─► first ticks ─► frame ticks ─► routines resume
+//        ─► end-of-frame destruction ─► pending scene load
+
+#include "Object.h"
+#include "Random.h"
+#include "Routine.h"
+#include "Scene.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ew {
+
+class TypeRegistry;
+template <class T>
+class TypeInfo;
+class Content;
+class AssetCache;
+class Physics;
+class Input;
+class UiSystem;
+class AudioSystem;
+class AdService;
+struct TemplateAsset;
+using Template = std::shared_ptr<TemplateAsset>;
+
+/// Engine settings, authored in content/settings.json.
+struct Settings {
+    int version = 1;
+    std::string startScene = "Menu";
+    float physicsStep = 0.02f;    ///< seconds of game time per physics step
+    float maxFrameDelta = 0.1f;   ///< a longer frame is clamped to this (a hitch does not explode physics)
+    int maxStepsPerFrame = 8;     ///< cap of the physics catch-up
+    Vec2 referenceResolution{1280, 720};
+    std::string adGameId;         ///< the ad service's game identifier
+    std::string controls;         ///< "" keeps the data asset's controller type; "keyboard" or "touch"
+    static void Describe(TypeInfo<Settings>& t);
+};
+
+struct Time {
+    float frameDelta = 0;         ///< scaled, clamped delta of the current frame (0 at time scale 0)
+    float unscaledFrameDelta = 0; ///< clamped delta before the time scale
+    float step = 0.02f;           ///< fixed physics step length
+    float timeScale = 1;          ///< global time scale
+    double time = 0;              ///< scaled game time at the start of the current frame's work
+    double unscaledTime = 0;
+    uint64_t frame = 0;           ///< frames run so far
+    uint64_t physicsSteps = 0;    ///< physics steps run so far
+    int stepsThisFrame = 0;
+    bool inPhysics = false;       ///< inside a physics step (ticks or contact events)
+};
+
+class World {
+public:
+    World(const TypeRegistry& types, Content& content, Settings settings = {});
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    const Settings& GetSettings() const { return settings_; }
+    const TypeRegistry& Types() const { return types_; }
+    Content& GetContent() const { return content_; }
+    AssetCache& Assets() const { return *assets_; }
+    Scene& CurrentScene() const { return *scene_; }
+    Scene& Prototypes() const { return *prototypes_; }
+
+    Time time;
+    Random random;
+
+    Physics& GetPhysics() const { return *physics_; }
+    Input& GetInput() const { return *input_; }
+    UiSystem& Ui() const { return *ui_; }
+    AudioSystem& Audio() const { return *audio_; }
+    AdService* Ads() const { return ads_.get(); }
+    void SetAds(std::unique_ptr<AdService> ads);
+
+    /// Loads a scene now (start-up, tests). Returns false and logs the errors when the file is bad.
+    bool LoadSceneNow(const std::string& name);
+    /// Replaces the current scene with `name` at the end of the current frame.
+    void LoadScene(const std::string& name) { pendingScene_ = name; }
+    const std::string& PendingScene() const { return pendingScene_; }
+    void Quit() { quit_ = true; }
+    bool QuitRequested() const { return quit_; }
+
+    /// Runs one frame of `rawDelta` seconds of real time.
+    void Frame(float rawDelta);
+
+    /// Copies `t` into the current scene at `position` with rotation `rotationZ` (degrees). The copy's
+    /// load steps run inside this call; its first ticks come on the next tick, so set fields now.
+    GameObject* Spawn(const Template& t, Vec3 position, float rotationZ = 0);
+    /// Destroys `obj` at the end of this frame, or after `delay` seconds of scaled game time.
+    void Destroy(GameObject* obj, float delay = 0);
+    void Destroy(const ObjRef& obj, float delay = 0) {
+        if (GameObject* o = obj.Get()) Destroy(o, delay);
+    }
+
+    /// Starts a timed routine owned by `owner`; it ends with the owner's object.
+    void StartRoutine(Component& owner, Routine routine);
+    size_t RoutineCount() const { return routines_.size(); }
+
+    /// Called with every frame's end (tools: recorders, bots, dumps).
+    std::function<void(World&)> onFrameEnd;
+
+private:
+    struct RunningRoutine {
+        CompRef<Component> owner;
+        Routine routine;
+        double resumeAt;
+    };
+    struct Delayed {
+        ObjRef obj;
+        float remaining;
+    };
+    void PhysicsStep();
+    void ResumeRoutines();
+    void FinishFrame();
+    void SwitchScene(std::unique_ptr<Scene> next);
+
+    const TypeRegistry& types_;
+    Content& content_;
+    Settings settings_;
+    std::unique_ptr<AssetCache> assets_;
+    std::unique_ptr<Scene> prototypes_;
+    std::unique_ptr<Scene> scene_;
+    std::unique_ptr<Physics> physics_;
+    std::unique_ptr<Input> input_;
+    std::unique_ptr<UiSystem> ui_;
+    std::unique_ptr<AudioSystem> audio_;
+    std::unique_ptr<AdService> ads_;
+    std::vector<RunningRoutine> routines_;
+    std::vector<Delayed> delayed_;
+    double accumulator_ = 0;
+    std::string pendingScene_;
+    bool quit_ = false;
+};
+
+} // namespace ew

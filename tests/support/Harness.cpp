@@ -1,0 +1,76 @@
+#include "Harness.h"
+
+#include "engine/Storage.h"
+#include "game/Registry.h"
+
+#include <atomic>
+#include <fstream>
+#include <random>
+#include <unistd.h>
+
+namespace test {
+
+namespace fs = std::filesystem;
+
+TempDir::TempDir() {
+    static std::atomic<int> counter{0};
+    fs::path base = fs::temp_directory_path();
+    for (;;) {
+        path_ = base / ("edgewave-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        std::error_code ec;
+        if (fs::create_directory(path_, ec)) break;
+    }
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+}
+
+void TempDir::Write(const std::string& rel, const std::string& text) const {
+    fs::path p = path_ / rel;
+    fs::create_directories(p.parent_path());
+    std::ofstream out(p, std::ios::binary);
+    out << text;
+}
+
+fs::path GameContentDir() { return fs::path(EDGEWAVE_SOURCE_CONTENT); }
+
+void TestWorld::Init(const fs::path& contentDir, const std::string& sceneName, Register extra, ew::Settings settings) {
+    types_ = std::make_unique<ew::TypeRegistry>();
+    game::RegisterAllTypes(*types_);
+    if (extra) extra(*types_);
+    content_ = std::make_unique<ew::Content>(contentDir);
+    fs::create_directories(DataDir());
+    ew::storage::SetDataDir(DataDir().string());
+    world_ = std::make_unique<ew::World>(*types_, *content_, settings);
+    loaded_ = world_->LoadSceneNow(sceneName);
+}
+
+TestWorld::TestWorld(const std::string& scene, Register extra, const std::map<std::string, std::string>& files,
+                     ew::Settings settings) {
+    dir_.Write("content/scenes/Test.json", scene);
+    for (const auto& [rel, text] : files) dir_.Write("content/" + rel, text);
+    Init(dir_.Path() / "content", "Test", std::move(extra), settings);
+}
+
+std::unique_ptr<TestWorld> TestWorld::OnGameContent(const std::string& sceneName, uint64_t seed) {
+    std::unique_ptr<TestWorld> w(new TestWorld());
+    ew::Settings settings;
+    ew::Content content(GameContentDir());
+    w->Init(GameContentDir(), "", {}, settings);
+    w->world_->random.Seed(seed);
+    w->loaded_ = w->world_->LoadSceneNow(sceneName);
+    return w;
+}
+
+std::vector<std::string> LoadErrors(const std::string& scene, TestWorld::Register extra,
+                                    const std::map<std::string, std::string>& files) {
+    TestWorld w(scene, std::move(extra), files);
+    std::vector<std::string> errors;
+    for (const auto& l : w.Log().Lines())
+        if (l.level == ew::LogLevel::Error) errors.push_back(l.text);
+    return errors;
+}
+
+} // namespace test
