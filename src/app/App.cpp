@@ -1,5 +1,6 @@
 #include "app/App.h"
 
+#include "app/SaveTool.h"
 #include "app/Script.h"
 #include "engine/Content.h"
 #include "engine/Inspect.h"
@@ -116,6 +117,7 @@ int RunHeadless(const Options& o) {
 }
 
 int Main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "save") return RunSaveTool(argc - 1, argv + 1);
     CLI::App cli{"Edgewave: a top-down arena shooter. Survive the waves."};
     cli.set_version_flag("--version", "edgewave 0.1.0");
     Options o;
