@@ -5,11 +5,15 @@
 namespace ew {
 
 class World;
+class Scene;
 
 class AudioSystem {
 public:
     explicit AudioSystem(World& world) : world_(world) {}
     bool HasDevice() const { return false; }
+    /// Once per frame, after the frame ticks: advances every playing source by `dt` seconds of real
+    /// time and (with a device) mirrors the sources' state in the mixer.
+    void Update(Scene& scene, float dt);
 
 private:
     World& world_;

@@ -1,12 +1,20 @@
 #include "EngineTypes.h"
 
+#include "Animation.h"
+#include "AudioComponents.h"
+#include "PhysicsComponents.h"
 #include "Reflection.h"
+#include "Render2D.h"
+#include "UiComponents.h"
 
 namespace ew {
 
 void RegisterEngineTypes(TypeRegistry& types) {
-    (void)types;
-    // Engine services register their components here as they arrive.
+    RegisterPhysicsTypes(types);
+    RegisterRender2DTypes(types);
+    RegisterUiTypes(types);
+    RegisterAnimationTypes(types);
+    RegisterAudioTypes(types);
 }
 
 } // namespace ew

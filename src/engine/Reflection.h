@@ -237,6 +237,20 @@ struct Codec<std::vector<E>> {
     }
 };
 
+template <class E>
+struct Codec<std::optional<E>> {
+    static void Load(std::optional<E>& v, const json& j, LoadContext& ctx) {
+        if (j.is_null()) {
+            v.reset();
+            return;
+        }
+        E e{};
+        Codec<E>::Load(e, j, ctx);
+        v = std::move(e);
+    }
+    static json Dump(const std::optional<E>& v) { return v ? Codec<E>::Dump(*v) : json(nullptr); }
+};
+
 /// Nested records: any type with a static Describe.
 template <Described R>
 struct Codec<R> {
@@ -297,12 +311,16 @@ class TypeInfo {
 public:
     explicit TypeInfo(TypeDesc& d) : d_(d) {}
 
-    template <class M>
-    TypeInfo& Field(std::string name, M T::*member) {
+    /// An authored field (members of a base class of T work too).
+    template <class M, class B>
+        requires std::is_base_of_v<B, T>
+    TypeInfo& Field(std::string name, M B::*member) {
         return Add(std::move(name), member, false);
     }
-    template <class M>
-    TypeInfo& State(std::string name, M T::*member) {
+    /// Run-time state: dumped and scriptable, never authored.
+    template <class M, class B>
+        requires std::is_base_of_v<B, T>
+    TypeInfo& State(std::string name, M B::*member) {
         return Add(std::move(name), member, true);
     }
 
@@ -328,8 +346,8 @@ public:
     }
 
 private:
-    template <class M>
-    TypeInfo& Add(std::string name, M T::*member, bool state) {
+    template <class M, class B>
+    TypeInfo& Add(std::string name, M B::*member, bool state) {
         FieldInfo f;
         f.name = std::move(name);
         f.state = state;

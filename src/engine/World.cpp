@@ -31,6 +31,7 @@ World::World(const TypeRegistry& types, Content& content, Settings settings)
     if (!(settings_.maxFrameDelta > 0)) settings_.maxFrameDelta = 0.1f;
     settings_.maxStepsPerFrame = std::max(1, settings_.maxStepsPerFrame);
     time.step = settings_.physicsStep;
+    screenSize = settings_.referenceResolution;
     assets_ = std::make_unique<AssetCache>();
     prototypes_ = std::make_unique<Scene>(this, "templates", false);
     scene_ = std::make_unique<Scene>(this, "", true);
@@ -99,11 +100,14 @@ void World::Frame(float rawDelta) {
     // The capped catch-up drops what it could not run, so a hitch does not snowball.
     if (time.stepsThisFrame >= settings_.maxStepsPerFrame) accumulator_ = std::min<double>(accumulator_, time.step);
 
+    time.physicsAlpha = static_cast<float>(std::clamp(accumulator_ / time.step, 0.0, 1.0));
+
     ui_->DispatchPointer(scene, *input_);
     scene.RunPendingFirstTicks();
     scene.FrameTicks();
     time.time += time.frameDelta;
     ResumeRoutines();
+    audio_->Update(scene, time.unscaledFrameDelta);
     FinishFrame();
     ++time.frame;
     if (onFrameEnd) onFrameEnd(*this);

@@ -56,6 +56,7 @@ struct Time {
     uint64_t frame = 0;           ///< frames run so far
     uint64_t physicsSteps = 0;    ///< physics steps run so far
     int stepsThisFrame = 0;
+    float physicsAlpha = 0;       ///< fraction of a step left in the accumulator (render interpolation)
     bool inPhysics = false;       ///< inside a physics step (ticks or contact events)
 };
 
@@ -75,6 +76,8 @@ public:
 
     Time time;
     Random random;
+    /// Size of the screen in pixels: the window's drawable size, or the reference resolution headless.
+    Vec2 screenSize;
 
     Physics& GetPhysics() const { return *physics_; }
     Input& GetInput() const { return *input_; }

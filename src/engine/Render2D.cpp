@@ -1,0 +1,66 @@
+#include "Render2D.h"
+
+#include "Scene.h"
+#include "World.h"
+
+namespace ew {
+
+void SpriteRenderer::Describe(TypeInfo<SpriteRenderer>& t) {
+    t.Field("sprite", &SpriteRenderer::sprite)
+        .Field("color", &SpriteRenderer::color)
+        .Field("flipX", &SpriteRenderer::flipX)
+        .Field("flipY", &SpriteRenderer::flipY)
+        .Field("sortingOrder", &SpriteRenderer::sortingOrder);
+}
+
+void Camera::Describe(TypeInfo<Camera>& t) {
+    t.Field("orthographicSize", &Camera::orthographicSize).Field("background", &Camera::background).Field("main", &Camera::main);
+}
+
+Camera* Camera::Main(const Scene& scene) {
+    Camera* first = nullptr;
+    for (Component* c : scene.AllComponents()) {
+        auto* cam = dynamic_cast<Camera*>(c);
+        if (!cam || !cam->IsActiveAndEnabled()) continue;
+        if (cam->main) return cam;
+        if (!first) first = cam;
+    }
+    return first;
+}
+
+Vec2 Camera::ScreenSize() const { return world().screenSize; }
+
+float Camera::Aspect() const {
+    Vec2 s = ScreenSize();
+    return s.y > 0 ? s.x / s.y : 1.0f;
+}
+
+Vec3 Camera::ViewportToWorldPoint(Vec3 v) const {
+    Vec3 c = gameObject().Position();
+    float h = orthographicSize, w = orthographicSize * Aspect();
+    return {c.x + (v.x * 2 - 1) * w, c.y + (v.y * 2 - 1) * h, v.z};
+}
+
+Vec3 Camera::WorldToViewportPoint(Vec3 p) const {
+    Vec3 c = gameObject().Position();
+    float h = orthographicSize, w = orthographicSize * Aspect();
+    return {((p.x - c.x) / w + 1) * 0.5f, ((p.y - c.y) / h + 1) * 0.5f, p.z};
+}
+
+Vec3 Camera::ScreenToWorldPoint(Vec2 screen) const {
+    Vec2 s = ScreenSize();
+    return ViewportToWorldPoint({screen.x / s.x, 1 - screen.y / s.y, 0});
+}
+
+Vec2 Camera::WorldToScreenPoint(Vec3 world) const {
+    Vec3 v = WorldToViewportPoint(world);
+    Vec2 s = ScreenSize();
+    return {v.x * s.x, (1 - v.y) * s.y};
+}
+
+void RegisterRender2DTypes(TypeRegistry& types) {
+    types.Add<SpriteRenderer>("SpriteRenderer");
+    types.Add<Camera>("Camera");
+}
+
+} // namespace ew

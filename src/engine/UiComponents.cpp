@@ -1,0 +1,148 @@
+#include "UiComponents.h"
+
+#include "Log.h"
+#include "World.h"
+
+#include <cmath>
+
+namespace ew {
+
+void Canvas::Describe(TypeInfo<Canvas>& t) {
+    t.Field("referenceResolution", &Canvas::referenceResolution).Field("sortingOrder", &Canvas::sortingOrder);
+}
+
+float Canvas::ScaleFactor() const {
+    Vec2 s = world().screenSize;
+    if (referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1;
+    return std::min(s.x / referenceResolution.x, s.y / referenceResolution.y);
+}
+
+Vec2 Canvas::ScreenOffset() const {
+    Vec2 s = world().screenSize;
+    float k = ScaleFactor();
+    return {(s.x - referenceResolution.x * k) * 0.5f, (s.y - referenceResolution.y * k) * 0.5f};
+}
+
+Vec2 Canvas::ScreenToCanvas(Vec2 screen) const {
+    Vec2 s = world().screenSize;
+    float k = ScaleFactor();
+    Vec2 o = ScreenOffset();
+    if (k <= 0) return {};
+    return {(screen.x - o.x) / k, (s.y - screen.y - o.y) / k};
+}
+
+Vec2 Canvas::CanvasToScreen(Vec2 canvas) const {
+    Vec2 s = world().screenSize;
+    float k = ScaleFactor();
+    Vec2 o = ScreenOffset();
+    return {canvas.x * k + o.x, s.y - (canvas.y * k + o.y)};
+}
+
+void RectTransform::Describe(TypeInfo<RectTransform>& t) {
+    t.Field("anchorMin", &RectTransform::anchorMin)
+        .Field("anchorMax", &RectTransform::anchorMax)
+        .Field("pivot", &RectTransform::pivot)
+        .Field("anchoredPosition", &RectTransform::anchoredPosition)
+        .Field("sizeDelta", &RectTransform::sizeDelta);
+}
+
+Canvas* RectTransform::GetCanvas() const { return gameObject().GetComponentInParent<Canvas>(); }
+
+Rect RectTransform::CanvasRect() const {
+    Rect parent;
+    GameObject* p = gameObject().Parent();
+    RectTransform* pr = p ? p->GetComponent<RectTransform>() : nullptr;
+    if (pr) {
+        parent = pr->CanvasRect();
+    } else if (Canvas* c = GetCanvas()) {
+        parent = {0, 0, c->referenceResolution.x, c->referenceResolution.y};
+    }
+    float ax0 = parent.x + parent.width * anchorMin.x, ay0 = parent.y + parent.height * anchorMin.y;
+    float ax1 = parent.x + parent.width * anchorMax.x, ay1 = parent.y + parent.height * anchorMax.y;
+    float w = (ax1 - ax0) + sizeDelta.x, h = (ay1 - ay0) + sizeDelta.y;
+    // The pivot sits at the anchor reference point plus the anchored position.
+    float px = ax0 + (ax1 - ax0) * pivot.x + anchoredPosition.x;
+    float py = ay0 + (ay1 - ay0) * pivot.y + anchoredPosition.y;
+    return {px - w * pivot.x, py - h * pivot.y, w, h};
+}
+
+Vec2 RectTransform::Size() const {
+    Rect r = CanvasRect();
+    return {r.width, r.height};
+}
+
+bool RectTransform::ScreenPointToLocalPoint(Vec2 screen, const Camera*, Vec2& local) const {
+    Canvas* c = GetCanvas();
+    if (!c) return false;
+    Vec2 p = c->ScreenToCanvas(screen);
+    Rect r = CanvasRect();
+    local = {p.x - (r.x + r.width * pivot.x), p.y - (r.y + r.height * pivot.y)};
+    return true;
+}
+
+void Image::Describe(TypeInfo<Image>& t) {
+    t.Field("sprite", &Image::sprite)
+        .Field("color", &Image::color)
+        .Field("fillMethod", &Image::fillMethod)
+        .Field("fillAmount", &Image::fillAmount_)
+        .Field("raycastTarget", &Image::raycastTarget);
+}
+
+void Image::SetFillAmount(float f) {
+    if (std::isnan(f)) f = 0;
+    fillAmount_ = std::clamp(f, 0.0f, 1.0f);
+}
+
+void Text::Describe(TypeInfo<Text>& t) {
+    t.Field("text", &Text::text)
+        .Field("fontSize", &Text::fontSize)
+        .Field("color", &Text::color)
+        .Field("alignment", &Text::alignment)
+        .Field("bold", &Text::bold);
+}
+
+void Text::SetText(std::string s) {
+    if (s == text) return;
+    text = std::move(s);
+    ++version_;
+}
+
+void ButtonCall::Describe(TypeInfo<ButtonCall>& t) {
+    t.Field("target", &ButtonCall::target).Field("operation", &ButtonCall::operation).Field("argument", &ButtonCall::argument);
+}
+
+void Button::Describe(TypeInfo<Button>& t) {
+    t.Field("onClick", &Button::onClick).Field("interactable", &Button::interactable).Operation("Click", &Button::Click);
+}
+
+void Button::OnLoadStep() {
+    for (const ButtonCall& call : onClick) {
+        Component* c = call.target.Get();
+        if (c && c->Type() && !c->Type()->FindOperation(call.operation))
+            log::Error("button " + gameObject().Path() + ": " + c->Type()->name + " has no operation \"" +
+                       call.operation + "\"");
+    }
+}
+
+void Button::Click() {
+    if (!interactable) return;
+    // Copy: a call may load a scene or destroy this button.
+    std::vector<ButtonCall> calls = onClick;
+    for (const ButtonCall& call : calls) {
+        Component* c = call.target.Get();
+        if (!c || !c->Type()) continue;
+        const OperationInfo* op = c->Type()->FindOperation(call.operation);
+        std::string error;
+        if (op && !op->call(c, call.argument, error)) log::Error("button " + call.operation + ": " + error);
+    }
+}
+
+void RegisterUiTypes(TypeRegistry& types) {
+    types.Add<Canvas>("Canvas");
+    types.Add<RectTransform>("RectTransform");
+    types.Add<Image>("Image");
+    types.Add<Text>("Text");
+    types.Add<Button>("Button");
+}
+
+} // namespace ew
