@@ -56,9 +56,10 @@ bool ParseFloat(const std::string& s, float& out) {
     return !s.empty() && end == s.c_str() + s.size() && std::isfinite(out);
 }
 
-const char* const kKeys[] = {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n",
-                             "o", "p", "q", "r", "s", "t", "u", "v", "w", "x", "y", "z", "up", "down",
-                             "left", "right", "space", "escape", "return", "tab", "1", "2", "3", "f11"};
+const char* const kKeys[] = {"a",     "b",      "c",      "d",   "e", "f", "g",  "h",    "i",    "j",
+                             "k",     "l",      "m",      "n",   "o", "p", "q",  "r",    "s",    "t",
+                             "u",     "v",      "w",      "x",   "y", "z", "up", "down", "left", "right",
+                             "space", "escape", "return", "tab", "1", "2", "3",  "f11"};
 
 bool KnownKey(const std::string& k) {
     for (const char* key : kKeys)
@@ -68,11 +69,14 @@ bool KnownKey(const std::string& k) {
 
 } // namespace
 
-bool ParseScript(const std::string& text, const std::string& file, Script& out, std::vector<std::string>& errors) {
+bool ParseScript(const std::string& text, const std::string& file, Script& out,
+                 std::vector<std::string>& errors) {
     std::istringstream in(text);
     std::string line;
     int number = 0;
-    auto bad = [&](const std::string& why) { errors.push_back(file + ":" + std::to_string(number) + ": " + why); };
+    auto bad = [&](const std::string& why) {
+        errors.push_back(file + ":" + std::to_string(number) + ": " + why);
+    };
     while (std::getline(in, line)) {
         ++number;
         if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -99,7 +103,8 @@ bool ParseScript(const std::string& text, const std::string& file, Script& out, 
             }
         } else if (c.verb == "press" || c.verb == "release") {
             if (a.size() != 1 || !KnownKey(a[0])) {
-                bad(c.verb + " takes one key name (a..z, up, down, left, right, space, escape, return, tab, 1..3)");
+                bad(c.verb +
+                    " takes one key name (a..z, up, down, left, right, space, escape, return, tab, 1..3)");
                 continue;
             }
         } else if (c.verb == "mouse") {
@@ -108,7 +113,8 @@ bool ParseScript(const std::string& text, const std::string& file, Script& out, 
             bool ok = !a.empty() &&
                       ((a[0] == "move" && a.size() == 3 && ParseFloat(a[1], x) && ParseFloat(a[2], y)) ||
                        ((a[0] == "down" || a[0] == "up") &&
-                        (a.size() == 1 || (a.size() == 2 && ParseNumber(a[1], button) && button >= 0 && button <= 2))));
+                        (a.size() == 1 ||
+                         (a.size() == 2 && ParseNumber(a[1], button) && button >= 0 && button <= 2))));
             if (!ok) {
                 bad("mouse takes \"move X Y\", \"down [0-2]\" or \"up [0-2]\"");
                 continue;
@@ -193,30 +199,38 @@ bool ScriptRunner::Execute(ew::World& world, const ScriptCommand& c, float frame
     std::string err;
     if (c.verb == "wait") {
         frames = c.frames;
-        if (c.seconds > 0) frames = std::max(1, static_cast<int>(std::ceil(c.seconds / std::max(frameDelta, 1e-6f) - 1e-4)));
+        if (c.seconds > 0)
+            frames = std::max(1, static_cast<int>(std::ceil(c.seconds / std::max(frameDelta, 1e-6f) - 1e-4)));
     } else if (c.verb == "press") {
         input.KeyDown(a[0]);
     } else if (c.verb == "release") {
         input.KeyUp(a[0]);
     } else if (c.verb == "mouse") {
         int button = a.size() == 2 ? std::stoi(a[1]) : 0;
-        if (a[0] == "move") input.PointerMove({std::stof(a[1]), std::stof(a[2])});
-        else if (a[0] == "down") input.PointerDown(button);
-        else input.PointerUp(button);
+        if (a[0] == "move")
+            input.PointerMove({std::stof(a[1]), std::stof(a[2])});
+        else if (a[0] == "down")
+            input.PointerDown(button);
+        else
+            input.PointerUp(button);
     } else if (c.verb == "set") {
         if (!ew::SetField(world, a[0], c.value, err)) Fail(c, err);
     } else if (c.verb == "get") {
         json v;
-        if (!ew::GetField(world, a[0], v, err)) Fail(c, err);
-        else std::cout << a[0] << " = " << v.dump() << "\n";
+        if (!ew::GetField(world, a[0], v, err))
+            Fail(c, err);
+        else
+            std::cout << a[0] << " = " << v.dump() << "\n";
     } else if (c.verb == "call") {
         std::optional<std::string> arg;
         if (a.size() > 1) arg = c.rest;
         if (!ew::CallOperation(world, a[0], arg, err)) Fail(c, err);
     } else if (c.verb == "assert") {
         json v;
-        if (!ew::GetField(world, a[0], v, err)) Fail(c, err);
-        else if (v != c.value) Fail(c, "assert failed: " + a[0] + " is " + v.dump() + ", expected " + c.value.dump());
+        if (!ew::GetField(world, a[0], v, err))
+            Fail(c, err);
+        else if (v != c.value)
+            Fail(c, "assert failed: " + a[0] + " is " + v.dump() + ", expected " + c.value.dump());
     } else if (c.verb == "expect-log") {
         if (!log_ || !log_->Contains(c.rest)) Fail(c, "expected the log line \"" + c.rest + "\"");
     } else if (c.verb == "dump") {

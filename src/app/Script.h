@@ -24,7 +24,7 @@
 namespace ew {
 class World;
 class LogCapture;
-}
+} // namespace ew
 
 namespace app {
 
@@ -33,7 +33,7 @@ struct ScriptCommand {
     std::string verb;
     std::vector<std::string> args; ///< split words; `rest` keeps the text after the first argument
     std::string rest;
-    ew::json value;                ///< the parsed value of set and assert
+    ew::json value; ///< the parsed value of set and assert
     int frames = 0;
     float seconds = 0;
 };
@@ -43,7 +43,8 @@ struct Script {
 };
 
 /// Parses a script; false with "FILE:LINE: reason" errors when a line is bad.
-bool ParseScript(const std::string& text, const std::string& file, Script& out, std::vector<std::string>& errors);
+bool ParseScript(const std::string& text, const std::string& file, Script& out,
+                 std::vector<std::string>& errors);
 
 /// Runs a script against a world, one command at a time between frames.
 class ScriptRunner {

@@ -125,8 +125,8 @@ namespace ew {
 
 template <class T>
 void Codec<std::shared_ptr<T>, std::enable_if_t<std::is_base_of_v<AssetBase, T>>>::Load(std::shared_ptr<T>& v,
-                                                                                      const json& j,
-                                                                                      LoadContext& ctx) {
+                                                                                        const json& j,
+                                                                                        LoadContext& ctx) {
     if (j.is_null()) {
         v.reset();
         return;

@@ -80,11 +80,13 @@ std::vector<std::string> Content::List(const std::string& dir, const std::string
     std::error_code ec;
     fs::path base = root_ / dir;
     if (!fs::is_directory(base, ec)) return out;
-    for (auto it = fs::recursive_directory_iterator(base, ec); it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    for (auto it = fs::recursive_directory_iterator(base, ec); it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
         if (ec) break;
         if (!it->is_regular_file()) continue;
         std::string rel = fs::relative(it->path(), root_).generic_string();
-        if (rel.size() >= ext.size() && rel.compare(rel.size() - ext.size(), ext.size(), ext) == 0) out.push_back(rel);
+        if (rel.size() >= ext.size() && rel.compare(rel.size() - ext.size(), ext.size(), ext) == 0)
+            out.push_back(rel);
     }
     std::sort(out.begin(), out.end());
     return out;
@@ -101,8 +103,8 @@ bool CheckVersion(const json& doc, LoadContext& ctx) {
         return false;
     }
     if (!it->is_number_integer() || it->get<int>() != kContentVersion) {
-        ctx.Error("unknown version " + it->dump() + " (this build reads version " + std::to_string(kContentVersion) +
-                  ")");
+        ctx.Error("unknown version " + it->dump() + " (this build reads version " +
+                  std::to_string(kContentVersion) + ")");
         return false;
     }
     return true;
@@ -110,7 +112,9 @@ bool CheckVersion(const json& doc, LoadContext& ctx) {
 
 namespace {
 
-bool ValidName(const std::string& n) { return !n.empty() && n.find_first_of("/#") == std::string::npos && n != "." && n != ".."; }
+bool ValidName(const std::string& n) {
+    return !n.empty() && n.find_first_of("/#") == std::string::npos && n != "." && n != "..";
+}
 
 void LoadTransform(const json& entry, GameObject* obj, LoadContext& ctx) {
     if (auto it = entry.find("position"); it != entry.end()) {
@@ -122,15 +126,19 @@ void LoadTransform(const json& entry, GameObject* obj, LoadContext& ctx) {
     if (auto it = entry.find("rotation"); it != entry.end()) {
         LoadContext::Scope s(ctx, "rotation");
         Vec3 e = obj->LocalEulerAngles();
-        if (it->is_number()) e.z = it->get<float>();
-        else Codec<Vec3>::Load(e, *it, ctx);
+        if (it->is_number())
+            e.z = it->get<float>();
+        else
+            Codec<Vec3>::Load(e, *it, ctx);
         obj->SetLocalEulerAngles(e);
     }
     if (auto it = entry.find("scale"); it != entry.end()) {
         LoadContext::Scope s(ctx, "scale");
         Vec3 sc = obj->LocalScale();
-        if (it->is_number()) sc = {it->get<float>(), it->get<float>(), 1};
-        else Codec<Vec3>::Load(sc, *it, ctx);
+        if (it->is_number())
+            sc = {it->get<float>(), it->get<float>(), 1};
+        else
+            Codec<Vec3>::Load(sc, *it, ctx);
         if (it->is_array() && it->size() == 2) sc.z = 1;
         obj->SetLocalScale(sc);
     }
@@ -177,21 +185,23 @@ GameObject* BuildObject(const json& entry, Scene& scene, GameObject* parent, Loa
         ctx.Expected("an object entry", entry);
         return nullptr;
     }
-    static const char* kKeys[] = {"name", "tag", "active", "position", "rotation", "scale",
-                                  "components", "children", "template", "notes"};
-    for (auto it = entry.begin(); it != entry.end(); ++it)
-        if (std::find_if(std::begin(kKeys), std::end(kKeys), [&](const char* k) { return it.key() == k; }) ==
-            std::end(kKeys))
-            ctx.Error("unknown key \"" + it.key() + "\" of an object (keys: name, tag, active, position, rotation, "
-                                                    "scale, components, children, template)");
-
     std::string name = "Object";
     if (auto it = entry.find("name"); it != entry.end()) {
-        if (it->is_string() && ValidName(it->get<std::string>())) name = it->get<std::string>();
-        else ctx.Expected("a name without '/' or '#'", *it);
+        if (it->is_string() && ValidName(it->get<std::string>()))
+            name = it->get<std::string>();
+        else
+            ctx.Expected("a name without '/' or '#'", *it);
     }
     std::string path = (parent ? parent->Path() : std::string()) + "/" + name;
     LoadContext::Scope at(ctx, path);
+    static const char* kKeys[] = {"name",  "tag",        "active",   "position", "rotation",
+                                  "scale", "components", "children", "template", "notes"};
+    for (auto it = entry.begin(); it != entry.end(); ++it)
+        if (std::find_if(std::begin(kKeys), std::end(kKeys), [&](const char* k) { return it.key() == k; }) ==
+            std::end(kKeys))
+            ctx.Error("unknown key \"" + it.key() +
+                      "\" of an object (keys: name, tag, active, position, rotation, "
+                      "scale, components, children, template)");
 
     GameObject* obj = nullptr;
     if (auto it = entry.find("template"); it != entry.end()) {
@@ -220,7 +230,8 @@ GameObject* BuildObject(const json& entry, Scene& scene, GameObject* parent, Loa
     LoadTransform(entry, obj, ctx);
     if (auto it = entry.find("components"); it != entry.end()) LoadComponents(*it, obj, scene, ctx);
     if (auto it = entry.find("children"); it != entry.end()) {
-        if (!it->is_array()) ctx.Expected("an array of objects", *it);
+        if (!it->is_array())
+            ctx.Expected("an array of objects", *it);
         else
             for (const json& child : *it) BuildObject(child, scene, obj, ctx);
     }

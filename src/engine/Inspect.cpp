@@ -125,7 +125,8 @@ bool SetField(World& world, const std::string& text, const json& value, std::str
     return true;
 }
 
-bool CallOperation(World& world, const std::string& text, const std::optional<std::string>& arg, std::string& error) {
+bool CallOperation(World& world, const std::string& text, const std::optional<std::string>& arg,
+                   std::string& error) {
     FieldPath path;
     if (!ParseFieldPath(text, path, error)) return false;
     if (path.steps.size() != 1 || path.steps[0][0] == '[') {

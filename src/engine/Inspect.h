@@ -18,9 +18,9 @@ class World;
 class Scene;
 
 struct FieldPath {
-    std::string object;              ///< "/Controller"
-    std::string component;           ///< "GameManager"
-    std::vector<std::string> steps;  ///< "playingSystem", "score" or "[2]"
+    std::string object;             ///< "/Controller"
+    std::string component;          ///< "GameManager"
+    std::vector<std::string> steps; ///< "playingSystem", "score" or "[2]"
 };
 
 /// Splits a field path; false with `error` set when it is malformed.
@@ -30,7 +30,8 @@ Component* FindTarget(Scene& scene, const FieldPath& path, std::string& error);
 
 bool GetField(World& world, const std::string& path, json& out, std::string& error);
 bool SetField(World& world, const std::string& path, const json& value, std::string& error);
-bool CallOperation(World& world, const std::string& path, const std::optional<std::string>& arg, std::string& error);
+bool CallOperation(World& world, const std::string& path, const std::optional<std::string>& arg,
+                   std::string& error);
 
 /// The whole scene as JSON: objects in hierarchy order with their components' fields.
 json DumpScene(const Scene& scene);

@@ -19,8 +19,8 @@ void Dispatch(LogLevel level, std::string_view text) {
     if (level == LogLevel::Error) ++gErrors;
     bool echo = level == LogLevel::Error ? gEchoErrors : gEchoInfo;
     if (echo) {
-        std::fprintf(stderr, "%s%.*s\n", level == LogLevel::Error ? "error: " : "", static_cast<int>(text.size()),
-                     text.data());
+        std::fprintf(stderr, "%s%.*s\n", level == LogLevel::Error ? "error: " : "",
+                     static_cast<int>(text.size()), text.data());
     }
     for (LogCapture* c : Captures()) c->lines_.push_back({level, std::string(text)});
 }
@@ -42,8 +42,8 @@ LogCapture::~LogCapture() {
 }
 
 int LogCapture::Count(std::string_view text, LogLevel level) const {
-    return static_cast<int>(
-        std::count_if(lines_.begin(), lines_.end(), [&](const LogLine& l) { return l.level == level && l.text == text; }));
+    return static_cast<int>(std::count_if(
+        lines_.begin(), lines_.end(), [&](const LogLine& l) { return l.level == level && l.text == text; }));
 }
 
 int LogCapture::Count(std::string_view text) const {

@@ -26,7 +26,9 @@ Random& Component::Rng() const { return world().random; }
 float Component::FrameDelta() const { return world().time.frameDelta; }
 float Component::StepDelta() const { return world().time.step; }
 
-bool Component::IsActiveAndEnabled() const { return enabled_ && !dead_ && owner_ && owner_->ActiveInHierarchy(); }
+bool Component::IsActiveAndEnabled() const {
+    return enabled_ && !dead_ && owner_ && owner_->ActiveInHierarchy();
+}
 
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
@@ -49,8 +51,10 @@ GameObject* GameObject::FindPath(std::string_view path) const {
     while (!path.empty() && at) {
         size_t slash = path.find('/');
         std::string_view part = path.substr(0, slash);
-        if (part == "..") at = at->parent_;
-        else if (!part.empty() && part != ".") at = at->FindChild(part);
+        if (part == "..")
+            at = at->parent_;
+        else if (!part.empty() && part != ".")
+            at = at->FindChild(part);
         path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
     }
     return const_cast<GameObject*>(at);
@@ -132,7 +136,8 @@ void GameObject::SetRotation(float degrees) {
 
 Vec3 GameObject::Scale() const {
     Vec3 s{1, 1, 1};
-    for (const GameObject* o = this; o; o = o->parent_) s = {s.x * o->localScale_.x, s.y * o->localScale_.y, s.z * o->localScale_.z};
+    for (const GameObject* o = this; o; o = o->parent_)
+        s = {s.x * o->localScale_.x, s.y * o->localScale_.y, s.z * o->localScale_.z};
     return s;
 }
 
@@ -142,6 +147,8 @@ void GameObject::TranslateUp(float distance) {
     SetPosition({p.x + up.x * distance, p.y + up.y * distance, p.z});
 }
 
-Component* GameObject::AddComponent(std::unique_ptr<Component> c) { return scene_->Attach(this, std::move(c)); }
+Component* GameObject::AddComponent(std::unique_ptr<Component> c) {
+    return scene_->Attach(this, std::move(c));
+}
 
 } // namespace ew

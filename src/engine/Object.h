@@ -47,7 +47,9 @@ public:
     bool Empty() const { return id_.generation == 0; }
     ObjectId Id() const { return id_; }
     Scene* GetScene() const { return scene_; }
-    friend bool operator==(const ObjRef& a, const ObjRef& b) { return a.scene_ == b.scene_ && a.id_ == b.id_; }
+    friend bool operator==(const ObjRef& a, const ObjRef& b) {
+        return a.scene_ == b.scene_ && a.id_ == b.id_;
+    }
 
 private:
     Scene* scene_ = nullptr;
@@ -64,7 +66,9 @@ public:
     T* operator->() const { return Get(); }
     explicit operator bool() const { return Get() != nullptr; }
     const ObjRef& Object() const { return obj_; }
-    friend bool operator==(const CompRef& a, const CompRef& b) { return a.obj_ == b.obj_ && a.ptr_ == b.ptr_; }
+    friend bool operator==(const CompRef& a, const CompRef& b) {
+        return a.obj_ == b.obj_ && a.ptr_ == b.ptr_;
+    }
 
 private:
     ObjRef obj_;
@@ -107,7 +111,8 @@ private:
     friend class World;
     friend class Physics;
     friend GameObject* CloneTree(const GameObject& proto, Scene& scene, GameObject* parent);
-    friend GameObject* BuildObject(const nlohmann::json& entry, Scene& scene, GameObject* parent, LoadContext& ctx);
+    friend GameObject* BuildObject(const nlohmann::json& entry, Scene& scene, GameObject* parent,
+                                   LoadContext& ctx);
 
     virtual void OnLoadStep() {}
     virtual void OnFirstTick() {}
@@ -210,7 +215,8 @@ private:
     friend class Scene;
     friend class World;
     friend GameObject* CloneTree(const GameObject& proto, Scene& scene, GameObject* parent);
-    friend GameObject* BuildObject(const nlohmann::json& entry, Scene& scene, GameObject* parent, LoadContext& ctx);
+    friend GameObject* BuildObject(const nlohmann::json& entry, Scene& scene, GameObject* parent,
+                                   LoadContext& ctx);
     explicit GameObject(Scene* scene) : scene_(scene) {}
     void Touch() { ++transformVersion_; }
     void MarkWorldDirty();

@@ -15,15 +15,22 @@ std::string JsonKind(const json& j) {
     std::string shown = j.dump();
     if (shown.size() > 40) shown = shown.substr(0, 37) + "...";
     switch (j.type()) {
-    case json::value_t::null: return "null";
-    case json::value_t::boolean: return "a boolean (" + shown + ")";
-    case json::value_t::string: return "a string (" + shown + ")";
+    case json::value_t::null:
+        return "null";
+    case json::value_t::boolean:
+        return "a boolean (" + shown + ")";
+    case json::value_t::string:
+        return "a string (" + shown + ")";
     case json::value_t::number_integer:
     case json::value_t::number_unsigned:
-    case json::value_t::number_float: return "a number (" + shown + ")";
-    case json::value_t::array: return "an array (" + shown + ")";
-    case json::value_t::object: return "an object";
-    default: return shown;
+    case json::value_t::number_float:
+        return "a number (" + shown + ")";
+    case json::value_t::array:
+        return "an array (" + shown + ")";
+    case json::value_t::object:
+        return "an object";
+    default:
+        return shown;
     }
 }
 
@@ -35,8 +42,10 @@ LoadContext::~LoadContext() = default;
 void LoadContext::Error(const std::string& message) {
     std::string at = file;
     for (const std::string& part : where) {
-        if (!part.empty() && part[0] == '[') at += part;
-        else at += ": " + part;
+        if (!part.empty() && part[0] == '[')
+            at += part;
+        else
+            at += ": " + part;
     }
     errors_.push_back(at + ": " + message);
 }
@@ -159,9 +168,10 @@ const TypeDesc* TypeRegistry::Find(std::type_index t) const {
 
 void Codec<int>::Load(int& v, const json& j, LoadContext& ctx) {
     if (j.is_number_integer() || j.is_number_unsigned()) {
-        if (j.is_number_unsigned() ? j.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int>::max())
-                                   : (j.get<int64_t>() < std::numeric_limits<int>::min() ||
-                                      j.get<int64_t>() > std::numeric_limits<int>::max()))
+        if (j.is_number_unsigned()
+                ? j.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int>::max())
+                : (j.get<int64_t>() < std::numeric_limits<int>::min() ||
+                   j.get<int64_t>() > std::numeric_limits<int>::max()))
             return ctx.Expected("a 32-bit integer", j);
         v = static_cast<int>(j.get<int64_t>());
         return;
@@ -177,11 +187,16 @@ void Codec<int>::Load(int& v, const json& j, LoadContext& ctx) {
 }
 
 void Codec<float>::Load(float& v, const json& j, LoadContext& ctx) {
-    if (j.is_number()) v = j.get<float>();
-    else if (j == "NaN") v = std::numeric_limits<float>::quiet_NaN();
-    else if (j == "Infinity") v = std::numeric_limits<float>::infinity();
-    else if (j == "-Infinity") v = -std::numeric_limits<float>::infinity();
-    else ctx.Expected("a number", j);
+    if (j.is_number())
+        v = j.get<float>();
+    else if (j == "NaN")
+        v = std::numeric_limits<float>::quiet_NaN();
+    else if (j == "Infinity")
+        v = std::numeric_limits<float>::infinity();
+    else if (j == "-Infinity")
+        v = -std::numeric_limits<float>::infinity();
+    else
+        ctx.Expected("a number", j);
 }
 
 json Codec<float>::Dump(const float& v) {
@@ -191,7 +206,8 @@ json Codec<float>::Dump(const float& v) {
 }
 
 namespace {
-bool LoadFloats(const json& j, float* out, size_t minN, size_t maxN, LoadContext& ctx, std::string_view what) {
+bool LoadFloats(const json& j, float* out, size_t minN, size_t maxN, LoadContext& ctx,
+                std::string_view what) {
     if (!j.is_array() || j.size() < minN || j.size() > maxN) {
         ctx.Expected(what, j);
         return false;
@@ -234,7 +250,8 @@ void Codec<Color>::Load(Color& v, const json& j, LoadContext& ctx) {
         return;
     }
     float f[4] = {1, 1, 1, 1};
-    if (LoadFloats(j, f, 3, 4, ctx, "a colour [r, g, b] or [r, g, b, a] in 0..1")) v = {f[0], f[1], f[2], f[3]};
+    if (LoadFloats(j, f, 3, 4, ctx, "a colour [r, g, b] or [r, g, b, a] in 0..1"))
+        v = {f[0], f[1], f[2], f[3]};
 }
 
 void Codec<ObjRef>::Load(ObjRef& v, const json& j, LoadContext& ctx) {

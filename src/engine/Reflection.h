@@ -67,8 +67,8 @@ struct TypeDesc {
     std::type_index type = typeid(void);
     std::vector<FieldInfo> fields;
     std::vector<OperationInfo> operations;
-    std::function<std::unique_ptr<Component>()> create;                   ///< components only
-    std::function<std::unique_ptr<Component>(const Component&)> clone;    ///< components only
+    std::function<std::unique_ptr<Component>()> create;                ///< components only
+    std::function<std::unique_ptr<Component>(const Component&)> clone; ///< components only
 
     const FieldInfo* FindField(std::string_view n) const;
     const OperationInfo* FindOperation(std::string_view n) const;
@@ -125,7 +125,8 @@ private:
 };
 
 /// Names of an enumeration's values, for content and dumps. Specialise for each reflected enum:
-///   template <> struct EnumNames<ItemType> { static constexpr std::pair<ItemType, const char*> values[] = ...; };
+///   template <> struct EnumNames<ItemType> { static constexpr std::pair<ItemType, const char*> values[] =
+///   ...; };
 template <class E>
 struct EnumNames;
 
@@ -137,7 +138,9 @@ template <class T, class = void>
 struct Codec;
 
 template <class T>
-concept Described = requires(TypeInfo<T>& t) { T::Describe(t); };
+concept Described = requires(TypeInfo<T>& t) {
+    T::Describe(t);
+};
 
 template <class T>
 const TypeDesc& RecordDesc();
@@ -145,8 +148,10 @@ const TypeDesc& RecordDesc();
 template <>
 struct Codec<bool> {
     static void Load(bool& v, const json& j, LoadContext& ctx) {
-        if (j.is_boolean()) v = j.get<bool>();
-        else ctx.Expected("true or false", j);
+        if (j.is_boolean())
+            v = j.get<bool>();
+        else
+            ctx.Expected("true or false", j);
     }
     static json Dump(const bool& v) { return v; }
 };
@@ -166,8 +171,10 @@ struct Codec<float> {
 template <>
 struct Codec<std::string> {
     static void Load(std::string& v, const json& j, LoadContext& ctx) {
-        if (j.is_string()) v = j.get<std::string>();
-        else ctx.Expected("a string", j);
+        if (j.is_string())
+            v = j.get<std::string>();
+        else
+            ctx.Expected("a string", j);
     }
     static json Dump(const std::string& v) { return v; }
 };
@@ -205,7 +212,8 @@ struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
                 }
         }
         std::string names;
-        for (const auto& [value, name] : EnumNames<E>::values) names += (names.empty() ? "" : ", ") + std::string(name);
+        for (const auto& [value, name] : EnumNames<E>::values)
+            names += (names.empty() ? "" : ", ") + std::string(name);
         ctx.Expected("one of " + names, j);
     }
     static json Dump(const E& v) {
@@ -230,8 +238,7 @@ struct Codec<std::vector<E>> {
         for (const E& e : v) out.push_back(Codec<E>::Dump(e));
         return out;
     }
-    static void Visit(std::vector<E>& v, RefVisitor& r)
-        requires requires(E& e) { Codec<E>::Visit(e, r); }
+    static void Visit(std::vector<E>& v, RefVisitor& r) requires requires(E& e) { Codec<E>::Visit(e, r); }
     {
         for (E& e : v) Codec<E>::Visit(e, r);
     }
@@ -287,9 +294,12 @@ struct Codec<CompRef<T>> {
         ctx.Defer(path, [&v, type](GameObject* obj, LoadContext& c) {
             Component* comp = FindComponentByTypeName(obj, type);
             T* t = dynamic_cast<T*>(comp);
-            if (!comp) c.Error("no component " + type + " on " + obj->Path());
-            else if (!t) c.Error("component " + type + " on " + obj->Path() + " is not of the expected type");
-            else v = CompRef<T>(t);
+            if (!comp)
+                c.Error("no component " + type + " on " + obj->Path());
+            else if (!t)
+                c.Error("component " + type + " on " + obj->Path() + " is not of the expected type");
+            else
+                v = CompRef<T>(t);
         });
     }
     static json Dump(const CompRef<T>& v) {
@@ -313,23 +323,21 @@ public:
 
     /// An authored field (members of a base class of T work too).
     template <class M, class B>
-        requires std::is_base_of_v<B, T>
-    TypeInfo& Field(std::string name, M B::*member) {
+    requires std::is_base_of_v<B, T> TypeInfo& Field(std::string name, M B::*member) {
         return Add(std::move(name), member, false);
     }
     /// Run-time state: dumped and scriptable, never authored.
     template <class M, class B>
-        requires std::is_base_of_v<B, T>
-    TypeInfo& State(std::string name, M B::*member) {
+    requires std::is_base_of_v<B, T> TypeInfo& State(std::string name, M B::*member) {
         return Add(std::move(name), member, true);
     }
 
     TypeInfo& Operation(std::string name, void (T::*fn)()) {
-        d_.operations.push_back({std::move(name), "",
-                                 [fn](void* o, const std::optional<std::string>&, std::string&) {
-                                     (static_cast<T*>(o)->*fn)();
-                                     return true;
-                                 }});
+        d_.operations.push_back(
+            {std::move(name), "", [fn](void* o, const std::optional<std::string>&, std::string&) {
+                 (static_cast<T*>(o)->*fn)();
+                 return true;
+             }});
         return *this;
     }
     template <class A>
@@ -351,19 +359,25 @@ private:
         FieldInfo f;
         f.name = std::move(name);
         f.state = state;
-        f.load = [member](void* o, const json& j, LoadContext& ctx) { Codec<M>::Load(static_cast<T*>(o)->*member, j, ctx); };
+        f.load = [member](void* o, const json& j, LoadContext& ctx) {
+            Codec<M>::Load(static_cast<T*>(o)->*member, j, ctx);
+        };
         f.dump = [member](const void* o) { return Codec<M>::Dump(static_cast<const T*>(o)->*member); };
-        if constexpr (requires(M& m, RefVisitor& r) { Codec<M>::Visit(m, r); })
+        if constexpr (requires(M & m, RefVisitor & r) { Codec<M>::Visit(m, r); })
             f.visit = [member](void* o, RefVisitor& r) { Codec<M>::Visit(static_cast<T*>(o)->*member, r); };
         d_.fields.push_back(std::move(f));
         return *this;
     }
     template <class A>
     static const char* ArgKind() {
-        if constexpr (std::is_same_v<A, std::string>) return "string";
-        else if constexpr (std::is_same_v<A, bool>) return "bool";
-        else if constexpr (std::is_integral_v<A>) return "int";
-        else return "float";
+        if constexpr (std::is_same_v<A, std::string>)
+            return "string";
+        else if constexpr (std::is_same_v<A, bool>)
+            return "bool";
+        else if constexpr (std::is_integral_v<A>)
+            return "int";
+        else
+            return "float";
     }
     template <class A>
     static bool ParseArg(const std::optional<std::string>& arg, A& out, std::string& err);

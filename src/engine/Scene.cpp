@@ -9,7 +9,8 @@
 
 namespace ew {
 
-Scene::Scene(World* world, std::string name, bool live) : world_(world), name_(std::move(name)), live_(live) {}
+Scene::Scene(World* world, std::string name, bool live)
+    : world_(world), name_(std::move(name)), live_(live) {}
 
 Scene::~Scene() { Clear(); }
 
@@ -153,14 +154,16 @@ void Scene::RunPendingFirstTicks() {
         }
     }
     // Components added by the first ticks above wait for the next pass.
-    waiting.insert(waiting.end(), pendingStart_.begin() + static_cast<std::ptrdiff_t>(n), pendingStart_.end());
+    waiting.insert(waiting.end(), pendingStart_.begin() + static_cast<std::ptrdiff_t>(n),
+                   pendingStart_.end());
     pendingStart_.swap(waiting);
 }
 
 void Scene::FrameTicks() {
     for (size_t i = 0, n = components_.size(); i < n; ++i) {
         Component* c = components_[i];
-        if (c->wantsFrame_ && c->started_ && c->enabled_ && !c->dead_ && c->owner_->activeInHierarchy_) c->OnFrameTick();
+        if (c->wantsFrame_ && c->started_ && c->enabled_ && !c->dead_ && c->owner_->activeInHierarchy_)
+            c->OnFrameTick();
     }
 }
 

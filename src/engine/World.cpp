@@ -98,7 +98,8 @@ void World::Frame(float rawDelta) {
         PhysicsStep();
     }
     // The capped catch-up drops what it could not run, so a hitch does not snowball.
-    if (time.stepsThisFrame >= settings_.maxStepsPerFrame) accumulator_ = std::min<double>(accumulator_, time.step);
+    if (time.stepsThisFrame >= settings_.maxStepsPerFrame)
+        accumulator_ = std::min<double>(accumulator_, time.step);
 
     time.physicsAlpha = static_cast<float>(std::clamp(accumulator_ / time.step, 0.0, 1.0));
 

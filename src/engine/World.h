@@ -37,12 +37,12 @@ using Template = std::shared_ptr<TemplateAsset>;
 struct Settings {
     int version = 1;
     std::string startScene = "Menu";
-    float physicsStep = 0.02f;    ///< seconds of game time per physics step
-    float maxFrameDelta = 0.1f;   ///< a longer frame is clamped to this (a hitch does not explode physics)
-    int maxStepsPerFrame = 8;     ///< cap of the physics catch-up
+    float physicsStep = 0.02f;  ///< seconds of game time per physics step
+    float maxFrameDelta = 0.1f; ///< a longer frame is clamped to this (a hitch does not explode physics)
+    int maxStepsPerFrame = 8;   ///< cap of the physics catch-up
     Vec2 referenceResolution{1280, 720};
-    std::string adGameId;         ///< the ad service's game identifier
-    std::string controls;         ///< "" keeps the data asset's controller type; "keyboard" or "touch"
+    std::string adGameId; ///< the ad service's game identifier
+    std::string controls; ///< "" keeps the data asset's controller type; "keyboard" or "touch"
     static void Describe(TypeInfo<Settings>& t);
 };
 
@@ -53,11 +53,11 @@ struct Time {
     float timeScale = 1;          ///< global time scale
     double time = 0;              ///< scaled game time at the start of the current frame's work
     double unscaledTime = 0;
-    uint64_t frame = 0;           ///< frames run so far
-    uint64_t physicsSteps = 0;    ///< physics steps run so far
+    uint64_t frame = 0;        ///< frames run so far
+    uint64_t physicsSteps = 0; ///< physics steps run so far
     int stepsThisFrame = 0;
-    float physicsAlpha = 0;       ///< fraction of a step left in the accumulator (render interpolation)
-    bool inPhysics = false;       ///< inside a physics step (ticks or contact events)
+    float physicsAlpha = 0; ///< fraction of a step left in the accumulator (render interpolation)
+    bool inPhysics = false; ///< inside a physics step (ticks or contact events)
 };
 
 class World {

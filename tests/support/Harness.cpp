@@ -36,7 +36,8 @@ void TempDir::Write(const std::string& rel, const std::string& text) const {
 
 fs::path GameContentDir() { return fs::path(EDGEWAVE_SOURCE_CONTENT); }
 
-void TestWorld::Init(const fs::path& contentDir, const std::string& sceneName, Register extra, ew::Settings settings) {
+void TestWorld::Init(const fs::path& contentDir, const std::string& sceneName, Register extra,
+                     ew::Settings settings) {
     types_ = std::make_unique<ew::TypeRegistry>();
     game::RegisterAllTypes(*types_);
     if (extra) extra(*types_);
@@ -47,8 +48,8 @@ void TestWorld::Init(const fs::path& contentDir, const std::string& sceneName, R
     loaded_ = world_->LoadSceneNow(sceneName);
 }
 
-TestWorld::TestWorld(const std::string& scene, Register extra, const std::map<std::string, std::string>& files,
-                     ew::Settings settings) {
+TestWorld::TestWorld(const std::string& scene, Register extra,
+                     const std::map<std::string, std::string>& files, ew::Settings settings) {
     dir_.Write("content/scenes/Test.json", scene);
     for (const auto& [rel, text] : files) dir_.Write("content/" + rel, text);
     Init(dir_.Path() / "content", "Test", std::move(extra), settings);

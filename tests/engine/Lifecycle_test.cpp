@@ -1,0 +1,233 @@
+// The order of the moments, spawning, destruction, handles, time and routines.
+
+#include "Probe.h"
+#include "support/Harness.h"
+
+#include <gtest/gtest.h>
+
+using test::Journal;
+using test::Probe;
+using test::TestWorld;
+
+namespace {
+
+const char* kTwoProbes = R"({"version": 1, "objects": [
+  {"name": "A", "components": [{"type": "Probe", "label": "a"}]},
+  {"name": "B", "active": false, "components": [{"type": "Probe", "label": "b"}]},
+  {"name": "C", "components": [{"type": "Probe", "label": "c", "enabled": false}]}
+]})";
+
+class Lifecycle : public ::testing::Test {
+protected:
+    void SetUp() override { Journal().clear(); }
+};
+
+TEST_F(Lifecycle, LoadStepsRunAtLoadAndFirstTicksBeforeTheFirstFrame) {
+    TestWorld w(kTwoProbes, test::RegisterProbe);
+    ASSERT_TRUE(w.Loaded());
+    // Inactive B gets nothing; disabled C still gets its load step (its object is active).
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"a:load value=0", "c:load value=0"}));
+    w.Frame();
+    EXPECT_EQ(Journal().back(), "a:first value=0");
+    EXPECT_EQ(w.Get<Probe>("/A")->frames, 1);
+    EXPECT_EQ(w.Get<Probe>("/C")->frames, 0);
+}
+
+TEST_F(Lifecycle, ActivationRunsTheLoadStepAndEnablingTheFirstTick) {
+    TestWorld w(kTwoProbes, test::RegisterProbe);
+    w.Frames(2);
+    Journal().clear();
+    w.Obj("/B")->SetActive(true);
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"b:load value=0"}));
+    w.Get<Probe>("/C")->SetEnabled(true);
+    w.Frame();
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"b:load value=0", "b:first value=0", "c:first value=0"}));
+    // Each first tick runs once only, through disable and enable again.
+    w.Get<Probe>("/C")->SetEnabled(false);
+    w.Frame();
+    w.Get<Probe>("/C")->SetEnabled(true);
+    w.Frame();
+    EXPECT_EQ(Journal().size(), 3u);
+}
+
+TEST_F(Lifecycle, DisabledComponentsGetNoTicksButCanBeCalled) {
+    TestWorld w(kTwoProbes, test::RegisterProbe);
+    w.Frames(3);
+    Probe* c = w.Get<Probe>("/C");
+    EXPECT_EQ(c->frames + c->physics, 0);
+    c->Poke();
+    EXPECT_EQ(c->calls, 1);
+}
+
+TEST_F(Lifecycle, SpawnRunsTheLoadStepNowAndTheFirstTickLaterSoFieldsCanBeSet) {
+    std::map<std::string, std::string> files{
+        {"templates/thing.json", R"({"version": 1, "root": {"name": "Thing", "tag": "T",
+           "components": [{"type": "Probe", "label": "thing"}]}})"}};
+    TestWorld w(R"({"version": 1, "objects": [{"name": "Spawner", "components": [
+        {"type": "Probe", "label": "spawner", "spawn": "templates/thing"}]}]})",
+                test::RegisterProbe, files);
+    ASSERT_TRUE(w.Loaded());
+    w.Frame();
+    Journal().clear();
+    Probe* spawner = w.Get<Probe>("/Spawner");
+    ew::GameObject* copy = w.W().Spawn(spawner->spawn, {3, 4, 0}, 90);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"thing:load value=0"}));
+    copy->GetComponent<Probe>()->value = 7;
+    w.Frame();
+    EXPECT_EQ(Journal().back(), "thing:first value=7");
+    EXPECT_EQ(copy->Position(), (ew::Vec3{3, 4, 0}));
+    EXPECT_FLOAT_EQ(copy->Rotation(), 90);
+}
+
+TEST_F(Lifecycle, DestroyedObjectsAreFoundByTagUntilTheFrameEnds) {
+    TestWorld w(R"({"version": 1, "objects": [
+        {"name": "E1", "tag": "Enemy"}, {"name": "E2", "tag": "Enemy", "children": [{"name": "Child"}]}]})");
+    ew::GameObject* e2 = w.Obj("/E2");
+    ew::ObjRef handle = e2->Ref();
+    ew::ObjRef child = w.Obj("/E2/Child")->Ref();
+    w.S().Destroy(e2);
+    EXPECT_EQ(w.S().FindAllWithTag("Enemy").size(), 2u);
+    EXPECT_TRUE(handle);
+    w.Frame();
+    EXPECT_EQ(w.S().FindAllWithTag("Enemy").size(), 1u);
+    EXPECT_FALSE(handle);
+    EXPECT_FALSE(child);
+    EXPECT_EQ(handle.Get(), nullptr);
+    // A new object in the freed slot does not revive the old handle.
+    w.S().CreateObject("Fresh");
+    w.S().CreateObject("Fresher");
+    EXPECT_FALSE(handle);
+}
+
+TEST_F(Lifecycle, DelayedDestructionCountsScaledTime) {
+    TestWorld w(R"({"version": 1, "objects": [{"name": "Smoke"}]})");
+    w.W().Destroy(w.Obj("/Smoke"), 0.5f);
+    w.Frames(29, 1.0f / 60);
+    EXPECT_NE(w.Obj("/Smoke"), nullptr);
+    w.W().time.timeScale = 0;
+    w.Frames(100, 1.0f / 60);
+    EXPECT_NE(w.Obj("/Smoke"), nullptr);
+    w.W().time.timeScale = 1;
+    w.Frames(2, 1.0f / 60);
+    EXPECT_EQ(w.Obj("/Smoke"), nullptr);
+}
+
+TEST_F(Lifecycle, TimeScaleZeroStopsPhysicsAndRoutinesButNotFrameTicks) {
+    TestWorld w(R"({"version": 1, "objects": [{"name": "A", "components": [{"type": "Probe"}]}]})",
+                test::RegisterProbe);
+    Probe* p = w.Get<Probe>("/A");
+    w.Frames(10, 0.02f);
+    EXPECT_EQ(p->physics, 10);
+    w.W().time.timeScale = 0;
+    w.Frames(10, 0.02f);
+    EXPECT_EQ(p->physics, 10);
+    EXPECT_EQ(p->frames, 20);
+    EXPECT_EQ(p->lastDelta, 0.0f);
+}
+
+TEST_F(Lifecycle, PhysicsStepsFollowScaledTimeAndCapTheCatchUp) {
+    TestWorld w(R"({"version": 1, "objects": [{"name": "A", "components": [{"type": "Probe"}]}]})",
+                test::RegisterProbe);
+    Probe* p = w.Get<Probe>("/A");
+    w.Frames(60, 1.0f / 60); // one second: 50 steps of 0.02 s
+    EXPECT_EQ(p->physics, 50);
+    w.W().time.timeScale = 0.5f;
+    w.Frames(60, 1.0f / 60);
+    EXPECT_EQ(p->physics, 75);
+    w.W().time.timeScale = 1;
+    w.Frame(5.0f); // a hitch is clamped to the maximum frame delta
+    EXPECT_LE(p->physics, 75 + 8);
+}
+
+ew::Routine Blink(Probe& p, float wait) {
+    Journal().push_back(p.label + ":red");
+    co_await ew::WaitSeconds{wait};
+    Journal().push_back(p.label + ":white");
+}
+
+TEST_F(Lifecycle, RoutinesWaitInScaledTimeAndEndWithTheirOwner) {
+    TestWorld w(R"({"version": 1, "objects": [{"name": "A", "components": [{"type": "Probe", "label": "a"}]},
+                                              {"name": "B", "components": [{"type": "Probe", "label": "b"}]}]})",
+                test::RegisterProbe);
+    w.Frame(0.02f);
+    Journal().clear();
+    w.W().StartRoutine(*w.Get<Probe>("/A"), Blink(*w.Get<Probe>("/A"), 0.05f));
+    w.W().StartRoutine(*w.Get<Probe>("/B"), Blink(*w.Get<Probe>("/B"), 0.05f));
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"a:red", "b:red"}));
+    w.S().Destroy(w.Obj("/B"));
+    w.Frames(2, 0.02f);
+    EXPECT_EQ(Journal().size(), 2u);
+    w.W().time.timeScale = 0;
+    w.Frames(10, 0.02f);
+    EXPECT_EQ(Journal().size(), 2u);
+    w.W().time.timeScale = 1;
+    w.Frame(0.02f);
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"a:red", "b:red", "a:white"}));
+    EXPECT_EQ(w.W().RoutineCount(), 0u);
+}
+
+TEST_F(Lifecycle, FindingComponentsAndObjects) {
+    TestWorld w(R"({"version": 1, "objects": [
+      {"name": "Root", "components": [{"type": "Probe", "label": "root"}], "children": [
+        {"name": "Off", "active": false, "components": [{"type": "Probe", "label": "off"}]},
+        {"name": "Mid", "components": [{"type": "Probe", "label": "mid"}], "children": [
+          {"name": "Leaf", "tag": "Leaf", "components": [{"type": "Probe", "label": "leaf"}]}]},
+        {"name": "Last", "components": [{"type": "Probe", "label": "last"}]}]}]})",
+                test::RegisterProbe);
+    ew::GameObject* root = w.Obj("/Root");
+    std::vector<std::string> order;
+    for (Probe* p : root->GetComponentsInChildren<Probe>()) order.push_back(p->label);
+    EXPECT_EQ(order, (std::vector<std::string>{"root", "mid", "leaf", "last"}));
+    EXPECT_EQ(root->GetComponentsInChildren<Probe>(true).size(), 5u);
+    EXPECT_EQ(w.Obj("/Root/Mid/Leaf")->GetComponentInParent<Probe>()->label, "leaf");
+    EXPECT_EQ(w.Obj("/Root/Mid/Leaf")->Parent()->GetComponentInParent<Probe>()->label, "mid");
+    EXPECT_EQ(w.S().FindObjectOfType<Probe>()->label, "root");
+    EXPECT_EQ(w.S().FindWithTag("Leaf"), w.Obj("/Root/Mid/Leaf"));
+    EXPECT_EQ(root->FindChild("Last"), w.Obj("/Root/Last"));
+    EXPECT_EQ(root->FindPath("Mid/Leaf"), w.Obj("/Root/Mid/Leaf"));
+    // Inactive objects are not found by tag.
+    w.Obj("/Root/Mid")->SetActive(false);
+    EXPECT_EQ(w.S().FindWithTag("Leaf"), nullptr);
+}
+
+TEST_F(Lifecycle, WorldTransformsFollowTheParentChain) {
+    TestWorld w(R"({"version": 1, "objects": [
+      {"name": "P", "position": [10, 0, 0], "rotation": 90, "scale": [2, 2, 1], "children": [
+        {"name": "C", "position": [1, 0, 0], "rotation": 10}]}]})");
+    ew::GameObject* c = w.Obj("/P/C");
+    EXPECT_NEAR(c->Position().x, 10, 1e-5);
+    EXPECT_NEAR(c->Position().y, 2, 1e-5);
+    EXPECT_FLOAT_EQ(c->Rotation(), 100);
+    c->SetPosition({0, 0, 0});
+    EXPECT_NEAR(c->Position().x, 0, 1e-5);
+    EXPECT_NEAR(c->Position().y, 0, 1e-5);
+    ew::GameObject* p = w.Obj("/P");
+    p->SetPosition({0, 0, 0});
+    p->SetRotation(0);
+    p->SetLocalScale({1, 1, 1});
+    p->TranslateUp(2); // up is +y at rotation 0
+    EXPECT_NEAR(p->Position().y, 2, 1e-5);
+    p->SetRotation(90); // up is -x at 90 degrees
+    p->TranslateUp(1);
+    EXPECT_NEAR(p->Position().x, -1, 1e-5);
+}
+
+TEST_F(Lifecycle, TemplateCopiesReferToTheirOwnParts) {
+    std::map<std::string, std::string> files{{"templates/pair.json", R"({"version": 1, "root": {
+        "name": "Pair", "components": [{"type": "Probe", "label": "head", "other": "./Tail", "peer": "./Tail#Probe"}],
+        "children": [{"name": "Tail", "components": [{"type": "Probe", "label": "tail"}]}]}})"}};
+    TestWorld w(
+        R"({"version": 1, "objects": [{"name": "S", "components": [{"type": "Probe", "spawn": "templates/pair"}]}]})",
+        test::RegisterProbe, files);
+    ASSERT_TRUE(w.Loaded());
+    const ew::Template& t = w.Get<Probe>("/S")->spawn;
+    ew::GameObject* a = w.W().Spawn(t, {}, 0);
+    ew::GameObject* b = w.W().Spawn(t, {}, 0);
+    Probe* head = a->GetComponent<Probe>();
+    EXPECT_EQ(head->other.Get(), a->FindChild("Tail"));
+    EXPECT_EQ(head->peer.Get(), a->FindChild("Tail")->GetComponent<Probe>());
+    EXPECT_EQ(b->GetComponent<Probe>()->other.Get(), b->FindChild("Tail"));
+}
+
+} // namespace
