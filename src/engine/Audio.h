@@ -1,22 +1,72 @@
 #pragma once
 // Audio system: the optional sound device behind audio sources. Headless (or with no device) the
-// sources keep their state and nothing is heard.
+// sources keep their state and nothing is heard. With a device (SDL_mixer), each frame mirrors every
+// source onto a mixer channel: a start for each Play, pause and resume, a halt on Stop or when the
+// source goes, the source's volume, and silence on every channel while no listener listens.
+
+#include "Object.h"
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
 
 namespace ew {
 
 class World;
 class Scene;
+class AudioSource;
+struct AudioClip;
 
 class AudioSystem {
 public:
-    explicit AudioSystem(World& world) : world_(world) {}
-    bool HasDevice() const { return false; }
+    explicit AudioSystem(World& world);
+    ~AudioSystem();
+    AudioSystem(const AudioSystem&) = delete;
+    AudioSystem& operator=(const AudioSystem&) = delete;
+
+    /// Opens the default sound device (the windowed application calls this once at start-up; tests
+    /// and headless runs never do). Without a device it logs one information line and returns
+    /// false, and the game runs silently; later calls return the first answer.
+    bool OpenDevice();
+    /// Halts every channel, frees the decoded clips and closes the device (also on destruction).
+    void CloseDevice();
+    bool HasDevice() const { return open_; }
+
     /// Once per frame, after the frame ticks: advances every playing source by `dt` seconds of real
     /// time and (with a device) mirrors the sources' state in the mixer.
     void Update(Scene& scene, float dt);
+    /// Halts the source's channel now (a source calls it as it is destroyed).
+    void Forget(const AudioSource& source);
+
+    /// Whether the last update found a listener listening.
+    bool Heard() const { return heard_; }
+    /// The mixer channel playing `source`, or -1 (always -1 without a device).
+    int ChannelOf(const AudioSource& source) const;
 
 private:
+    struct Voice {
+        CompRef<AudioSource> source;
+        int channel = -1;
+        uint32_t plays = 0; // the source's PlayCount when this voice started
+        bool paused = false;
+        int volume = -1;
+    };
+    void Mirror(AudioSource& source, bool heard);
+    void Halt(Voice& v);
+    bool Start(AudioSource& source, Voice& v, int volume);
+    void* Chunk(const std::shared_ptr<AudioClip>& clip);
+    int TakeChannel();
+
     World& world_;
+    bool tried_ = false;
+    bool open_ = false;
+    bool heard_ = false;
+    std::unordered_map<const AudioSource*, Voice> voices_;
+    std::vector<AudioSource*> sources_; // reused each update
+    std::vector<int> freeChannels_;
+    int channelCount_ = 0;
+    std::vector<std::weak_ptr<AudioClip>> decoded_;
+    std::vector<const AudioClip*> failed_;
 };
 
 } // namespace ew

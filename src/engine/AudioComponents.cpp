@@ -1,6 +1,10 @@
 #include "AudioComponents.h"
 
+#include "Audio.h"
 #include "Scene.h"
+#include "World.h"
+
+#include <cmath>
 
 namespace ew {
 
@@ -11,19 +15,40 @@ void AudioSource::Describe(TypeInfo<AudioSource>& t) {
         .Field("playOnAwake", &AudioSource::playOnAwake)
         .State("playing", &AudioSource::playing_)
         .State("paused", &AudioSource::paused_)
-        .State("time", &AudioSource::time_);
+        .State("time", &AudioSource::time_)
+        .Operation("Play", &AudioSource::Play)
+        .Operation("Pause", &AudioSource::Pause)
+        .Operation("UnPause", &AudioSource::UnPause)
+        .Operation("Stop", &AudioSource::Stop);
 }
 
-void AudioSource::OnLoadStep() {
-    if (playOnAwake) Play();
+void AudioSource::OnActivation(bool active) {
+    if (active) {
+        if (playOnAwake) Play();
+    } else {
+        // A disabled source, or one on an object switched off, falls silent and starts over later.
+        Stop();
+    }
+}
+
+void AudioSource::OnRemoved() {
+    Stop();
+    if (gameObject().GetScene().Live()) world().Audio().Forget(*this);
 }
 
 void AudioSource::Play() {
-    if (paused_) {
+    if (!IsActiveAndEnabled()) return;
+    if (playing_ && paused_ && current_ == clip) {
         paused_ = false;
         return;
     }
-    playing_ = clip != nullptr;
+    if (!clip) {
+        Stop();
+        return;
+    }
+    current_ = clip;
+    playing_ = true;
+    paused_ = false;
     time_ = 0;
     ++plays_;
 }
@@ -37,17 +62,18 @@ void AudioSource::UnPause() { paused_ = false; }
 void AudioSource::Stop() {
     playing_ = paused_ = false;
     time_ = 0;
+    current_.reset();
 }
 
 void AudioSource::Advance(float dt) {
-    if (!IsPlaying()) return;
+    if (!IsPlaying() || !(dt > 0)) return;
     time_ += dt;
-    float len = clip ? clip->length : 0;
-    if (len <= 0) return;
-    if (time_ >= len) {
-        if (loop) time_ = std::fmod(time_, len);
-        else Stop();
-    }
+    float len = current_ ? current_->length : 0;
+    if (!(len > 0) || time_ < len) return;
+    if (loop)
+        time_ = std::fmod(time_, len);
+    else
+        Stop();
 }
 
 void AudioListener::Describe(TypeInfo<AudioListener>&) {}

@@ -14,7 +14,9 @@ void SpriteRenderer::Describe(TypeInfo<SpriteRenderer>& t) {
 }
 
 void Camera::Describe(TypeInfo<Camera>& t) {
-    t.Field("orthographicSize", &Camera::orthographicSize).Field("background", &Camera::background).Field("main", &Camera::main);
+    t.Field("orthographicSize", &Camera::orthographicSize)
+        .Field("background", &Camera::background)
+        .Field("main", &Camera::main);
 }
 
 Camera* Camera::Main(const Scene& scene) {
@@ -44,12 +46,15 @@ Vec3 Camera::ViewportToWorldPoint(Vec3 v) const {
 Vec3 Camera::WorldToViewportPoint(Vec3 p) const {
     Vec3 c = gameObject().Position();
     float h = orthographicSize, w = orthographicSize * Aspect();
+    if (h == 0 || w == 0) return {0.5f, 0.5f, p.z}; // a view of no size sees everything at its centre
     return {((p.x - c.x) / w + 1) * 0.5f, ((p.y - c.y) / h + 1) * 0.5f, p.z};
 }
 
 Vec3 Camera::ScreenToWorldPoint(Vec2 screen) const {
     Vec2 s = ScreenSize();
-    return ViewportToWorldPoint({screen.x / s.x, 1 - screen.y / s.y, 0});
+    // An empty screen (a minimised window) maps everything to the view's centre.
+    float vx = s.x > 0 ? screen.x / s.x : 0.5f, vy = s.y > 0 ? 1 - screen.y / s.y : 0.5f;
+    return ViewportToWorldPoint({vx, vy, 0});
 }
 
 Vec2 Camera::WorldToScreenPoint(Vec3 world) const {

@@ -8,13 +8,15 @@
 
 namespace ew {
 
+/// Draws a sprite at its object's position, rotation and scale. Every field is read when the frame
+/// is drawn, so a write (an animator's frame, a damage tint) shows in the next picture.
 class SpriteRenderer final : public Component {
 public:
-    Asset<Sprite> sprite;
-    Color color{1, 1, 1, 1};
-    bool flipX = false;
-    bool flipY = false;
-    int sortingOrder = 0; ///< higher draws on top
+    Asset<Sprite> sprite;    ///< null draws nothing
+    Color color{1, 1, 1, 1}; ///< multiplies the sprite's pixels (white leaves them as drawn), alpha included
+    bool flipX = false;      ///< mirrored left to right about the sprite's pivot
+    bool flipY = false;      ///< mirrored top to bottom about the sprite's pivot
+    int sortingOrder = 0;    ///< higher draws on top; equal orders draw in scene order
     static void Describe(TypeInfo<SpriteRenderer>& t);
 };
 
@@ -24,17 +26,24 @@ class Camera final : public Component {
 public:
     float orthographicSize = 9; ///< half the view's height in world units
     Color background{0.06f, 0.07f, 0.1f, 1};
-    bool main = true;
+    bool main = true; ///< a candidate for Camera::Main
     static void Describe(TypeInfo<Camera>& t);
 
+    /// The camera the game sees through: the first camera marked `main` that is enabled on an active
+    /// object, in scene order, or else the first enabled camera on an active object; null if none.
     static Camera* Main(const Scene& scene);
-    /// Screen size in pixels (the window, or the reference resolution headless).
+    /// Screen size in pixels (the window's drawable size, or the reference resolution headless).
     Vec2 ScreenSize() const;
+    /// Width over height of the screen (1 for an empty screen).
     float Aspect() const;
-    /// Viewport (0, 0) is the bottom-left and (1, 1) the top-right of the view; z is kept.
+    /// The view is centred on the camera object's position (its rotation is ignored): it spans
+    /// 2 × orthographicSize world units up and Aspect() times that across. Viewport (0, 0) is its
+    /// bottom-left and (1, 1) its top-right corner; points outside the view map outside 0..1. z is
+    /// carried through unchanged both ways. Read at the moment of the call.
     Vec3 ViewportToWorldPoint(Vec3 viewport) const;
     Vec3 WorldToViewportPoint(Vec3 world) const;
-    /// Screen pixels with (0, 0) at the top-left, as the pointer reports them.
+    /// Screen pixels with (0, 0) at the top-left and y growing downward, as the pointer reports
+    /// them; the world point is at depth (z) 0.
     Vec3 ScreenToWorldPoint(Vec2 screen) const;
     Vec2 WorldToScreenPoint(Vec3 world) const;
 };
