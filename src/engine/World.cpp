@@ -103,6 +103,8 @@ void World::Frame(float rawDelta) {
 
     time.physicsAlpha = static_cast<float>(std::clamp(accumulator_ / time.step, 0.0, 1.0));
 
+    // The ad service delivers its callbacks here, on the main thread, like every other event.
+    if (ads_) ads_->Update(time.unscaledFrameDelta);
     ui_->DispatchPointer(scene, *input_);
     scene.RunPendingFirstTicks();
     scene.FrameTicks();
@@ -122,6 +124,7 @@ void World::PhysicsStep() {
     physics_->Step(scene, time.step);
     ++time.physicsSteps;
     time.inPhysics = false;
+    if (onPhysicsStepEnd) onPhysicsStepEnd(*this);
 }
 
 void World::ResumeRoutines() {

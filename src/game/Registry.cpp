@@ -7,7 +7,13 @@ namespace game {
 
 void RegisterAllTypes(ew::TypeRegistry& types) {
     ew::RegisterEngineTypes(types);
-    // Game components join here as their subsystems arrive.
+    RegisterFlowTypes(types);
+    RegisterShopTypes(types);
+    RegisterPlayerTypes(types);
+    RegisterWeaponTypes(types);
+    RegisterEnemyTypes(types);
+    RegisterItemTypes(types);
+    RegisterAdsTypes(types);
 }
 
 } // namespace game

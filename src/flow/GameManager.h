@@ -1,0 +1,177 @@
+#pragma once
+// The run controller of the play scene: every cross-component reference of a run in small nested
+// records, the screens switched by act words, the gameplay group switched as one, and each frame
+// the start countdown, the game-over tally and the refresh of every text and shop card.
+
+#include "data/DataManager.h"
+#include "engine/Animation.h"
+#include "engine/AudioComponents.h"
+#include "engine/Object.h"
+#include "engine/Reflection.h"
+#include "engine/UiComponents.h"
+
+#include <string>
+#include <vector>
+
+namespace game {
+
+class Movement;
+class Character;
+class WeaponSelect;
+class CharacterSelect;
+class SpawnEnemy;
+class Weapon;
+class Joystick;
+class Cam;
+class SpawnItem;
+class LevelManager;
+class AdsManager;
+class CardShop;
+
+class GameManager final : public ew::Component {
+public:
+    struct ParticleSystemEffects {
+        ew::Template p_blood; ///< blood effect where a player bullet hits an enemy
+        static void Describe(ew::TypeInfo<ParticleSystemEffects>& t);
+    };
+    struct AudioClips {
+        ew::Asset<ew::AudioClip> MusicPlay;
+        ew::Asset<ew::AudioClip> poof;
+        ew::Asset<ew::AudioClip> Gameover;
+        ew::Asset<ew::AudioClip> Congratulation;
+        ew::Asset<ew::AudioClip> coin;
+        ew::CompRef<ew::AudioSource> bgAudioSource; ///< the music
+        ew::CompRef<ew::AudioSource> bgEffects;     ///< the one shared effects source
+        static void Describe(ew::TypeInfo<AudioClips>& t);
+    };
+    struct ShopUI {
+        struct Items {
+            std::vector<ew::CompRef<CardShop>> cardShop;
+            static void Describe(ew::TypeInfo<Items>& t);
+        };
+        struct WeaponsShop {
+            std::vector<ew::CompRef<CardShop>> cardShop;
+            static void Describe(ew::TypeInfo<WeaponsShop>& t);
+        };
+        struct CharacterShop {
+            std::vector<ew::CompRef<CardShop>> cardShop;
+            static void Describe(ew::TypeInfo<CharacterShop>& t);
+        };
+        struct TopUpShop {
+            std::vector<ew::CompRef<CardShop>> cardShop;
+            static void Describe(ew::TypeInfo<TopUpShop>& t);
+        };
+        ew::CompRef<ew::Text> coin;
+        ew::CompRef<ew::Text> gems;
+        Items items;
+        WeaponsShop weaponsShop;
+        CharacterShop characterShop;
+        TopUpShop topUpShop;
+        static void Describe(ew::TypeInfo<ShopUI>& t);
+    };
+    struct ScriptedObject {
+        ew::CompRef<Movement> movement;
+        ew::CompRef<Character> character;
+        ew::CompRef<WeaponSelect> weaponSelect;
+        ew::CompRef<CharacterSelect> characterSelected; ///< found at the load step
+        ew::CompRef<SpawnEnemy> spawnEnemy;             ///< found at the load step
+        std::vector<ew::CompRef<Weapon>> weapons;
+        std::vector<ew::CompRef<Joystick>> joystick; ///< 0 steers, 1 aims and fires
+        ew::CompRef<Cam> camera;                     ///< found at the load step
+        ew::CompRef<SpawnItem> si;                   ///< found at the load step
+        ew::CompRef<LevelManager> levelManager;
+        ew::CompRef<AdsManager> adsManager;
+        static void Describe(ew::TypeInfo<ScriptedObject>& t);
+    };
+    struct PlayingSystem {
+        struct GVRScoreCounting {
+            int scoreCount = 0;
+            int enemiesKillCount = 0;
+            int coinGet = 0;
+            int diamondGet = 0;
+            int m_enemiesKill = 0;
+            int levelCount = 0;
+            float levelFloatCount = 0;
+            bool isCountingScoreLast = false;
+            ew::ObjRef ButtonFromGVR;
+            ew::CompRef<ew::Image> fillLevelImage;
+            ew::CompRef<ew::Image> medalImage;
+            ew::CompRef<ew::Text> enemiesKilledText;
+            ew::CompRef<ew::Text> scoreText;
+            ew::CompRef<ew::Text> highScoreText;
+            ew::CompRef<ew::Text> coinGetText;
+            ew::CompRef<ew::Text> diamondGetText;
+            ew::CompRef<ew::Text> levelText;
+            ew::CompRef<ew::Text> medalText;
+            ew::CompRef<ew::Text> coinLastText;
+            static void Describe(ew::TypeInfo<GVRScoreCounting>& t);
+        };
+        ew::CompRef<ew::Text> UICount;
+        ew::CompRef<ew::Text> levelUI;
+        ew::CompRef<ew::Image> fillLevel;
+        int maxCount = 0;
+        int onCount = 0;
+        int score = 0;
+        std::vector<int> highscoreAchievement;
+        bool isCount = false;
+        bool isSoundGameover = false;
+        float rate = 0;
+        float maxRate = 0;
+        GVRScoreCounting GVRSC;
+        static void Describe(ew::TypeInfo<PlayingSystem>& t);
+    };
+    struct UI {
+        struct PlayerUI {
+            ew::CompRef<ew::Image> HealthBar;
+            std::vector<ew::Asset<ew::Sprite>> spriteMedal;
+            std::vector<std::string> stringMedal;
+            ew::CompRef<ew::Text> coinPlay;
+            ew::CompRef<ew::Text> scorePlay;
+            ew::CompRef<ew::Text> textHealthPlay;
+            static void Describe(ew::TypeInfo<PlayerUI>& t);
+        };
+        struct WeaponUI {
+            ew::CompRef<ew::Image> icon;
+            ew::CompRef<ew::Image> fillWeapon;
+            static void Describe(ew::TypeInfo<WeaponUI>& t);
+        };
+        struct ItemsUI {
+            std::vector<ew::CompRef<ew::Text>> Count;
+            static void Describe(ew::TypeInfo<ItemsUI>& t);
+        };
+        ew::ObjRef UIprt;
+        ew::ObjRef UIprtShop;
+        PlayerUI playerUI;
+        WeaponUI weaponUI;
+        ItemsUI itemsUI;
+        static void Describe(ew::TypeInfo<UI>& t);
+    };
+
+    ParticleSystemEffects PSE;
+    AudioClips audioClips;
+    ShopUI shopUI;
+    ScriptedObject scriptedObject;
+    PlayingSystem playingSystem;
+    UI uI;
+    ew::Asset<DataManager> dataManager;
+
+    void ChangeUI(std::string act);
+    void ChangeUIShop(std::string select_m);
+    void enablingMainScript(bool state);
+    void Load();
+    void Save();
+    void OnRewardPlay();
+
+    static void Describe(ew::TypeInfo<GameManager>& t);
+
+private:
+    void OnLoadStep() override;
+    void OnFirstTick() override;
+    void OnFrameTick() override;
+    void SelectUI(const std::string& select_m);
+    void SystemEvent();
+    void EventUI();
+    void OnRewardedAdSuccess();
+};
+
+} // namespace game
