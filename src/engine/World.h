@@ -112,6 +112,9 @@ public:
 
     /// Called with every frame's end (tools: recorders, bots, dumps).
     std::function<void(World&)> onFrameEnd;
+    /// Called at the end of every physics step, after its contact events (the renderer records
+    /// poses there to draw moving objects between two steps). Must not change the simulation.
+    std::function<void(World&)> onPhysicsStepEnd;
 
 private:
     struct RunningRoutine {
