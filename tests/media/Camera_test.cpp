@@ -1,0 +1,101 @@
+// The main camera's conversions between viewport, screen and world, and which camera is the main one.
+
+#include "engine/Render2D.h"
+#include "support/Harness.h"
+
+#include <gtest/gtest.h>
+
+using test::TestWorld;
+
+namespace {
+
+// A 1280×720 screen (the reference resolution headless) seen by a camera at (10, -5) showing
+// 10 units up and 10 × 16/9 across.
+const char* kCameraScene = R"({"version": 1, "objects": [
+  {"name": "Cam", "position": [10, -5, -10], "components": [{"type": "Camera", "orthographicSize": 5}]}
+]})";
+
+constexpr float kHalfWidth = 5.0f * 1280.0f / 720.0f;
+
+void ExpectNear(ew::Vec3 got, ew::Vec3 want, const std::string& what) {
+    EXPECT_NEAR(got.x, want.x, 1e-4f) << what;
+    EXPECT_NEAR(got.y, want.y, 1e-4f) << what;
+    EXPECT_NEAR(got.z, want.z, 1e-4f) << what;
+}
+
+TEST(Camera, ViewportAndScreenPointsMapOntoTheView) {
+    TestWorld w(kCameraScene);
+    ASSERT_TRUE(w.Loaded());
+    ew::Camera* cam = ew::Camera::Main(w.S());
+    ASSERT_NE(cam, nullptr);
+
+    struct Case {
+        const char* what;
+        ew::Vec3 viewport;
+        ew::Vec3 world;
+    };
+    const Case viewportCases[] = {
+        {"bottom-left corner", {0, 0, 0}, {10 - kHalfWidth, -10, 0}},
+        {"top-right corner, depth kept", {1, 1, 7}, {10 + kHalfWidth, 0, 7}},
+        {"centre, negative depth", {0.5f, 0.5f, -2}, {10, -5, -2}},
+        {"outside the right edge", {1.04f, 0.25f, 0}, {10 + kHalfWidth * 1.08f, -7.5f, 0}},
+        {"outside the bottom edge", {0.1f, -0.04f, 0}, {10 - kHalfWidth * 0.8f, -10.4f, 0}},
+    };
+    for (const Case& c : viewportCases) {
+        ExpectNear(cam->ViewportToWorldPoint(c.viewport), c.world, c.what);
+        ExpectNear(cam->WorldToViewportPoint(c.world), c.viewport, std::string(c.what) + " (back)");
+    }
+
+    struct ScreenCase {
+        const char* what;
+        ew::Vec2 screen;
+        ew::Vec3 world;
+    };
+    // Screen y grows downward from the top-left corner.
+    const ScreenCase screenCases[] = {
+        {"top-left pixel corner", {0, 0}, {10 - kHalfWidth, 0, 0}},
+        {"bottom-right pixel corner", {1280, 720}, {10 + kHalfWidth, -10, 0}},
+        {"centre", {640, 360}, {10, -5, 0}},
+        {"a quarter across, a quarter down", {320, 180}, {10 - kHalfWidth / 2, -2.5f, 0}},
+    };
+    for (const ScreenCase& c : screenCases) {
+        ExpectNear(cam->ScreenToWorldPoint(c.screen), c.world, c.what);
+        ew::Vec2 back = cam->WorldToScreenPoint(c.world);
+        EXPECT_NEAR(back.x, c.screen.x, 1e-2f) << c.what;
+        EXPECT_NEAR(back.y, c.screen.y, 1e-2f) << c.what;
+    }
+}
+
+TEST(Camera, ConversionsFollowTheCameraAndTheScreenAsTheyChange) {
+    TestWorld w(kCameraScene);
+    ew::Camera* cam = ew::Camera::Main(w.S());
+    ASSERT_NE(cam, nullptr);
+    w.Obj("/Cam")->SetPosition({-3, 4, 0}); // a shake or a follow moves it
+    ExpectNear(cam->ViewportToWorldPoint({0.5f, 0.5f, 0}), {-3, 4, 0}, "moved camera");
+    w.W().screenSize = {600, 600}; // a square window: the view is as wide as it is tall
+    ExpectNear(cam->ViewportToWorldPoint({1, 0, 0}), {2, -1, 0}, "square screen");
+    ExpectNear(cam->ScreenToWorldPoint({600, 0}), {2, 9, 0}, "square screen, top-right pixel");
+    w.W().screenSize = {0, 0}; // a minimised window maps to the centre rather than to infinity
+    ExpectNear(cam->ScreenToWorldPoint({100, 100}), {-3, 4, 0}, "empty screen");
+}
+
+TEST(Camera, MainIsTheFirstLiveCameraMarkedMainElseTheFirstLiveOne) {
+    TestWorld w(R"({"version": 1, "objects": [
+      {"name": "Side", "components": [{"type": "Camera", "main": false}]},
+      {"name": "Hidden", "active": false, "components": [{"type": "Camera"}]},
+      {"name": "Main", "components": [{"type": "Camera"}]}
+    ]})");
+    ASSERT_TRUE(w.Loaded());
+    auto* side = w.Get<ew::Camera>("/Side");
+    auto* main = w.Get<ew::Camera>("/Main");
+    EXPECT_EQ(ew::Camera::Main(w.S()), main);
+    main->SetEnabled(false);
+    EXPECT_EQ(ew::Camera::Main(w.S()), side);
+    w.Obj("/Hidden")->SetActive(true);
+    EXPECT_EQ(ew::Camera::Main(w.S()), w.Get<ew::Camera>("/Hidden"));
+    w.Obj("/Hidden")->SetActive(false);
+    side->SetEnabled(false);
+    EXPECT_EQ(ew::Camera::Main(w.S()), nullptr);
+}
+
+} // namespace
