@@ -2,7 +2,12 @@
 
 #include <SDL.h>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace ew::storage {
 
@@ -10,6 +15,31 @@ namespace {
 std::string& Dir() {
     static std::string dir;
     return dir;
+}
+
+/// "what path: reason", from errno as the failed call left it.
+std::string Reason(const char* what, const std::string& path) {
+    const int e = errno;
+    return std::string(what) + " " + path + ": " + std::strerror(e);
+}
+
+/// Closes a descriptor when it goes out of scope.
+struct Fd {
+    int fd = -1;
+    ~Fd() {
+        if (fd >= 0) ::close(fd);
+    }
+    /// Closes now and reports whether the close (which may flush) succeeded.
+    bool Close() {
+        int f = fd;
+        fd = -1;
+        return ::close(f) == 0;
+    }
+};
+
+std::string FolderOf(const std::string& path) {
+    std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    return parent.empty() ? "." : parent.string();
 }
 } // namespace
 
@@ -33,6 +63,90 @@ const std::string& DataDir() {
         while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
     }
     return dir;
+}
+
+bool FileExists(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool ReadFile(const std::string& path, std::vector<uint8_t>& out, std::string& error, size_t maxBytes) {
+    out.clear();
+    Fd f{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+    if (f.fd < 0) {
+        error = Reason("cannot open", path);
+        return false;
+    }
+    struct stat st;
+    if (::fstat(f.fd, &st) != 0) {
+        error = Reason("cannot read", path);
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        error = path + " is not a regular file";
+        return false;
+    }
+    if (static_cast<uint64_t>(st.st_size) > maxBytes) {
+        error = path + " is " + std::to_string(st.st_size) + " bytes, more than the " +
+                std::to_string(maxBytes) + " it may hold";
+        return false;
+    }
+    // Read up to one byte past the limit, in case the file grew since fstat.
+    out.resize(static_cast<size_t>(st.st_size));
+    size_t got = 0;
+    for (;;) {
+        if (got == out.size()) {
+            if (out.size() > maxBytes) break;
+            out.resize(std::min(maxBytes + 1, out.size() + 4096));
+        }
+        ssize_t n = ::read(f.fd, out.data() + got, out.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            error = Reason("cannot read", path);
+            out.clear();
+            return false;
+        }
+        if (n == 0) break;
+        got += static_cast<size_t>(n);
+    }
+    if (got > maxBytes) {
+        error = path + " is more than the " + std::to_string(maxBytes) + " bytes it may hold";
+        out.clear();
+        return false;
+    }
+    out.resize(got);
+    return true;
+}
+
+bool WriteFileAtomic(const std::string& path, std::span<const uint8_t> bytes, std::string& error) {
+    const std::string tmp = path + ".tmp";
+    Fd f{::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644)};
+    if (f.fd < 0) {
+        error = Reason("cannot create", tmp);
+        return false;
+    }
+    auto fail = [&](const char* what, const std::string& target) {
+        error = Reason(what, target);
+        ::unlink(tmp.c_str());
+        return false;
+    };
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(f.fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return fail("cannot write", tmp);
+        done += static_cast<size_t>(n);
+    }
+    // The data must be on the disk before the rename makes it the file, or a power cut could leave a
+    // renamed but empty file.
+    if (::fsync(f.fd) != 0) return fail("cannot flush", tmp);
+    if (!f.Close()) return fail("cannot close", tmp);
+    if (::rename(tmp.c_str(), path.c_str()) != 0) return fail("cannot rename the new file over", path);
+    // Make the rename itself durable; some file systems refuse to sync a folder, which costs nothing
+    // but durability across a power cut, so it is not an error.
+    Fd dir{::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+    if (dir.fd >= 0) ::fsync(dir.fd);
+    return true;
 }
 
 } // namespace ew::storage

@@ -1,8 +1,13 @@
 #pragma once
 // The per-user data folder: SDL's preference path for the game, or a folder given on the command
-// line (--data-dir), so that no test ever touches the player's real save.
+// line (--data-dir), so that no test ever touches the player's real save. Also the file operations
+// saves need: whole-file reads with a size limit and crash-safe replacement.
 
+#include <cstddef>
+#include <cstdint>
+#include <span>
 #include <string>
+#include <vector>
 
 namespace ew::storage {
 
@@ -10,5 +15,18 @@ namespace ew::storage {
 void SetDataDir(const std::string& dir);
 /// The data folder, without a trailing slash.
 const std::string& DataDir();
+
+/// Whether a regular file exists at `path`.
+bool FileExists(const std::string& path);
+
+/// Reads the whole file at `path` into `out`. Returns false with `error` when it cannot be opened or
+/// read, or when it is larger than `maxBytes` (then nothing of that size is allocated).
+bool ReadFile(const std::string& path, std::vector<uint8_t>& out, std::string& error, size_t maxBytes);
+
+/// Replaces the file at `path` with `bytes` so that a crash or a power cut at any moment leaves
+/// either the old file or the new one, never a mix: the bytes go to `path` + ".tmp" in the same
+/// folder, which is flushed to the disk and then renamed over `path`. Returns false with `error`
+/// when any step fails; the old file is then untouched. One writer at a time per path.
+bool WriteFileAtomic(const std::string& path, std::span<const uint8_t> bytes, std::string& error);
 
 } // namespace ew::storage
