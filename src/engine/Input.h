@@ -1,46 +1,118 @@
 #pragma once
 // Input state: keys, the raw axes "Horizontal" and "Vertical", the pointer (mouse or touch) and its
-// buttons. The platform (SDL) or a scenario script feeds events; BeginFrame turns them into this
-// frame's state.
+// buttons.
+//
+// The platform (the SDL window) or a scenario script feeds events between frames; World::Frame calls
+// BeginFrame first, which turns them into this frame's state. Everything components read stays the
+// same for the whole frame. Pointer presses, moves and releases are also kept in arrival order as
+// this frame's pointer events, so the UI system sees a press and a release that came within one
+// frame both, in order.
+//
+// Pointers: the mouse is pointer 0; each touch point gets its own pointer id (1 and up) for as long
+// as it touches. The first touch that lands while no other touches also drives the pointer position
+// and mouse button 0, so the game reads a single finger like a mouse.
 
 #include "Math.h"
 
+#include <cstdint>
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
+
+union SDL_Event;
 
 namespace ew {
 
+/// One pointer event, as fed between two frames.
+struct PointerRecord {
+    enum class Kind { Down, Move, Up };
+    Kind kind = Kind::Move;
+    int pointerId = 0; ///< 0 the mouse, 1 and up a touch point
+    int button = 0;    ///< mouse button (0 left, 1 right, 2 middle); 0 for touches
+    Vec2 position;     ///< screen pixels, (0, 0) at the top-left corner, y down
+};
+
 class Input {
 public:
+    static constexpr int kMouse = 0;
+    static constexpr int kButtons = 3;
+
     // ---- fed by the platform or a script, between frames
+    /// A key went down or up. Names are case-insensitive: "a", "d", "left", "up", "space", "f11".
     void KeyDown(std::string_view key);
     void KeyUp(std::string_view key);
-    /// Pointer position in screen pixels, (0, 0) at the top-left corner.
+    /// Mouse position in screen pixels, (0, 0) at the top-left corner.
     void PointerMove(Vec2 screen);
+    /// A mouse button (0 left, 1 right, 2 middle) went down or up at the current mouse position.
     void PointerDown(int button = 0);
     void PointerUp(int button = 0);
+    /// A touch point `finger` (any id the platform gives, e.g. SDL's finger id) landed, moved or
+    /// lifted at `screen` pixels. A platform that feeds touches must drop the mouse events it
+    /// synthesises from them (SDL marks those with SDL_TOUCH_MOUSEID), or the press comes twice.
+    void TouchDown(int64_t finger, Vec2 screen);
+    void TouchMove(int64_t finger, Vec2 screen);
+    void TouchUp(int64_t finger, Vec2 screen);
+    /// Drops every held key, button and touch (focus lost), as releases.
+    void ReleaseAll();
 
-    /// Called by the world at the start of each frame: latches the edges seen since the last frame.
+    /// Feeds one SDL event (keys, mouse, touch). `windowToScreen` scales window coordinates to screen
+    /// pixels (drawable size / window size; 1 without high-DPI); `screenSize` is the drawable size in
+    /// pixels, for touch points, which SDL gives as 0..1 of the window. Returns true when the event
+    /// was an input event.
+    bool HandleSdlEvent(const SDL_Event& e, Vec2 windowToScreen, Vec2 screenSize);
+
+    /// Called by the world at the start of each frame: this frame's state becomes what was fed since
+    /// the last frame (held keys and buttons, edges, the pointer position, the pointer events).
     void BeginFrame();
 
-    // ---- read by components
-    /// Raw axis in -1, 0 or 1: "Horizontal" (A/D, Left/Right) or "Vertical" (S/W, Down/Up).
+    // ---- read by components during a frame
+    /// Raw axis: -1, 0 or 1, unsmoothed. "Horizontal": D or Right minus A or Left; "Vertical": W or Up
+    /// minus S or Down. Opposite keys cancel to 0; an unknown axis reads 0.
     float GetAxisRaw(std::string_view axis) const;
-    bool KeyHeld(std::string_view key) const { return held_.count(std::string(key)) != 0; }
+    /// The key is held in this frame.
+    bool KeyHeld(std::string_view key) const;
+    /// The key went down since the last frame (true for exactly one frame per press).
+    bool KeyPressed(std::string_view key) const;
+    /// Mouse (or primary touch) position in screen pixels, top-left origin, at the start of this frame.
     Vec2 PointerPosition() const { return pointer_; }
+    /// The button is held at the start of this frame.
     bool MouseButton(int button) const;
+    /// The button went down since the last frame (one frame per press; true also when it went down
+    /// and up again between two frames).
     bool MouseButtonDown(int button) const;
+    /// The button went up since the last frame.
     bool MouseButtonUp(int button) const;
+    /// This frame's pointer events in arrival order (consecutive moves of one pointer are merged).
+    const std::vector<PointerRecord>& PointerEvents() const { return events_; }
 
 private:
+    struct Touch {
+        int64_t finger;
+        int pointerId;
+    };
+    void Push(PointerRecord r);
+    static std::string Lower(std::string_view s);
+
+    // Fed since the last frame began.
+    std::set<std::string, std::less<>> heldNow_;
+    std::set<std::string, std::less<>> pressedSeen_;
+    Vec2 pointerNow_;
+    bool buttonNow_[kButtons] = {};
+    bool downSeen_[kButtons] = {};
+    bool upSeen_[kButtons] = {};
+    std::vector<PointerRecord> pending_;
+    std::vector<Touch> touches_;
+    int primaryTouch_ = -1; // pointer id of the touch that drives the mouse state, -1 for none
+
+    // This frame's state.
     std::set<std::string, std::less<>> held_;
+    std::set<std::string, std::less<>> pressed_;
     Vec2 pointer_;
-    bool buttonHeld_[3] = {};
-    bool buttonDownSeen_[3] = {}; // went down since the last frame began
-    bool buttonUpSeen_[3] = {};
-    bool buttonDown_[3] = {};     // this frame's edges
-    bool buttonUp_[3] = {};
+    bool button_[kButtons] = {};
+    bool down_[kButtons] = {};
+    bool up_[kButtons] = {};
+    std::vector<PointerRecord> events_;
 };
 
 } // namespace ew

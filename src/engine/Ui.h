@@ -1,21 +1,60 @@
 #pragma once
 // User-interface system: routes pointer press, drag and release to the topmost UI image under the
 // pointer and runs button presses. (Widgets: see the UI components.)
+//
+// Draw order, which is also hit order in reverse: canvases by sortingOrder (equal orders in scene
+// order), and inside a canvas the hierarchy order (a parent before its children, children in child
+// order), so later siblings lie on top. Only images enabled on active objects count.
+
+#include "Math.h"
+#include "Object.h"
+
+#include <vector>
 
 namespace ew {
 
 class World;
 class Scene;
 class Input;
+class Canvas;
+class Image;
 
 class UiSystem {
 public:
     explicit UiSystem(World& world) : world_(world) {}
-    /// The "pointer events and button presses" phase of a frame.
+
+    /// The "pointer events and button presses" phase of a frame: walks this frame's pointer events
+    /// (Input::PointerEvents) in order. A press of the left button or a touch goes to the topmost
+    /// raycast-target image under it and is taken by the first object, from the image's up through
+    /// its ancestors, that carries an enabled PointerHandler or Button; a press on nothing (or on an
+    /// image with no taker) goes nowhere. That object keeps the pointer: its drags and its release
+    /// go there wherever the pointer is. A Button shows pressed until the release and is clicked
+    /// when the release lands over it again.
     void DispatchPointer(Scene& scene, Input& input);
 
+    /// The topmost raycast-target image under `screen` (pixels, top-left origin), or null.
+    Image* Raycast(const Scene& scene, Vec2 screen) const;
+    /// The object that takes a press on `image`: the image's own object or its nearest ancestor
+    /// with an enabled PointerHandler or Button (null when there is none, or no image).
+    static GameObject* PressTaker(const Image* image);
+    /// Active, enabled canvases in draw order (the renderer draws them in this order too).
+    static std::vector<Canvas*> CanvasesInDrawOrder(const Scene& scene);
+    /// The object holding the press of `pointerId` (0 the mouse), or null.
+    GameObject* PressTarget(int pointerId = 0) const;
+
 private:
+    struct Capture {
+        int pointerId;
+        ObjRef target;
+        Vec2 last;
+    };
+    void Press(Scene& scene, int pointerId, Vec2 at);
+    void Drag(int pointerId, Vec2 at);
+    void Release(Scene& scene, int pointerId, Vec2 at);
+
     World& world_;
+    std::vector<Capture> captures_;
+    const Scene* scene_ = nullptr; // the scene the captures belong to
 };
 
 } // namespace ew

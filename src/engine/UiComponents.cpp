@@ -48,23 +48,36 @@ void RectTransform::Describe(TypeInfo<RectTransform>& t) {
 
 Canvas* RectTransform::GetCanvas() const { return gameObject().GetComponentInParent<Canvas>(); }
 
-Rect RectTransform::CanvasRect() const {
+RectTransform::Layout RectTransform::ComputeLayout() const {
+    // The parent rectangle: the whole canvas for the canvas's own object, else the nearest ancestor
+    // with a rectangle (plain objects in between are skipped), else the canvas above.
     Rect parent;
-    GameObject* p = gameObject().Parent();
-    RectTransform* pr = p ? p->GetComponent<RectTransform>() : nullptr;
-    if (pr) {
-        parent = pr->CanvasRect();
-    } else if (Canvas* c = GetCanvas()) {
-        parent = {0, 0, c->referenceResolution.x, c->referenceResolution.y};
+    if (const Canvas* own = gameObject().GetComponent<Canvas>()) {
+        Rect whole{0, 0, own->referenceResolution.x, own->referenceResolution.y};
+        return {whole, {whole.width * pivot.x, whole.height * pivot.y}};
+    }
+    bool found = false;
+    for (GameObject* p = gameObject().Parent(); p && !found; p = p->Parent()) {
+        if (const Canvas* c = p->GetComponent<Canvas>()) {
+            parent = {0, 0, c->referenceResolution.x, c->referenceResolution.y};
+            found = true;
+        } else if (const RectTransform* pr = p->GetComponent<RectTransform>()) {
+            parent = pr->CanvasRect();
+            found = true;
+        }
     }
     float ax0 = parent.x + parent.width * anchorMin.x, ay0 = parent.y + parent.height * anchorMin.y;
     float ax1 = parent.x + parent.width * anchorMax.x, ay1 = parent.y + parent.height * anchorMax.y;
     float w = (ax1 - ax0) + sizeDelta.x, h = (ay1 - ay0) + sizeDelta.y;
-    // The pivot sits at the anchor reference point plus the anchored position.
-    float px = ax0 + (ax1 - ax0) * pivot.x + anchoredPosition.x;
-    float py = ay0 + (ay1 - ay0) * pivot.y + anchoredPosition.y;
-    return {px - w * pivot.x, py - h * pivot.y, w, h};
+    // The pivot sits at its own place inside the anchor area, moved by the anchored position.
+    Vec2 pv{ax0 + (ax1 - ax0) * pivot.x + anchoredPosition.x,
+            ay0 + (ay1 - ay0) * pivot.y + anchoredPosition.y};
+    return {{pv.x - w * pivot.x, pv.y - h * pivot.y, w, h}, pv};
 }
+
+Rect RectTransform::CanvasRect() const { return ComputeLayout().rect; }
+
+Vec2 RectTransform::PivotCanvasPoint() const { return ComputeLayout().pivotPoint; }
 
 Vec2 RectTransform::Size() const {
     Rect r = CanvasRect();
@@ -74,9 +87,7 @@ Vec2 RectTransform::Size() const {
 bool RectTransform::ScreenPointToLocalPoint(Vec2 screen, const Camera*, Vec2& local) const {
     Canvas* c = GetCanvas();
     if (!c) return false;
-    Vec2 p = c->ScreenToCanvas(screen);
-    Rect r = CanvasRect();
-    local = {p.x - (r.x + r.width * pivot.x), p.y - (r.y + r.height * pivot.y)};
+    local = c->ScreenToCanvas(screen) - PivotCanvasPoint();
     return true;
 }
 
@@ -88,10 +99,13 @@ void Image::Describe(TypeInfo<Image>& t) {
         .Field("raycastTarget", &Image::raycastTarget);
 }
 
-void Image::SetFillAmount(float f) {
-    if (std::isnan(f)) f = 0;
-    fillAmount_ = std::clamp(f, 0.0f, 1.0f);
-}
+namespace {
+float ClampFill(float f) { return std::isnan(f) ? 0.0f : std::clamp(f, 0.0f, 1.0f); }
+} // namespace
+
+float Image::FillAmount() const { return ClampFill(fillAmount_); }
+
+void Image::SetFillAmount(float f) { fillAmount_ = ClampFill(f); }
 
 void Text::Describe(TypeInfo<Text>& t) {
     t.Field("text", &Text::text)
@@ -104,23 +118,42 @@ void Text::Describe(TypeInfo<Text>& t) {
 void Text::SetText(std::string s) {
     if (s == text) return;
     text = std::move(s);
-    ++version_;
+    (void)Version();
+}
+
+uint32_t Text::Version() const {
+    if (text != seen_) {
+        seen_ = text;
+        ++version_;
+    }
+    return version_;
 }
 
 void ButtonCall::Describe(TypeInfo<ButtonCall>& t) {
-    t.Field("target", &ButtonCall::target).Field("operation", &ButtonCall::operation).Field("argument", &ButtonCall::argument);
+    t.Field("target", &ButtonCall::target)
+        .Field("operation", &ButtonCall::operation)
+        .Field("argument", &ButtonCall::argument);
 }
 
 void Button::Describe(TypeInfo<Button>& t) {
-    t.Field("onClick", &Button::onClick).Field("interactable", &Button::interactable).Operation("Click", &Button::Click);
+    t.Field("onClick", &Button::onClick)
+        .Field("interactable", &Button::interactable)
+        .Operation("Click", &Button::Click);
 }
 
 void Button::OnLoadStep() {
+    // A call that can never work is a content error; report it when the button loads, not when the
+    // player first presses it.
     for (const ButtonCall& call : onClick) {
         Component* c = call.target.Get();
-        if (c && c->Type() && !c->Type()->FindOperation(call.operation))
+        if (!c || !c->Type()) continue;
+        const OperationInfo* op = c->Type()->FindOperation(call.operation);
+        if (!op)
             log::Error("button " + gameObject().Path() + ": " + c->Type()->name + " has no operation \"" +
                        call.operation + "\"");
+        else if (!call.argument && op->argKind != "" && op->argKind != "string")
+            log::Error("button " + gameObject().Path() + ": " + c->Type()->name + "." + call.operation +
+                       " needs an argument (" + op->argKind + ")");
     }
 }
 
@@ -128,12 +161,14 @@ void Button::Click() {
     if (!interactable) return;
     // Copy: a call may load a scene or destroy this button.
     std::vector<ButtonCall> calls = onClick;
+    std::string path = gameObject().Path();
     for (const ButtonCall& call : calls) {
         Component* c = call.target.Get();
         if (!c || !c->Type()) continue;
         const OperationInfo* op = c->Type()->FindOperation(call.operation);
         std::string error;
-        if (op && !op->call(c, call.argument, error)) log::Error("button " + call.operation + ": " + error);
+        if (op && !op->call(c, call.argument, error))
+            log::Error("button " + path + ": " + call.operation + ": " + error);
     }
 }
 

@@ -23,8 +23,11 @@ public:
     int sortingOrder = 0;
     static void Describe(TypeInfo<Canvas>& t);
 
-    /// Scale from canvas units to screen pixels, and the screen offset of the canvas's bottom-left.
+    /// Screen pixels per canvas unit: the canvas is fitted whole into the screen keeping its aspect,
+    /// so a screen of another aspect shows bars at two edges (letterboxing). Follows
+    /// World::screenSize at every call.
     float ScaleFactor() const;
+    /// Pixels from the screen's left and bottom edges to the canvas's bottom-left corner (the bars).
     Vec2 ScreenOffset() const;
     /// Screen pixels (top-left origin, y down) to canvas units (bottom-left origin, y up), and back.
     Vec2 ScreenToCanvas(Vec2 screen) const;
@@ -36,8 +39,14 @@ struct Rect {
     bool Contains(Vec2 p) const { return p.x >= x && p.y >= y && p.x <= x + width && p.y <= y + height; }
 };
 
-/// A UI rectangle: anchors in its parent's rectangle (0..1), pivot (0..1 inside itself), size and
-/// anchored position in canvas units.
+/// A UI rectangle, laid out in its parent rectangle (the nearest ancestor with a RectTransform, or
+/// the canvas). All values are canvas units, y up:
+/// - anchorMin / anchorMax: corners of the anchor area as fractions (0..1) of the parent rectangle;
+///   equal anchors pin the rectangle to one point, different anchors stretch it with the parent;
+/// - pivot: the rectangle's own reference point as a fraction of its size ((0, 0) bottom-left);
+/// - anchoredPosition: where the pivot sits, measured from the pivot's place inside the anchor area;
+/// - sizeDelta: the size beyond the anchor area (the plain size when the anchors are equal).
+/// The object carrying the Canvas always covers the whole canvas, whatever its own RectTransform says.
 class RectTransform final : public Component {
 public:
     Vec2 anchorMin{0.5f, 0.5f};
@@ -47,14 +56,28 @@ public:
     Vec2 sizeDelta{100, 100};
     static void Describe(TypeInfo<RectTransform>& t);
 
-    /// The rectangle in canvas units (follows the parent chain up to the canvas).
+    /// The rectangle in canvas units, computed now through the parent chain (the values may change
+    /// at any time, so nothing is cached). An empty rectangle at the origin when no canvas is above.
     Rect CanvasRect() const;
+    /// Width and height in canvas units.
     Vec2 Size() const;
-    /// Converts a screen point into a point relative to this rectangle's pivot, in canvas units.
-    /// `camera` is the camera of the press, null for the overlay canvas. Succeeds also outside the
-    /// rectangle; fails only when the point cannot be mapped (no canvas above this rectangle).
+    /// The pivot's position in canvas units.
+    Vec2 PivotCanvasPoint() const;
+    /// Converts a screen point (pixels, top-left origin, y down) into a point relative to this
+    /// rectangle's pivot, in canvas units, y up. `camera` is the camera of the press, null for the
+    /// overlay canvas (the only kind there is: it is not used). Succeeds also outside the rectangle
+    /// (there is no containment test); fails, leaving `local` alone, only when there is no canvas
+    /// on this object or above it.
     bool ScreenPointToLocalPoint(Vec2 screen, const Camera* camera, Vec2& local) const;
+    /// The canvas on this object or the nearest ancestor, or null.
     Canvas* GetCanvas() const;
+
+private:
+    struct Layout {
+        Rect rect;
+        Vec2 pivotPoint;
+    };
+    Layout ComputeLayout() const;
 };
 
 enum class FillMethod { None = 0, Horizontal = 1 };
@@ -72,8 +95,10 @@ public:
     bool raycastTarget = true; ///< takes pointer presses
     static void Describe(TypeInfo<Image>& t);
 
-    float FillAmount() const { return fillAmount_; }
-    /// Held to 0..1; a NaN fill counts as 0.
+    /// The fill, 0 (empty) to 1 (full), of a filled image (fillMethod Horizontal: filled from the
+    /// left). Always in 0..1, also when content or a script wrote something else.
+    float FillAmount() const;
+    /// Sets the fill; held to 0..1, and a NaN fill counts as 0. Seen by the renderer the same frame.
     void SetFillAmount(float f);
 
 private:
@@ -90,18 +115,22 @@ struct EnumNames<TextAlign> {
 class Text final : public Component {
 public:
     std::string text;
-    int fontSize = 28;  ///< canvas units
+    int fontSize = 28; ///< canvas units
     Color color{1, 1, 1, 1};
     TextAlign alignment = TextAlign::Center;
     bool bold = false;
     static void Describe(TypeInfo<Text>& t);
 
-    /// Counts changes of `text` made through SetText, so the renderer rasterises only on change.
+    /// Replaces the label's text. Writing the same text again is not a change.
     void SetText(std::string s);
-    uint32_t Version() const { return version_; }
+    /// Counts the real changes of `text` (through SetText, or written directly by content or a
+    /// script, noticed when this is read), so the renderer rasterises the label again only when the
+    /// number moves.
+    uint32_t Version() const;
 
 private:
-    uint32_t version_ = 0;
+    mutable std::string seen_; // the text Version last counted
+    mutable uint32_t version_ = 0;
 };
 
 /// One bound call of a button: an operation of a component, with an optional string argument.
@@ -112,15 +141,19 @@ struct ButtonCall {
     static void Describe(TypeInfo<ButtonCall>& t);
 };
 
-/// A button: a press and release over its image calls its bound operations in order.
+/// A button on an image: a press on it and a release over it (the UI system routes both) calls its
+/// bound operations in order. A button that is not interactable still takes the press (it is not
+/// clicked through) but neither shows pressed nor calls anything.
 class Button final : public Component {
 public:
     std::vector<ButtonCall> onClick;
     bool interactable = true;
     static void Describe(TypeInfo<Button>& t);
 
-    /// Runs the bound calls now (the UI system calls it on release over the button).
+    /// Runs the bound calls now, in order, when interactable (the UI system calls it on a release
+    /// over the button; scripts may call it). A call that fails is logged with the button's path.
     void Click();
+    /// True from a press on the button until that pointer's release, wherever the pointer goes.
     bool Pressed() const { return pressed_; }
 
 private:
@@ -129,20 +162,29 @@ private:
     bool pressed_ = false;
 };
 
+/// What a pointer handler is told.
 struct PointerEvent {
-    Vec2 position;                 ///< screen pixels, top-left origin
+    Vec2 position;                  ///< screen pixels, top-left origin, y down
     const Camera* camera = nullptr; ///< camera of the press; null for the overlay canvas
-    int button = 0;
+    int button = 0;                 ///< 0 (the left mouse button, or a touch)
+    int pointerId = 0;              ///< 0 the mouse, 1 and up a touch point (see Input)
 };
 
-/// Implemented by components that take raw pointer events on their object's image (the on-screen
-/// sticks). A press is routed to the topmost raycast-target Image under the pointer whose object
-/// carries a handler; drag and release go to the handler that took the press.
+/// Implemented by components that take raw pointer events (the on-screen sticks). A press goes to
+/// the topmost raycast-target Image under the pointer; the first object from the image's own up
+/// through its ancestors that carries a handler or a Button takes it, and the same object then gets
+/// that pointer's drags and its release, wherever the pointer goes. All three are called during the
+/// frame's "pointer events and button presses" phase (after the physics steps, before the frame
+/// ticks), in the order the events came, and only on handlers that are enabled on an active object
+/// and have had their first tick.
 class PointerHandler {
 public:
     virtual ~PointerHandler() = default;
+    /// The pointer went down over this handler's image (or a child image without a handler).
     virtual void OnPointerDown(const PointerEvent& e) = 0;
+    /// The pointer that pressed this handler moved (once per frame at most, with the last position).
     virtual void OnDrag(const PointerEvent& e) = 0;
+    /// The pointer that pressed this handler went up, wherever it is.
     virtual void OnPointerUp(const PointerEvent& e) = 0;
 };
 
