@@ -2,10 +2,12 @@
 
 #include "app/SaveTool.h"
 #include "app/Script.h"
+#include "app/Windowed.h"
 #include "engine/Content.h"
 #include "engine/Inspect.h"
 #include "engine/Log.h"
 #include "engine/Reflection.h"
+#include "engine/Renderer.h"
 #include "engine/Storage.h"
 #include "game/Registry.h"
 
@@ -15,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <sstream>
 
 namespace app {
@@ -41,7 +44,8 @@ std::string DefaultContentDir(const char* argv0) {
     if (const char* env = std::getenv("EDGEWAVE_CONTENT")) return env;
     std::error_code ec;
     fs::path exe = fs::weakly_canonical(fs::path(argv0 ? argv0 : ""), ec);
-    for (fs::path candidate : {exe.parent_path() / "content", exe.parent_path() / "../share/edgewave/content"})
+    for (fs::path candidate :
+         {exe.parent_path() / "content", exe.parent_path() / "../share/edgewave/content"})
         if (fs::exists(candidate / "settings.json", ec)) return candidate.string();
     return EDGEWAVE_SOURCE_CONTENT;
 }
@@ -60,7 +64,8 @@ int RunHeadless(const Options& o) {
         ew::World world(types, content, settings);
         auto errors = ew::CheckAllContent(world);
         for (const auto& e : errors) ew::log::Error(e);
-        std::cout << (errors.empty() ? "content is sound" : std::to_string(errors.size()) + " content errors") << "\n";
+        std::cout << (errors.empty() ? "content is sound" : std::to_string(errors.size()) + " content errors")
+                  << "\n";
         return errors.empty() ? 0 : 2;
     }
 
@@ -84,11 +89,24 @@ int RunHeadless(const Options& o) {
     ew::World world(types, content, settings);
     world.random.Seed(o.seed);
     if (!world.LoadSceneNow(o.scene.empty() ? settings.startScene : o.scene)) return 2;
+    // A screenshot is drawn offscreen by the software renderer at the reference resolution: no
+    // display needed. The renderer watches from the first frame so interpolation has its history.
+    std::unique_ptr<ew::OffscreenTarget> picture;
+    std::unique_ptr<ew::Renderer> renderer;
+    if (!o.screenshot.empty()) {
+        picture = std::make_unique<ew::OffscreenTarget>(static_cast<int>(world.screenSize.x),
+                                                        static_cast<int>(world.screenSize.y));
+        if (!picture->Ok()) return 5;
+        renderer = std::make_unique<ew::Renderer>(world, picture->Renderer());
+    }
 
     long long limit = -1;
-    if (o.frames) limit = *o.frames;
-    else if (o.seconds) limit = static_cast<long long>(std::ceil(*o.seconds / o.frameDelta - 1e-4));
-    else if (o.script.empty()) limit = 600;
+    if (o.frames)
+        limit = *o.frames;
+    else if (o.seconds)
+        limit = static_cast<long long>(std::ceil(*o.seconds / o.frameDelta - 1e-4));
+    else if (o.script.empty())
+        limit = o.screenshot.empty() ? 600 : 1;
 
     ScriptRunner runner(std::move(script), o.script, &log);
     long long frame = 0;
@@ -103,6 +121,15 @@ int RunHeadless(const Options& o) {
         for (int i = 0; i < burst && !world.QuitRequested() && (limit < 0 || frame < limit); ++i, ++frame)
             world.Frame(o.frameDelta);
         log.Clear(); // keep memory flat; expect-log sees the lines of the frames just run
+    }
+
+    if (renderer) {
+        renderer->Draw();
+        std::string error;
+        if (!picture->SavePng(o.screenshot, error)) {
+            ew::log::Error(error);
+            return 5;
+        }
     }
 
     if (o.dumpState) {
@@ -123,9 +150,11 @@ int Main(int argc, char** argv) {
     Options o;
     cli.add_flag("--headless", o.headless, "Run without a window or sound");
     cli.add_option("--frames", o.frames, "Run this many frames, then stop")->check(CLI::NonNegativeNumber);
-    cli.add_option("--seconds", o.seconds, "Run this many seconds of frames, then stop")->check(CLI::NonNegativeNumber);
+    cli.add_option("--seconds", o.seconds, "Run this many seconds of frames, then stop")
+        ->check(CLI::NonNegativeNumber);
     cli.add_option("--seed", o.seed, "Seed of the random source");
-    cli.add_option("--frame-delta", o.frameDelta, "Fixed seconds per frame (headless)")->check(CLI::Range(0.0001f, 1.0f));
+    cli.add_option("--frame-delta", o.frameDelta, "Fixed seconds per frame (headless)")
+        ->check(CLI::Range(0.0001f, 1.0f));
     cli.add_option("--data-dir", o.dataDir, "Folder of the save file instead of the per-user data folder");
     cli.add_option("--content", o.contentDir, "Content folder")->check(CLI::ExistingDirectory);
     cli.add_option("--script", o.script, "Scenario script to run")->check(CLI::ExistingFile);
@@ -133,16 +162,20 @@ int Main(int argc, char** argv) {
     cli.add_flag("--dump-state", o.dumpState, "Print the final state as JSON with its hash");
     cli.add_flag("--check-content", o.checkContent, "Load every content file and report the errors");
     cli.add_flag("--quiet", o.quiet, "Do not echo information-level log lines");
+    cli.add_option("--screenshot", o.screenshot, "Write a PNG of the last frame (after --frames, default 1)");
+    cli.add_flag("--window", o.window,
+                 "Open the window even with --frames, --seconds, --script or --screenshot");
+    cli.add_flag("--fullscreen", o.fullscreen, "Start the window in full screen (F11 toggles)");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         return cli.exit(e);
     }
     if (o.contentDir.empty()) o.contentDir = DefaultContentDir(argc > 0 ? argv[0] : nullptr);
-    bool headless = o.headless || o.checkContent || o.dumpState || !o.script.empty() || o.frames || o.seconds;
+    bool headless = o.headless || o.checkContent || o.dumpState ||
+                    (!o.window && (!o.script.empty() || o.frames || o.seconds || !o.screenshot.empty()));
     if (headless) return RunHeadless(o);
-    std::cout << "The game window is not in this build yet; run `edgewave --headless` to run the simulation.\n";
-    return 0;
+    return RunWindowed(o);
 }
 
 } // namespace app

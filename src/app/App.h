@@ -1,5 +1,5 @@
 #pragma once
-// The edgewave executable: command line, start-up, the headless runner.
+// The edgewave executable: command line, start-up, the headless runner (the window: Windowed.h).
 
 #include "engine/World.h"
 
@@ -22,6 +22,9 @@ struct Options {
     bool dumpState = false;
     bool checkContent = false;
     bool quiet = false;
+    std::string screenshot; ///< PNG of the last frame (after `frames`, default 1 when headless)
+    bool window = false;    ///< run frames, seconds or a script in the window instead of headless
+    bool fullscreen = false;
 };
 
 /// Reads content/settings.json; false with errors logged when it is bad.

@@ -1,0 +1,321 @@
+#include "app/Windowed.h"
+
+#include "app/Script.h"
+#include "engine/Audio.h"
+#include "engine/Content.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/Reflection.h"
+#include "engine/Renderer.h"
+#include "engine/Storage.h"
+#include "game/Registry.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cmath>
+#include <fstream>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+
+namespace app {
+
+namespace {
+
+/// Opens the sound device when the audio system offers it (a build without one runs silently).
+template <class Audio>
+void OpenAudioDevice(Audio& audio) {
+    if constexpr (requires { audio.OpenDevice(); }) audio.OpenDevice();
+}
+
+/// SDL set-up and tear-down in one place, so every exit path leaves SDL clean.
+struct SdlSession {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    bool vsync = false;
+    bool videoUp = false;
+    bool imageUp = false;
+    ~SdlSession() {
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (window) SDL_DestroyWindow(window);
+        if (imageUp) IMG_Quit();
+        if (videoUp) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        SDL_Quit();
+    }
+};
+
+/// Turns SDL events into the world's input; remembers what is held so focus loss can let go.
+class InputFeed {
+public:
+    InputFeed(SDL_Window* window, SDL_Renderer* renderer, ew::Input& input)
+        : window_(window), renderer_(renderer), input_(input) {}
+
+    /// Returns false when the event asks the application to close.
+    bool Handle(const SDL_Event& e) {
+        switch (e.type) {
+        case SDL_QUIT:
+            return false;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE) return false;
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseAll();
+            break;
+        case SDL_KEYDOWN:
+            if (e.key.keysym.scancode == SDL_SCANCODE_F11 && !e.key.repeat)
+                ToggleFullscreen();
+            else if (const char* k = KeyName(e.key.keysym.scancode); k && !e.key.repeat) {
+                input_.KeyDown(k);
+                keys_.insert(k);
+            }
+            break;
+        case SDL_KEYUP:
+            if (const char* k = KeyName(e.key.keysym.scancode)) {
+                input_.KeyUp(k);
+                keys_.erase(k);
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            // Touches also arrive as synthetic mouse events; the finger events below handle them.
+            if (e.motion.which != SDL_TOUCH_MOUSEID) input_.PointerMove(FromWindow(e.motion.x, e.motion.y));
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which != SDL_TOUCH_MOUSEID) {
+                int b = Button(e.button.button);
+                if (b < 0) break;
+                input_.PointerMove(FromWindow(e.button.x, e.button.y));
+                if (e.type == SDL_MOUSEBUTTONDOWN) {
+                    input_.PointerDown(b);
+                    buttons_.insert(b);
+                } else {
+                    input_.PointerUp(b);
+                    buttons_.erase(b);
+                }
+            }
+            break;
+        case SDL_FINGERDOWN:
+            // The pointer follows one finger at a time: the first down until it lifts.
+            if (!finger_) {
+                finger_ = e.tfinger.fingerId;
+                input_.PointerMove(FromTouch(e.tfinger.x, e.tfinger.y));
+                input_.PointerDown(0);
+                buttons_.insert(0);
+            }
+            break;
+        case SDL_FINGERMOTION:
+            if (finger_ && *finger_ == e.tfinger.fingerId)
+                input_.PointerMove(FromTouch(e.tfinger.x, e.tfinger.y));
+            break;
+        case SDL_FINGERUP:
+            if (finger_ && *finger_ == e.tfinger.fingerId) {
+                input_.PointerMove(FromTouch(e.tfinger.x, e.tfinger.y));
+                input_.PointerUp(0);
+                buttons_.erase(0);
+                finger_.reset();
+            }
+            break;
+        default:
+            break;
+        }
+        return true;
+    }
+
+private:
+    static int Button(uint8_t sdlButton) {
+        switch (sdlButton) {
+        case SDL_BUTTON_LEFT:
+            return 0;
+        case SDL_BUTTON_RIGHT:
+            return 1;
+        case SDL_BUTTON_MIDDLE:
+            return 2;
+        default:
+            return -1;
+        }
+    }
+    ew::Vec2 Drawable() const {
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(renderer_, &w, &h);
+        return {static_cast<float>(w), static_cast<float>(h)};
+    }
+    // Window coordinates are points; the world works in drawable pixels (2x on a high-DPI screen).
+    ew::Vec2 FromWindow(int x, int y) const {
+        int ww = 1, wh = 1;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        ew::Vec2 d = Drawable();
+        return {x * d.x / std::max(1, ww), y * d.y / std::max(1, wh)};
+    }
+    ew::Vec2 FromTouch(float x, float y) const {
+        ew::Vec2 d = Drawable();
+        return {x * d.x, y * d.y};
+    }
+    void ToggleFullscreen() {
+        bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+        SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+    void ReleaseAll() {
+        for (const std::string& k : keys_) input_.KeyUp(k);
+        for (int b : buttons_) input_.PointerUp(b);
+        keys_.clear();
+        buttons_.clear();
+        finger_.reset();
+    }
+
+    SDL_Window* window_;
+    SDL_Renderer* renderer_;
+    ew::Input& input_;
+    std::set<std::string> keys_;
+    std::set<int> buttons_;
+    std::optional<SDL_FingerID> finger_;
+};
+
+bool ReadScript(const Options& o, Script& script) {
+    if (o.script.empty()) return true;
+    std::ifstream in(o.script, std::ios::binary);
+    if (!in) {
+        ew::log::Error("cannot read script " + o.script);
+        return false;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    std::vector<std::string> errors;
+    if (ParseScript(ss.str(), o.script, script, errors)) return true;
+    for (const auto& e : errors) ew::log::Error(e);
+    return false;
+}
+
+} // namespace
+
+const char* KeyName(int scancode) {
+    static const char* const kLetters[26] = {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m",
+                                             "n", "o", "p", "q", "r", "s", "t", "u", "v", "w", "x", "y", "z"};
+    // Scancodes name key positions, so WASD stays WASD on any keyboard layout.
+    if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z) return kLetters[scancode - SDL_SCANCODE_A];
+    switch (scancode) {
+    case SDL_SCANCODE_UP:
+        return "up";
+    case SDL_SCANCODE_DOWN:
+        return "down";
+    case SDL_SCANCODE_LEFT:
+        return "left";
+    case SDL_SCANCODE_RIGHT:
+        return "right";
+    case SDL_SCANCODE_SPACE:
+        return "space";
+    case SDL_SCANCODE_ESCAPE:
+        return "escape";
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_KP_ENTER:
+        return "return";
+    default:
+        return nullptr;
+    }
+}
+
+int RunWindowed(const Options& o) {
+    ew::log::SetEcho(!o.quiet);
+    ew::Content content(o.contentDir);
+    ew::Settings settings;
+    if (!LoadSettings(content, settings)) return 2;
+    if (!o.dataDir.empty()) ew::storage::SetDataDir(o.dataDir);
+    Script script;
+    if (!ReadScript(o, script)) return 3;
+
+    SdlSession sdl;
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        ew::log::Error(std::string("cannot open a window: ") + SDL_GetError() +
+                       " (run `edgewave --headless` to play without a display)");
+        return 4;
+    }
+    sdl.videoUp = true;
+    sdl.imageUp = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
+    int width = static_cast<int>(settings.referenceResolution.x),
+        height = static_cast<int>(settings.referenceResolution.y);
+    uint32_t flags =
+        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (o.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    sdl.window =
+        SDL_CreateWindow("Edgewave", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    if (!sdl.window) {
+        ew::log::Error(std::string("cannot open a window: ") + SDL_GetError());
+        return 4;
+    }
+    sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!sdl.renderer) sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_SOFTWARE);
+    if (!sdl.renderer) {
+        ew::log::Error(std::string("cannot draw into the window: ") + SDL_GetError());
+        return 4;
+    }
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(sdl.renderer, &info);
+    sdl.vsync = info.flags & SDL_RENDERER_PRESENTVSYNC;
+    ew::log::Info(std::string("drawing with ") + info.name + (sdl.vsync ? " (vsync)" : ""));
+
+    ew::TypeRegistry types;
+    game::RegisterAllTypes(types);
+    ew::LogCapture log;
+    int code = 0;
+    {
+        ew::World world(types, content, settings);
+        world.random.Seed(o.seed);
+        OpenAudioDevice(world.Audio());
+        if (!world.LoadSceneNow(o.scene.empty() ? settings.startScene : o.scene)) return 2;
+        ew::Renderer renderer(world, sdl.renderer);
+        InputFeed feed(sdl.window, sdl.renderer, world.GetInput());
+        ScriptRunner runner(std::move(script), o.script, &log);
+        bool scripted = !o.script.empty();
+        int burst = 0; // frames the script still wants before its next command
+
+        const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+        uint64_t last = SDL_GetPerformanceCounter();
+        double elapsed = 0;
+        long long frame = 0;
+        bool running = true;
+        while (running && !world.QuitRequested()) {
+            SDL_Event e;
+            while (SDL_PollEvent(&e))
+                if (!feed.Handle(e)) running = false;
+            if (!running) break;
+            if (scripted && burst == 0) {
+                burst = runner.Advance(world, o.frameDelta);
+                if (runner.Failed()) {
+                    code = 3;
+                    break;
+                }
+                if (burst == 0 || world.QuitRequested()) break; // the script has ended
+            }
+
+            uint64_t now = SDL_GetPerformanceCounter();
+            double dt = static_cast<double>(now - last) / frequency;
+            last = now;
+            int w = 0, h = 0;
+            SDL_GetRendererOutputSize(sdl.renderer, &w, &h);
+            if (w > 0 && h > 0) world.screenSize = {static_cast<float>(w), static_cast<float>(h)};
+            world.Frame(static_cast<float>(dt));
+            if (burst > 0) --burst;
+            log.Clear();
+            ++frame;
+            elapsed += dt;
+
+            renderer.Draw();
+            bool finished = (o.frames && frame >= *o.frames) || (o.seconds && elapsed >= *o.seconds);
+            if (finished && !o.screenshot.empty()) {
+                std::string error;
+                if (!ew::SaveRendererPng(sdl.renderer, o.screenshot, error)) {
+                    ew::log::Error(error);
+                    code = 5;
+                }
+            }
+            SDL_RenderPresent(sdl.renderer);
+            if (finished) break;
+            // Without vsync, do not spin a core drawing frames nobody sees.
+            if (!sdl.vsync) {
+                double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
+                if (spent < 1.0 / 240) SDL_Delay(static_cast<uint32_t>((1.0 / 240 - spent) * 1000));
+            }
+        }
+    }
+    return code;
+}
+
+} // namespace app

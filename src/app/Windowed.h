@@ -1,0 +1,20 @@
+#pragma once
+// The game window: SDL video, input and the real-time frame loop around the same simulation the
+// headless runner drives.
+
+#include "app/App.h"
+
+namespace app {
+
+/// Opens a resizable, high-DPI aware window with vsync and runs the start scene (or
+/// `options.scene`) in real time: SDL keyboard, mouse and touch feed the world's input, every frame
+/// is drawn and presented. F11 toggles full screen. Ends when the window closes, when the game
+/// quits, when a scenario script ends, or after `options.frames` / `options.seconds` when given;
+/// `options.screenshot` then saves the last frame as a PNG. Returns the process exit code.
+int RunWindowed(const Options& options);
+
+/// The input name of an SDL scancode ("a".."z", "up", "down", "left", "right", "space", "escape",
+/// "return"), or empty for keys the game does not read.
+const char* KeyName(int scancode);
+
+} // namespace app

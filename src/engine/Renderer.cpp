@@ -1,0 +1,415 @@
+#include "Renderer.h"
+
+#include "Assets.h"
+#include "Content.h"
+#include "Log.h"
+#include "Render2D.h"
+#include "Scene.h"
+#include "UiComponents.h"
+#include "World.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+
+namespace ew {
+
+/// A sprite's texture as made by one renderer; the slot outlives the texture when its renderer goes.
+struct Renderer::SpriteTexture {
+    uint64_t owner = 0;
+    SDL_Texture* texture = nullptr;
+    bool failed = false; ///< the image could not be read; drawn as a plain rectangle
+};
+
+namespace {
+
+std::atomic<uint64_t> nextSerial{1};
+constexpr size_t kMaxFonts = 48; // sizes seen across window resizes; beyond this start over
+constexpr float kPressedShade = 0.7f;
+constexpr float kDisabledShade = 0.55f;
+
+uint8_t Channel(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+void Modulate(SDL_Texture* t, const Color& c, float shade = 1) {
+    SDL_SetTextureColorMod(t, Channel(c.r * shade), Channel(c.g * shade), Channel(c.b * shade));
+    SDL_SetTextureAlphaMod(t, Channel(c.a));
+}
+
+void Collect(const GameObject& obj, std::vector<const SpriteRenderer*>& sprites,
+             std::vector<const Canvas*>& canvases) {
+    for (const auto& c : obj.Components()) {
+        if (!c->Enabled()) continue;
+        if (auto* sr = dynamic_cast<const SpriteRenderer*>(c.get()))
+            sprites.push_back(sr);
+        else if (auto* cv = dynamic_cast<const Canvas*>(c.get()))
+            canvases.push_back(cv);
+    }
+    for (const GameObject* child : obj.Children())
+        if (child->ActiveSelf()) Collect(*child, sprites, canvases);
+}
+
+} // namespace
+
+Renderer::Renderer(World& world, SDL_Renderer* target, RendererOptions options)
+    : world_(world), sdl_(target), options_(std::move(options)), serial_(nextSerial++) {
+    chainedHook_ = world_.onPhysicsStepEnd;
+    world_.onPhysicsStepEnd = [this](World& w) {
+        if (options_.interpolate) interpolation_.Record(w.CurrentScene());
+        if (chainedHook_) chainedHook_(w);
+    };
+    ttfInit_ = TTF_Init() == 0;
+    if (!ttfInit_) log::Error(std::string("text is off: ") + TTF_GetError());
+    white_ = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 1, 1);
+    if (white_) {
+        uint32_t px = 0xFFFFFFFFu;
+        SDL_UpdateTexture(white_, nullptr, &px, 4);
+        SDL_SetTextureBlendMode(white_, SDL_BLENDMODE_BLEND);
+    }
+    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+    // What stands in the scene now counts as the last physics pose, so the first step blends from it.
+    if (options_.interpolate) interpolation_.Record(world_.CurrentScene());
+}
+
+Renderer::~Renderer() {
+    world_.onPhysicsStepEnd = chainedHook_;
+    for (auto& [key, label] : labels_)
+        if (label.texture) SDL_DestroyTexture(label.texture);
+    for (auto& slot : textures_) {
+        if (slot->texture) SDL_DestroyTexture(slot->texture);
+        slot->texture = nullptr;
+        slot->owner = 0;
+    }
+    for (auto& [key, font] : fonts_) TTF_CloseFont(font);
+    if (white_) SDL_DestroyTexture(white_);
+    if (ttfInit_) TTF_Quit();
+}
+
+void Renderer::Draw() {
+    ++stats_.frames;
+    stats_.spritesDrawn = 0;
+    stats_.labelsDrawn = 0;
+    const Scene& scene = world_.CurrentScene();
+    if (&scene != lastScene_) {
+        // A new scene: its labels are new even where an address repeats.
+        for (auto& [key, label] : labels_)
+            if (label.texture) SDL_DestroyTexture(label.texture);
+        labels_.clear();
+        lastScene_ = &scene;
+    }
+
+    sprites_.clear();
+    canvases_.clear();
+    for (const GameObject* root : scene.Roots())
+        if (root->ActiveInHierarchy()) Collect(*root, sprites_, canvases_);
+
+    DrawWorld();
+
+    std::stable_sort(canvases_.begin(), canvases_.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    for (const Canvas* canvas : canvases_) DrawCanvas(*canvas);
+    if (stats_.frames % 120 == 0) SweepLabels();
+}
+
+void Renderer::DrawWorld() {
+    Camera* camera = Camera::Main(world_.CurrentScene());
+    Color bg = camera ? camera->background : Color{0, 0, 0, 1};
+    SDL_SetRenderDrawColor(sdl_, Channel(bg.r), Channel(bg.g), Channel(bg.b), 255);
+    SDL_RenderClear(sdl_);
+    if (!camera || camera->orthographicSize <= 0) return;
+
+    float alpha = world_.time.physicsAlpha;
+    Vec3 camPos = options_.interpolate ? interpolation_.Track(camera->gameObject(), alpha).position
+                                       : camera->gameObject().Position();
+    float pixelsPerUnit = world_.screenSize.y / (2 * camera->orthographicSize);
+
+    std::stable_sort(sprites_.begin(), sprites_.end(), [](const SpriteRenderer* a, const SpriteRenderer* b) {
+        return a->sortingOrder < b->sortingOrder;
+    });
+    for (const SpriteRenderer* sr : sprites_) DrawSprite(*sr, camPos.xy(), pixelsPerUnit);
+}
+
+void Renderer::DrawSprite(const SpriteRenderer& sr, Vec2 cam, float k) {
+    const Sprite* sprite = sr.sprite.get();
+    if (!sprite || sr.color.a <= 0) return;
+    const GameObject& obj = sr.gameObject();
+    Pose pose = options_.interpolate ? interpolation_.Track(obj, world_.time.physicsAlpha)
+                                     : Pose{obj.Position(), obj.Rotation()};
+    Vec3 scale = obj.Scale();
+    Vec2 size = sprite->WorldSize();
+    float w = size.x * std::fabs(scale.x) * k, h = size.y * std::fabs(scale.y) * k;
+    if (w <= 0 || h <= 0) return;
+    bool flipX = sr.flipX != (scale.x < 0), flipY = sr.flipY != (scale.y < 0);
+    // The pivot mirrors with the picture, so a flip turns the sprite about its pivot.
+    float px = flipX ? 1 - sprite->pivot.x : sprite->pivot.x;
+    float py = flipY ? 1 - sprite->pivot.y : sprite->pivot.y;
+    Vec2 screen = world_.screenSize;
+    float sx = screen.x * 0.5f + (pose.position.x - cam.x) * k;
+    float sy = screen.y * 0.5f - (pose.position.y - cam.y) * k;
+    SDL_FRect dst{sx - px * w, sy - (1 - py) * h, w, h};
+    SDL_FPoint centre{px * w, (1 - py) * h};
+
+    // Cull against the screen; a turned sprite stays inside the circle about its pivot.
+    float angle = std::fmod(pose.rotation, 360.0f);
+    bool turned = std::fabs(angle) > 1e-3f;
+    if (turned) {
+        float reach = std::sqrt(std::max(centre.x, w - centre.x) * std::max(centre.x, w - centre.x) +
+                                std::max(centre.y, h - centre.y) * std::max(centre.y, h - centre.y));
+        if (sx + reach < 0 || sy + reach < 0 || sx - reach > screen.x || sy - reach > screen.y) return;
+    } else if (dst.x + w < 0 || dst.y + h < 0 || dst.x > screen.x || dst.y > screen.y) {
+        return;
+    }
+
+    SDL_Texture* tex = SpriteTextureFor(*sprite);
+    if (!tex) tex = white_;
+    if (!tex) return;
+    Modulate(tex, sr.color);
+    int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+    // Screen y points down, so a counter-clockwise world turn is a clockwise SDL angle.
+    if (turned || flip)
+        SDL_RenderCopyExF(sdl_, tex, nullptr, &dst, -angle, &centre, static_cast<SDL_RendererFlip>(flip));
+    else
+        SDL_RenderCopyF(sdl_, tex, nullptr, &dst);
+    ++stats_.spritesDrawn;
+}
+
+SDL_Texture* Renderer::SpriteTextureFor(const Sprite& sprite) {
+    auto slot = std::static_pointer_cast<SpriteTexture>(sprite.texture);
+    if (slot && slot->owner == serial_) return slot->texture;
+    // First draw by this renderer (another renderer's slot stays with that renderer).
+    slot = std::make_shared<SpriteTexture>();
+    slot->owner = serial_;
+    sprite.texture = slot;
+    textures_.push_back(slot);
+    std::string error;
+    auto path = world_.GetContent().Resolve(sprite.assetPath, error);
+    SDL_Surface* surface = path ? IMG_Load(path->string().c_str()) : nullptr;
+    if (!surface) {
+        slot->failed = true;
+        log::Error("cannot draw " + sprite.assetPath + ": " + (path ? IMG_GetError() : error));
+        return nullptr;
+    }
+    slot->texture = SDL_CreateTextureFromSurface(sdl_, surface);
+    SDL_FreeSurface(surface);
+    if (!slot->texture) {
+        slot->failed = true;
+        log::Error("cannot make a texture of " + sprite.assetPath + ": " + SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(slot->texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(slot->texture,
+                            options_.smoothScaling ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    ++stats_.textureLoads;
+    return slot->texture;
+}
+
+void Renderer::DrawCanvas(const Canvas& canvas) { DrawUiTree(canvas.gameObject(), canvas); }
+
+void Renderer::DrawUiTree(const GameObject& obj, const Canvas& canvas) {
+    const RectTransform* rt = nullptr;
+    const Image* image = nullptr;
+    const Text* text = nullptr;
+    const Button* button = nullptr;
+    for (const auto& c : obj.Components()) {
+        Component* p = c.get();
+        if (auto* r = dynamic_cast<const RectTransform*>(p))
+            rt = r;
+        else if (auto* i = dynamic_cast<const Image*>(p))
+            image = p->Enabled() ? i : nullptr;
+        else if (auto* t = dynamic_cast<const Text*>(p))
+            text = p->Enabled() ? t : nullptr;
+        else if (auto* b = dynamic_cast<const Button*>(p))
+            button = p->Enabled() ? b : nullptr;
+    }
+    if (rt && (image || text)) {
+        Rect r = rt->CanvasRect();
+        float k = canvas.ScaleFactor();
+        Vec2 topLeft = canvas.CanvasToScreen({r.x, r.y + r.height});
+        ScreenRect sr{topLeft.x, topLeft.y, r.width * k, r.height * k};
+        float shade = 1;
+        if (button) shade = !button->interactable ? kDisabledShade : button->Pressed() ? kPressedShade : 1;
+        if (image) DrawImage(*image, sr, shade);
+        if (text) DrawText(*text, sr, k);
+    }
+    for (const GameObject* child : obj.Children()) {
+        // A nested canvas draws on its own, in its own sorting order.
+        if (!child->ActiveSelf() || child->GetComponent<Canvas>()) continue;
+        DrawUiTree(*child, canvas);
+    }
+}
+
+void Renderer::DrawImage(const Image& image, ScreenRect r, float shade) {
+    if (image.color.a <= 0 || r.w <= 0 || r.h <= 0) return;
+    float fill = image.fillMethod == FillMethod::Horizontal ? image.FillAmount() : 1.0f;
+    if (fill <= 0) return;
+    SDL_FRect dst{r.x, r.y, r.w * fill, r.h};
+    SDL_Texture* tex = image.sprite ? SpriteTextureFor(*image.sprite) : nullptr;
+    if (!tex) {
+        const Color& c = image.color;
+        SDL_SetRenderDrawColor(sdl_, Channel(c.r * shade), Channel(c.g * shade), Channel(c.b * shade),
+                               Channel(c.a));
+        SDL_RenderFillRectF(sdl_, &dst);
+        return;
+    }
+    Modulate(tex, image.color, shade);
+    if (fill >= 1) {
+        SDL_RenderCopyF(sdl_, tex, nullptr, &dst);
+        return;
+    }
+    // A horizontal fill keeps the left part of the picture.
+    int tw = 0, th = 0;
+    SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+    SDL_Rect src{0, 0, std::max(1, static_cast<int>(std::lround(tw * fill))), th};
+    SDL_RenderCopyF(sdl_, tex, &src, &dst);
+}
+
+TTF_Font* Renderer::Font(bool bold, int pixelSize) {
+    auto key = std::make_pair(bold, pixelSize);
+    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+    if (!ttfInit_ || fontError_) return nullptr;
+    if (fonts_.size() >= kMaxFonts) {
+        for (auto& [k, f] : fonts_) TTF_CloseFont(f);
+        fonts_.clear();
+    }
+    const std::string& path = bold ? options_.boldFontPath : options_.fontPath;
+    TTF_Font* font = TTF_OpenFont(path.c_str(), pixelSize);
+    if (!font) {
+        fontError_ = true; // once: a missing font would otherwise log every frame
+        log::Error("cannot open the font " + path + ": " + TTF_GetError());
+        return nullptr;
+    }
+    fonts_[key] = font;
+    return font;
+}
+
+bool Renderer::FontsReady() { return Font(false, 16) && Font(true, 16); }
+
+void Renderer::DrawText(const Text& text, ScreenRect r, float scale) {
+    if (text.color.a <= 0) return;
+    int pixelSize = std::max(1, static_cast<int>(std::lround(text.fontSize * scale)));
+    uint64_t object = text.gameObject().Id().Packed();
+    Label& label = labels_[&text];
+    // The version says when SetText changed the text; comparing the text too catches direct writes
+    // to the field (scripts, the inspector) and spares the work when a change was undone.
+    bool changed = label.object != object || label.version != text.Version() || label.text != text.text;
+    bool restyled = label.pixelSize != pixelSize || label.bold != text.bold;
+    if (changed || restyled) {
+        bool sameLook = label.object == object && label.text == text.text && !restyled && label.texture;
+        label.object = object;
+        label.version = text.Version();
+        if (!sameLook) {
+            if (label.texture) SDL_DestroyTexture(label.texture);
+            label.texture = nullptr;
+            label.width = label.height = 0;
+            label.text = text.text;
+            label.pixelSize = pixelSize;
+            label.bold = text.bold;
+            TTF_Font* font = text.text.empty() ? nullptr : Font(text.bold, pixelSize);
+            if (font) {
+                TTF_SetFontWrappedAlign(font, TTF_WRAPPED_ALIGN_CENTER);
+                // White glyphs: the label's colour is applied when drawing, so a colour change is free.
+                SDL_Surface* s =
+                    TTF_RenderUTF8_Blended_Wrapped(font, text.text.c_str(), SDL_Color{255, 255, 255, 255}, 0);
+                ++stats_.textRasterisations;
+                if (s) {
+                    label.texture = SDL_CreateTextureFromSurface(sdl_, s);
+                    label.width = s->w;
+                    label.height = s->h;
+                    SDL_FreeSurface(s);
+                    if (label.texture) SDL_SetTextureBlendMode(label.texture, SDL_BLENDMODE_BLEND);
+                }
+            }
+        }
+    }
+    label.lastFrame = stats_.frames;
+    if (!label.texture) return;
+    float x = r.x + (r.w - label.width) * 0.5f;
+    if (text.alignment == TextAlign::Left)
+        x = r.x;
+    else if (text.alignment == TextAlign::Right)
+        x = r.x + r.w - label.width;
+    float y = r.y + (r.h - label.height) * 0.5f;
+    // Whole pixels keep the glyphs sharp.
+    SDL_FRect dst{std::round(x), std::round(y), static_cast<float>(label.width),
+                  static_cast<float>(label.height)};
+    Modulate(label.texture, text.color);
+    SDL_RenderCopyF(sdl_, label.texture, nullptr, &dst);
+    ++stats_.labelsDrawn;
+}
+
+void Renderer::SweepLabels() {
+    const Scene& scene = world_.CurrentScene();
+    std::erase_if(labels_, [&](auto& kv) {
+        if (scene.Resolve(ObjectId::Unpack(kv.second.object))) return false;
+        if (kv.second.texture) SDL_DestroyTexture(kv.second.texture);
+        return true;
+    });
+}
+
+// ---------------------------------------------------------------- offscreen pictures
+
+OffscreenTarget::OffscreenTarget(int width, int height) : width_(width), height_(height) {
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface_) {
+        log::Error(std::string("cannot make an offscreen picture: ") + SDL_GetError());
+        return;
+    }
+    renderer_ = SDL_CreateSoftwareRenderer(surface_);
+    if (!renderer_) log::Error(std::string("cannot make the software renderer: ") + SDL_GetError());
+}
+
+OffscreenTarget::~OffscreenTarget() {
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (surface_) SDL_FreeSurface(surface_);
+}
+
+Rgba8 OffscreenTarget::Pixel(int x, int y) const {
+    if (!renderer_ || x < 0 || y < 0 || x >= width_ || y >= height_) return {};
+    SDL_RenderFlush(renderer_);
+    const auto* row =
+        static_cast<const uint8_t*>(surface_->pixels) + static_cast<ptrdiff_t>(y) * surface_->pitch;
+    uint32_t v = reinterpret_cast<const uint32_t*>(row)[x];
+    Rgba8 out;
+    SDL_GetRGBA(v, surface_->format, &out.r, &out.g, &out.b, &out.a);
+    return out;
+}
+
+bool OffscreenTarget::SavePng(const std::string& path, std::string& error) const {
+    if (!renderer_) {
+        error = "no offscreen picture";
+        return false;
+    }
+    SDL_RenderFlush(renderer_);
+    if (IMG_SavePNG(surface_, path.c_str()) != 0) {
+        error = "cannot write " + path + ": " + IMG_GetError();
+        return false;
+    }
+    return true;
+}
+
+bool SaveRendererPng(SDL_Renderer* renderer, const std::string& path, std::string& error) {
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(renderer, &w, &h) != 0 || w <= 0 || h <= 0) {
+        error = std::string("cannot read the picture size: ") + SDL_GetError();
+        return false;
+    }
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) {
+        error = SDL_GetError();
+        return false;
+    }
+    bool ok = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) == 0;
+    if (!ok)
+        error = std::string("cannot read the picture back: ") + SDL_GetError();
+    else if (IMG_SavePNG(s, path.c_str()) != 0) {
+        ok = false;
+        error = "cannot write " + path + ": " + IMG_GetError();
+    }
+    SDL_FreeSurface(s);
+    return ok;
+}
+
+} // namespace ew

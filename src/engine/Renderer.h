@@ -1,0 +1,152 @@
+#pragma once
+// Drawing a world's current scene through SDL_Renderer: the sprites seen by the main camera, then
+// every UI canvas on top. Used by the window, by headless screenshots and by the tests, which draw
+// into an offscreen surface with SDL's software renderer.
+//
+// World view: the main camera's orthographicSize is half the view's height in world units; the
+// width follows the screen's aspect, so a wider window sees more of the arena. Sprites draw in
+// sorting order, then in hierarchy order (a parent before its children, children in order).
+// UI: canvases draw by sortingOrder; each canvas keeps its reference resolution's layout, scaled to
+// fit the screen and centred (letterboxed) as Canvas::ScaleFactor/ScreenOffset say.
+
+#include "Math.h"
+#include "RenderInterpolation.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
+typedef struct _TTF_Font TTF_Font;
+
+namespace ew {
+
+class World;
+class GameObject;
+class Canvas;
+class Text;
+class Image;
+class SpriteRenderer;
+struct Sprite;
+
+struct RendererOptions {
+    std::string fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    std::string boldFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    /// Draw physics-moved objects between their last two physics poses (see RenderInterpolation).
+    bool interpolate = true;
+    /// Smooth (linear) texture scaling; off gives hard pixels (the tests read exact colours).
+    bool smoothScaling = true;
+};
+
+/// Counters of the work done, for tests and the benchmark.
+struct RenderStats {
+    uint64_t frames = 0;
+    uint64_t textRasterisations = 0; ///< labels turned into textures since the renderer was made
+    uint64_t textureLoads = 0;       ///< sprite images read from the content folder
+    int spritesDrawn = 0;            ///< in the last frame (after culling)
+    int labelsDrawn = 0;             ///< in the last frame
+};
+
+/// Draws one world into one SDL_Renderer (not owned). Hooks into the world's physics step end to
+/// record poses for interpolation; the hook is removed again with the renderer. Textures it makes
+/// belong to it and go with it, so a world can outlive its renderer.
+class Renderer {
+public:
+    Renderer(World& world, SDL_Renderer* target, RendererOptions options = {});
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    /// Clears and draws the current scene at the world's screenSize (keep it equal to the output
+    /// size in pixels). Does not present.
+    void Draw();
+
+    const RenderStats& Stats() const { return stats_; }
+    const RenderInterpolation& Interpolation() const { return interpolation_; }
+    /// True when both fonts opened (without them labels are skipped, with one error logged).
+    bool FontsReady();
+
+private:
+    struct SpriteTexture;
+    struct Label {
+        uint64_t object = 0; ///< packed id of the label's object (a reused address is a new label)
+        uint32_t version = 0;
+        std::string text;
+        int pixelSize = 0;
+        bool bold = false;
+        SDL_Texture* texture = nullptr;
+        int width = 0, height = 0;
+        uint64_t lastFrame = 0;
+    };
+    struct ScreenRect {
+        float x, y, w, h;
+    };
+
+    void DrawWorld();
+    void DrawSprite(const SpriteRenderer& sr, Vec2 cam, float pixelsPerUnit);
+    void DrawCanvas(const Canvas& canvas);
+    void DrawUiTree(const GameObject& obj, const Canvas& canvas);
+    void DrawImage(const Image& image, ScreenRect r, float darken);
+    void DrawText(const Text& text, ScreenRect r, float scale);
+    SDL_Texture* SpriteTextureFor(const Sprite& sprite);
+    TTF_Font* Font(bool bold, int pixelSize);
+    void SweepLabels();
+
+    World& world_;
+    SDL_Renderer* sdl_;
+    RendererOptions options_;
+    uint64_t serial_;
+    RenderStats stats_;
+    RenderInterpolation interpolation_;
+    std::function<void(World&)> chainedHook_;
+    SDL_Texture* white_ = nullptr;
+    std::vector<std::shared_ptr<SpriteTexture>> textures_;
+    std::map<std::pair<bool, int>, TTF_Font*> fonts_;
+    std::unordered_map<const Text*, Label> labels_;
+    bool fontError_ = false;
+    bool ttfInit_ = false;
+    const void* lastScene_ = nullptr;
+    // Scratch lists kept between frames so a frame allocates nothing.
+    std::vector<const SpriteRenderer*> sprites_;
+    std::vector<const Canvas*> canvases_;
+};
+
+/// One RGBA pixel in bytes.
+struct Rgba8 {
+    uint8_t r = 0, g = 0, b = 0, a = 0;
+    friend bool operator==(Rgba8, Rgba8) = default;
+};
+
+/// A picture in memory drawn by SDL's software renderer: no window, no display, no GPU needed.
+class OffscreenTarget {
+public:
+    OffscreenTarget(int width, int height);
+    ~OffscreenTarget();
+    OffscreenTarget(const OffscreenTarget&) = delete;
+    OffscreenTarget& operator=(const OffscreenTarget&) = delete;
+
+    bool Ok() const { return renderer_ != nullptr; }
+    SDL_Renderer* Renderer() const { return renderer_; }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    /// The pixel at (x, y), top-left origin.
+    Rgba8 Pixel(int x, int y) const;
+    /// Writes the picture as a PNG; false with `error` set when it cannot.
+    bool SavePng(const std::string& path, std::string& error) const;
+
+private:
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    int width_, height_;
+};
+
+/// Reads back what `renderer` has drawn (before presenting) and writes it as a PNG.
+bool SaveRendererPng(SDL_Renderer* renderer, const std::string& path, std::string& error);
+
+} // namespace ew

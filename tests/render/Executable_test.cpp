@@ -1,0 +1,61 @@
+// The built executable: a headless screenshot of the menu, and the window's key names.
+
+#include "RenderTestSupport.h"
+
+#include "app/Windowed.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <set>
+
+namespace {
+
+TEST(Executable, HeadlessScreenshotOfTheMenu) {
+    test::TempDir dir;
+    std::string png = (dir.Path() / "menu.png").string();
+    // No display: the dummy video driver and no DISPLAY, as on a build machine.
+    std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=dummy "
+                          "SDL_AUDIODRIVER=dummy " EDGEWAVE_TEST_BINARY_DIR
+                          "/edgewave --headless --quiet --screenshot '" +
+                          png + "' --frames 30 --content '" EDGEWAVE_SOURCE_CONTENT "' --data-dir '" +
+                          dir.Path().string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    SDL_Surface* raw = IMG_Load(png.c_str());
+    ASSERT_NE(raw, nullptr) << IMG_GetError();
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(raw);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->w, 1280);
+    EXPECT_EQ(s->h, 720);
+    // A menu, not an empty frame: many colours (title glyphs are antialiased, buttons coloured).
+    std::set<uint32_t> colours;
+    for (int y = 0; y < s->h; y += 2)
+        for (int x = 0; x < s->w; x += 2)
+            colours.insert(
+                reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch)[x]);
+    SDL_FreeSurface(s);
+    EXPECT_GT(colours.size(), 20u);
+}
+
+TEST(Executable, WindowKeyNames) {
+    const struct {
+        int scancode;
+        const char* name;
+    } cases[] = {
+        {SDL_SCANCODE_A, "a"},           {SDL_SCANCODE_Z, "z"},           {SDL_SCANCODE_W, "w"},
+        {SDL_SCANCODE_UP, "up"},         {SDL_SCANCODE_LEFT, "left"},     {SDL_SCANCODE_SPACE, "space"},
+        {SDL_SCANCODE_ESCAPE, "escape"}, {SDL_SCANCODE_RETURN, "return"}, {SDL_SCANCODE_KP_ENTER, "return"},
+        {SDL_SCANCODE_F11, nullptr},     {SDL_SCANCODE_1, nullptr}};
+    for (const auto& c : cases) {
+        const char* got = app::KeyName(c.scancode);
+        if (!c.name)
+            EXPECT_EQ(got, nullptr) << c.scancode;
+        else
+            EXPECT_STREQ(got, c.name) << c.scancode;
+    }
+}
+
+} // namespace

@@ -1,0 +1,117 @@
+// Text labels: drawn from DejaVu Sans, placed by their alignment, and rasterised again only when
+// their text or style changes (the HUD rewrites every label every frame).
+
+#include "RenderTestSupport.h"
+
+#include "engine/UiComponents.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+namespace {
+
+using test::Picture;
+using test::TestWorld;
+
+const char* kLabels = R"({"version": 1, "objects": [
+  {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+    {"name": "Left", "components": [
+      {"type": "RectTransform", "anchoredPosition": [0, 200], "sizeDelta": [600, 80]},
+      {"type": "Text", "text": "Score 120", "alignment": "Left", "fontSize": 40}]},
+    {"name": "Center", "components": [
+      {"type": "RectTransform", "anchoredPosition": [0, 0], "sizeDelta": [600, 80]},
+      {"type": "Text", "text": "Score 120", "alignment": "Center", "fontSize": 40, "bold": true}]},
+    {"name": "Right", "components": [
+      {"type": "RectTransform", "anchoredPosition": [0, -200], "sizeDelta": [600, 80]},
+      {"type": "Text", "text": "Score 120", "alignment": "Right", "fontSize": 40}]}
+  ]}
+]})";
+
+struct Extent {
+    int minX = INT_MAX, maxX = INT_MIN, minY = INT_MAX, maxY = INT_MIN;
+    bool Empty() const { return minX > maxX; }
+};
+
+// The bright pixels inside a screen rectangle (white text on the black of a scene without camera).
+Extent Ink(const Picture& pic, int x0, int y0, int w, int h) {
+    Extent e;
+    for (int y = y0; y < y0 + h; ++y)
+        for (int x = x0; x < x0 + w; ++x)
+            if (pic.At(x, y).r > 128) {
+                e.minX = std::min(e.minX, x);
+                e.maxX = std::max(e.maxX, x);
+                e.minY = std::min(e.minY, y);
+                e.maxY = std::max(e.maxY, y);
+            }
+    return e;
+}
+
+TEST(Labels, TextSitsInItsRectangleByAlignment) {
+    TestWorld w(kLabels);
+    ASSERT_TRUE(w.Loaded());
+    Picture pic(w.W());
+    ASSERT_TRUE(pic.renderer.FontsReady()) << "DejaVu Sans from fonts-dejavu-core";
+    w.Frame();
+    pic.renderer.Draw();
+    // Each rectangle is 600 x 80 canvas units centred on x = 640: screen x 340..940.
+    const struct {
+        const char* name;
+        int top;
+    } rows[] = {{"Left", 120}, {"Center", 320}, {"Right", 520}};
+    Extent left = Ink(pic, 330, rows[0].top, 620, 80);
+    Extent centre = Ink(pic, 330, rows[1].top, 620, 80);
+    Extent right = Ink(pic, 330, rows[2].top, 620, 80);
+    for (const Extent* e : {&left, &centre, &right}) {
+        ASSERT_FALSE(e->Empty());
+        EXPECT_GT(e->maxY - e->minY, 20) << "40-unit glyphs";
+        EXPECT_LT(e->maxX - e->minX, 400) << "one line of nine characters";
+    }
+    EXPECT_LT(left.minX - 340, 8);
+    EXPECT_LT(940 - right.maxX, 8);
+    EXPECT_LT(std::abs((centre.minX + centre.maxX) / 2 - 640), 6);
+    EXPECT_GT(centre.maxX - centre.minX, left.maxX - left.minX) << "bold is wider";
+    // Vertically centred in the rectangle.
+    EXPECT_LT(std::abs((left.minY + left.maxY) / 2 - (rows[0].top + 40)), 8);
+}
+
+TEST(Labels, RasterisedOnlyWhenTextOrStyleChanges) {
+    TestWorld w(kLabels);
+    ASSERT_TRUE(w.Loaded());
+    Picture pic(w.W());
+    auto* left = w.Get<ew::Text>("/Canvas/Left");
+    auto* centre = w.Get<ew::Text>("/Canvas/Center");
+    auto* right = w.Get<ew::Text>("/Canvas/Right");
+    auto frames = [&](int n, const std::function<void()>& eachFrame) {
+        for (int i = 0; i < n; ++i) {
+            eachFrame();
+            w.Frame();
+            pic.renderer.Draw();
+        }
+        return pic.renderer.Stats().textRasterisations;
+    };
+    EXPECT_EQ(frames(3, [] {}), 3u) << "one raster per label on first sight";
+    EXPECT_EQ(frames(10,
+                     [&] {
+                         for (auto* t : {left, centre, right}) t->SetText("Score 120");
+                     }),
+              3u)
+        << "rewriting the same text every frame costs nothing";
+    EXPECT_EQ(frames(10,
+                     [&] {
+                         left->color = {1, 0, 0, 1};
+                         right->color.a = 0.5f;
+                     }),
+              3u)
+        << "colour is applied when drawing";
+    EXPECT_EQ(frames(5, [&] { left->SetText("Score " + std::to_string(w.W().time.frame)); }), 8u)
+        << "a count that changes every frame: once a frame";
+    EXPECT_EQ(frames(2, [&] { centre->text = "typed in"; }), 9u) << "a direct write to the field is seen";
+    EXPECT_EQ(frames(2, [&] { right->fontSize = 20; }), 10u) << "a new size";
+    EXPECT_EQ(frames(2, [&] { right->bold = true; }), 11u) << "a new weight";
+    // A new window size changes the pixel size of every label.
+    w.W().screenSize = {640, 360};
+    EXPECT_EQ(frames(2, [] {}), 14u);
+}
+
+} // namespace
