@@ -290,7 +290,7 @@ GameObject* CloneInto(const GameObject& proto, Scene& scene, GameObject* parent,
     for (const auto& c : proto.Components()) {
         const TypeDesc* d = c->Type();
         std::unique_ptr<Component> copy = d->clone(*c);
-        Component* raw = scene.Attach(obj, std::move(copy));
+        Component* raw = scene.Attach(obj, std::move(copy), d);
         if (d->HasRefs()) withRefs.push_back(raw);
     }
     for (const GameObject* child : proto.Children()) CloneInto(*child, scene, obj, remap, withRefs);

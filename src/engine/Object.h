@@ -137,7 +137,8 @@ private:
     bool wantsFrame_ = true;
     bool wantsPhysics_ = true;
     bool dead_ = false;
-    bool activeSeen_ = false; // last state reported through OnActivation
+    bool objectActive_ = false; // copy of the owner's active-in-hierarchy flag, for the tick loops
+    bool activeSeen_ = false;   // last state reported through OnActivation
 };
 
 /// A named node of a scene: tag, active flag, transform (position, rotation angles in degrees, scale;

@@ -72,10 +72,12 @@ GameObject* Scene::FindWithTag(std::string_view tag) const {
     return all.empty() ? nullptr : all.front();
 }
 
-Component* Scene::Attach(GameObject* obj, std::unique_ptr<Component> c) {
+Component* Scene::Attach(GameObject* obj, std::unique_ptr<Component> c, const TypeDesc* type) {
     assert(obj && &obj->GetScene() == this);
     Component* raw = c.get();
     raw->owner_ = obj;
+    raw->objectActive_ = obj->activeInHierarchy_;
+    if (type) raw->type_ = type;
     if (!raw->type_) raw->type_ = world_->Types().Find(std::type_index(typeid(*raw)));
     obj->components_.push_back(std::move(c));
     components_.push_back(raw);
@@ -126,6 +128,7 @@ void Scene::PropagateActive(GameObject* obj, bool parentActive) {
     bool now = parentActive && obj->activeSelf_;
     if (now == obj->activeInHierarchy_) return;
     obj->activeInHierarchy_ = now;
+    for (auto& c : obj->components_) c->objectActive_ = now;
     if (live_ && obj->activated_) {
         for (size_t i = 0; i < obj->components_.size(); ++i) {
             Component* c = obj->components_[i].get();
@@ -161,17 +164,18 @@ void Scene::RunPendingFirstTicks() {
 
 void Scene::FrameTicks() {
     for (size_t i = 0, n = components_.size(); i < n; ++i) {
+        // Components are scattered on the heap; fetching a few ahead hides most of the latency.
+        if (i + 8 < n) __builtin_prefetch(components_[i + 8]);
         Component* c = components_[i];
-        if (c->wantsFrame_ && c->started_ && c->enabled_ && !c->dead_ && c->owner_->activeInHierarchy_)
-            c->OnFrameTick();
+        if (c->wantsFrame_ && c->started_ && c->enabled_ && c->objectActive_ && !c->dead_) c->OnFrameTick();
     }
 }
 
 void Scene::PhysicsTicks() {
     for (size_t i = 0, n = components_.size(); i < n; ++i) {
+        if (i + 8 < n) __builtin_prefetch(components_[i + 8]);
         Component* c = components_[i];
-        if (c->wantsPhysics_ && c->started_ && c->enabled_ && !c->dead_ && c->owner_->activeInHierarchy_)
-            c->OnPhysicsTick();
+        if (c->wantsPhysics_ && c->started_ && c->enabled_ && c->objectActive_ && !c->dead_) c->OnPhysicsTick();
     }
 }
 
@@ -211,11 +215,15 @@ size_t Scene::FlushDestroyed() {
         for (GameObject* p = obj->parent_; p; p = p->parent_)
             if (p->destroyPending_) nested = true;
         if (nested) continue;
-        auto& siblings = obj->parent_ ? obj->parent_->children_ : roots_;
-        siblings.erase(std::remove(siblings.begin(), siblings.end(), obj), siblings.end());
+        if (obj->parent_) {
+            auto& siblings = obj->parent_->children_;
+            siblings.erase(std::remove(siblings.begin(), siblings.end(), obj), siblings.end());
+        }
         Release(obj);
         toFree.push_back(obj);
     }
+    // Roots go in one pass: many spawned copies can die in the same frame.
+    std::erase_if(roots_, [](GameObject* r) { return r->destroyPending_; });
     std::erase_if(components_, [](Component* c) { return c->dead_; });
     std::erase_if(pendingStart_, [](Component* c) { return c->dead_; });
     auto freeTree = [&](auto&& self, GameObject* o) -> void {

@@ -53,7 +53,8 @@ public:
     size_t FlushDestroyed();
     /// Destroys everything (scene unload).
     void Clear();
-    Component* Attach(GameObject* obj, std::unique_ptr<Component> c);
+    /// Adds `c` to `obj`; `type` saves the registry lookup when the caller knows it.
+    Component* Attach(GameObject* obj, std::unique_ptr<Component> c, const TypeDesc* type = nullptr);
 
 private:
     friend class GameObject;
