@@ -282,6 +282,7 @@ GameObject* CloneInto(const GameObject& proto, Scene& scene, GameObject* parent,
                       std::vector<Component*>& withRefs) {
     GameObject* obj = scene.CreateObject(proto.name, parent);
     remap.map.emplace_back(&proto, obj);
+    obj->Reserve(proto.Components().size(), proto.Children().size());
     obj->tag = proto.tag;
     obj->SetLocalPosition(proto.LocalPosition());
     obj->SetLocalEulerAngles(proto.LocalEulerAngles());
@@ -301,6 +302,7 @@ GameObject* CloneInto(const GameObject& proto, Scene& scene, GameObject* parent,
 
 GameObject* CloneTree(const GameObject& proto, Scene& scene, GameObject* parent) {
     CloneRemap remap;
+    remap.map.reserve(8);
     std::vector<Component*> withRefs;
     GameObject* root = CloneInto(proto, scene, parent, remap, withRefs);
     for (Component* c : withRefs) c->Type()->VisitRefs(c, remap);

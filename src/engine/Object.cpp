@@ -147,6 +147,23 @@ void GameObject::TranslateUp(float distance) {
     SetPosition({p.x + up.x * distance, p.y + up.y * distance, p.z});
 }
 
+void GameObject::Recycle() {
+    components_.clear();
+    children_.clear();
+    name.clear();
+    tag.clear();
+    parent_ = nullptr;
+    id_ = {};
+    activeSelf_ = true;
+    activeInHierarchy_ = false;
+    destroyPending_ = false;
+    activated_ = false;
+    localPos_ = {};
+    localEuler_ = {};
+    localScale_ = {1, 1, 1};
+    ++transformVersion_;
+}
+
 Component* GameObject::AddComponent(std::unique_ptr<Component> c) {
     return scene_->Attach(this, std::move(c));
 }

@@ -211,6 +211,11 @@ public:
     template <class T>
     T* AddComponent();
     Component* AddComponent(std::unique_ptr<Component> c);
+    /// Room for this many components and children (copying a template knows the counts).
+    void Reserve(size_t components, size_t children) {
+        components_.reserve(components);
+        children_.reserve(children);
+    }
 
 private:
     friend class Scene;
@@ -220,6 +225,9 @@ private:
                                    LoadContext& ctx);
     explicit GameObject(Scene* scene) : scene_(scene) {}
     void Touch() { ++transformVersion_; }
+    /// Back to a blank object for reuse by its scene (components destroyed, links cleared).
+    void Recycle();
+
     void MarkWorldDirty();
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const;

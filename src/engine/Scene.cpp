@@ -24,7 +24,12 @@ GameObject* Scene::CreateObject(std::string objName, GameObject* parent) {
         slots_.push_back({});
     }
     Slot& slot = slots_[index];
-    slot.obj.reset(new GameObject(this));
+    if (!spare_.empty()) {
+        slot.obj = std::move(spare_.back());
+        spare_.pop_back();
+    } else {
+        slot.obj.reset(new GameObject(this));
+    }
     GameObject* obj = slot.obj.get();
     obj->id_ = {index, slot.generation};
     obj->name = std::move(objName);
@@ -104,15 +109,13 @@ void Scene::Activate(GameObject* root) {
     if (!live_) return;
     // Load steps of the whole tree first, in hierarchy order, then activation reports, so that
     // services see every component's authored and load-step values.
-    std::vector<GameObject*> order;
-    auto walk = [&](auto&& self, GameObject* o) -> void {
+    auto mark = [](auto&& self, GameObject* o) -> void {
         o->activated_ = true;
-        if (!o->activeInHierarchy_) return;
-        order.push_back(o);
         for (GameObject* c : o->children_) self(self, c);
     };
-    walk(walk, root);
-    for (GameObject* o : order)
+    mark(mark, root);
+    auto load = [](auto&& self, GameObject* o) -> void {
+        if (!o->activeInHierarchy_) return;
         for (size_t i = 0; i < o->components_.size(); ++i) {
             Component* c = o->components_[i].get();
             if (!c->loaded_) {
@@ -120,8 +123,15 @@ void Scene::Activate(GameObject* root) {
                 c->OnLoadStep();
             }
         }
-    for (GameObject* o : order)
+        for (size_t i = 0; i < o->children_.size(); ++i) self(self, o->children_[i]);
+    };
+    load(load, root);
+    auto report = [this](auto&& self, GameObject* o) -> void {
+        if (!o->activeInHierarchy_) return;
         for (size_t i = 0; i < o->components_.size(); ++i) ReportActivation(o->components_[i].get());
+        for (size_t i = 0; i < o->children_.size(); ++i) self(self, o->children_[i]);
+    };
+    report(report, root);
 }
 
 void Scene::PropagateActive(GameObject* obj, bool parentActive) {
@@ -175,7 +185,8 @@ void Scene::PhysicsTicks() {
     for (size_t i = 0, n = components_.size(); i < n; ++i) {
         if (i + 8 < n) __builtin_prefetch(components_[i + 8]);
         Component* c = components_[i];
-        if (c->wantsPhysics_ && c->started_ && c->enabled_ && c->objectActive_ && !c->dead_) c->OnPhysicsTick();
+        if (c->wantsPhysics_ && c->started_ && c->enabled_ && c->objectActive_ && !c->dead_)
+            c->OnPhysicsTick();
     }
 }
 
@@ -233,7 +244,11 @@ size_t Scene::FlushDestroyed() {
         free_.push_back(o->id_.index);
         --liveObjects_;
         ++removed;
-        s.obj.reset();
+        s.obj->Recycle();
+        if (spare_.size() < 4096)
+            spare_.push_back(std::move(s.obj));
+        else
+            s.obj.reset();
     };
     for (GameObject* o : toFree) freeTree(freeTree, o);
     anyDead_ = false;

@@ -77,6 +77,8 @@ private:
     std::vector<Component*> components_;
     std::vector<Component*> pendingStart_;
     std::vector<GameObject*> doomed_;
+    // Freed objects kept for reuse: spawning and destroying copies is the common case.
+    std::vector<std::unique_ptr<GameObject>> spare_;
     size_t liveObjects_ = 0;
     bool anyDead_ = false;
 };

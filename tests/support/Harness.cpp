@@ -45,7 +45,7 @@ void TestWorld::Init(const fs::path& contentDir, const std::string& sceneName, R
     fs::create_directories(DataDir());
     ew::storage::SetDataDir(DataDir().string());
     world_ = std::make_unique<ew::World>(*types_, *content_, settings);
-    loaded_ = world_->LoadSceneNow(sceneName);
+    if (!sceneName.empty()) loaded_ = world_->LoadSceneNow(sceneName);
 }
 
 TestWorld::TestWorld(const std::string& scene, Register extra,
