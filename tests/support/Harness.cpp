@@ -4,6 +4,7 @@
 #include "game/Registry.h"
 
 #include <atomic>
+#include <cstdlib>
 #include <fstream>
 #include <random>
 #include <unistd.h>
@@ -35,6 +36,15 @@ void TempDir::Write(const std::string& rel, const std::string& text) const {
 }
 
 fs::path GameContentDir() { return fs::path(EDGEWAVE_SOURCE_CONTENT); }
+
+namespace {
+// No test needs a display or a sound card: SDL gets its dummy drivers unless told otherwise.
+const bool kDummyDrivers = [] {
+    ::setenv("SDL_VIDEODRIVER", "dummy", 0);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+    return true;
+}();
+} // namespace
 
 void TestWorld::Init(const fs::path& contentDir, const std::string& sceneName, Register extra,
                      ew::Settings settings) {
