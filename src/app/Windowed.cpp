@@ -15,8 +15,6 @@
 
 #include <cmath>
 #include <fstream>
-#include <optional>
-#include <set>
 #include <sstream>
 #include <string>
 
@@ -46,7 +44,8 @@ struct SdlSession {
     }
 };
 
-/// Turns SDL events into the world's input; remembers what is held so focus loss can let go.
+/// Turns SDL events into the world's input. Keys go by position (scancode), so WASD stays WASD on
+/// any keyboard layout; mouse, touch and focus go through Input::HandleSdlEvent.
 class InputFeed {
 public:
     InputFeed(SDL_Window* window, SDL_Renderer* renderer, ew::Input& input)
@@ -57,117 +56,41 @@ public:
         switch (e.type) {
         case SDL_QUIT:
             return false;
-        case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_CLOSE) return false;
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseAll();
-            break;
         case SDL_KEYDOWN:
-            if (e.key.keysym.scancode == SDL_SCANCODE_F11 && !e.key.repeat)
+            if (e.key.repeat) break;
+            if (e.key.keysym.scancode == SDL_SCANCODE_F11)
                 ToggleFullscreen();
-            else if (const char* k = KeyName(e.key.keysym.scancode); k && !e.key.repeat) {
+            else if (const char* k = KeyName(e.key.keysym.scancode))
                 input_.KeyDown(k);
-                keys_.insert(k);
-            }
             break;
         case SDL_KEYUP:
-            if (const char* k = KeyName(e.key.keysym.scancode)) {
-                input_.KeyUp(k);
-                keys_.erase(k);
-            }
+            if (const char* k = KeyName(e.key.keysym.scancode)) input_.KeyUp(k);
             break;
-        case SDL_MOUSEMOTION:
-            // Touches also arrive as synthetic mouse events; the finger events below handle them.
-            if (e.motion.which != SDL_TOUCH_MOUSEID) input_.PointerMove(FromWindow(e.motion.x, e.motion.y));
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE) return false;
+            [[fallthrough]];
+        default: {
+            int ww = 1, wh = 1, dw = 0, dh = 0;
+            SDL_GetWindowSize(window_, &ww, &wh);
+            SDL_GetRendererOutputSize(renderer_, &dw, &dh);
+            // Window coordinates are points; the world works in drawable pixels (2x on high-DPI).
+            ew::Vec2 drawable{static_cast<float>(dw), static_cast<float>(dh)};
+            input_.HandleSdlEvent(e, {drawable.x / std::max(1, ww), drawable.y / std::max(1, wh)}, drawable);
             break;
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
-            if (e.button.which != SDL_TOUCH_MOUSEID) {
-                int b = Button(e.button.button);
-                if (b < 0) break;
-                input_.PointerMove(FromWindow(e.button.x, e.button.y));
-                if (e.type == SDL_MOUSEBUTTONDOWN) {
-                    input_.PointerDown(b);
-                    buttons_.insert(b);
-                } else {
-                    input_.PointerUp(b);
-                    buttons_.erase(b);
-                }
-            }
-            break;
-        case SDL_FINGERDOWN:
-            // The pointer follows one finger at a time: the first down until it lifts.
-            if (!finger_) {
-                finger_ = e.tfinger.fingerId;
-                input_.PointerMove(FromTouch(e.tfinger.x, e.tfinger.y));
-                input_.PointerDown(0);
-                buttons_.insert(0);
-            }
-            break;
-        case SDL_FINGERMOTION:
-            if (finger_ && *finger_ == e.tfinger.fingerId)
-                input_.PointerMove(FromTouch(e.tfinger.x, e.tfinger.y));
-            break;
-        case SDL_FINGERUP:
-            if (finger_ && *finger_ == e.tfinger.fingerId) {
-                input_.PointerMove(FromTouch(e.tfinger.x, e.tfinger.y));
-                input_.PointerUp(0);
-                buttons_.erase(0);
-                finger_.reset();
-            }
-            break;
-        default:
-            break;
+        }
         }
         return true;
     }
 
 private:
-    static int Button(uint8_t sdlButton) {
-        switch (sdlButton) {
-        case SDL_BUTTON_LEFT:
-            return 0;
-        case SDL_BUTTON_RIGHT:
-            return 1;
-        case SDL_BUTTON_MIDDLE:
-            return 2;
-        default:
-            return -1;
-        }
-    }
-    ew::Vec2 Drawable() const {
-        int w = 0, h = 0;
-        SDL_GetRendererOutputSize(renderer_, &w, &h);
-        return {static_cast<float>(w), static_cast<float>(h)};
-    }
-    // Window coordinates are points; the world works in drawable pixels (2x on a high-DPI screen).
-    ew::Vec2 FromWindow(int x, int y) const {
-        int ww = 1, wh = 1;
-        SDL_GetWindowSize(window_, &ww, &wh);
-        ew::Vec2 d = Drawable();
-        return {x * d.x / std::max(1, ww), y * d.y / std::max(1, wh)};
-    }
-    ew::Vec2 FromTouch(float x, float y) const {
-        ew::Vec2 d = Drawable();
-        return {x * d.x, y * d.y};
-    }
     void ToggleFullscreen() {
         bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
         SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-    }
-    void ReleaseAll() {
-        for (const std::string& k : keys_) input_.KeyUp(k);
-        for (int b : buttons_) input_.PointerUp(b);
-        keys_.clear();
-        buttons_.clear();
-        finger_.reset();
     }
 
     SDL_Window* window_;
     SDL_Renderer* renderer_;
     ew::Input& input_;
-    std::set<std::string> keys_;
-    std::set<int> buttons_;
-    std::optional<SDL_FingerID> finger_;
 };
 
 bool ReadScript(const Options& o, Script& script) {

@@ -21,6 +21,7 @@ namespace ew {
 /// A sprite's texture as made by one renderer; the slot outlives the texture when its renderer goes.
 struct Renderer::SpriteTexture {
     uint64_t owner = 0;
+    uint64_t id = 0;
     SDL_Texture* texture = nullptr;
     bool failed = false; ///< the image could not be read; drawn as a plain rectangle
 };
@@ -31,6 +32,8 @@ std::atomic<uint64_t> nextSerial{1};
 constexpr size_t kMaxFonts = 48; // sizes seen across window resizes; beyond this start over
 constexpr float kPressedShade = 0.7f;
 constexpr float kDisabledShade = 0.55f;
+constexpr size_t kMaxVariants = 4096; // about 30 MB of 40 px sprites; older ones go first
+constexpr uint64_t kWhiteId = 1;
 
 uint8_t Channel(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
@@ -70,12 +73,18 @@ Renderer::Renderer(World& world, SDL_Renderer* target, RendererOptions options)
         SDL_SetTextureBlendMode(white_, SDL_BLENDMODE_BLEND);
     }
     SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(sdl_, &info) == 0)
+        bake_ = options_.bakeOnSoftware && (info.flags & SDL_RENDERER_SOFTWARE) &&
+                (info.flags & SDL_RENDERER_TARGETTEXTURE);
     // What stands in the scene now counts as the last physics pose, so the first step blends from it.
     if (options_.interpolate) interpolation_.Record(world_.CurrentScene());
 }
 
 Renderer::~Renderer() {
     world_.onPhysicsStepEnd = chainedHook_;
+    for (auto& [id, bucket] : variants_)
+        for (auto& [key, v] : bucket) SDL_DestroyTexture(v.texture);
     for (auto& [key, label] : labels_)
         if (label.texture) SDL_DestroyTexture(label.texture);
     for (auto& slot : textures_) {
@@ -95,8 +104,10 @@ void Renderer::Draw() {
     const Scene& scene = world_.CurrentScene();
     if (&scene != lastScene_) {
         // A new scene: its labels are new even where an address repeats.
-        for (auto& [key, label] : labels_)
+        for (auto& [key, label] : labels_) {
             if (label.texture) SDL_DestroyTexture(label.texture);
+            DropVariants(label.sourceId);
+        }
         labels_.clear();
         lastScene_ = &scene;
     }
@@ -112,6 +123,7 @@ void Renderer::Draw() {
                      [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     for (const Canvas* canvas : canvases_) DrawCanvas(*canvas);
     if (stats_.frames % 120 == 0) SweepLabels();
+    if (variantCount_ > kMaxVariants) TrimVariants();
 }
 
 void Renderer::DrawWorld() {
@@ -163,25 +175,21 @@ void Renderer::DrawSprite(const SpriteRenderer& sr, Vec2 cam, float k) {
         return;
     }
 
-    SDL_Texture* tex = SpriteTextureFor(*sprite);
-    if (!tex) tex = white_;
-    if (!tex) return;
-    Modulate(tex, sr.color);
+    Source tex = SpriteTextureFor(*sprite);
+    if (!tex.texture) tex = {white_, kWhiteId};
+    if (!tex.texture) return;
     int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
-    // Screen y points down, so a counter-clockwise world turn is a clockwise SDL angle.
-    if (turned || flip)
-        SDL_RenderCopyExF(sdl_, tex, nullptr, &dst, -angle, &centre, static_cast<SDL_RendererFlip>(flip));
-    else
-        SDL_RenderCopyF(sdl_, tex, nullptr, &dst);
+    Blit(tex, dst, sr.color, 1, turned ? angle : 0, centre, flip);
     ++stats_.spritesDrawn;
 }
 
-SDL_Texture* Renderer::SpriteTextureFor(const Sprite& sprite) {
+Renderer::Source Renderer::SpriteTextureFor(const Sprite& sprite) {
     auto slot = std::static_pointer_cast<SpriteTexture>(sprite.texture);
-    if (slot && slot->owner == serial_) return slot->texture;
+    if (slot && slot->owner == serial_) return {slot->texture, slot->id};
     // First draw by this renderer (another renderer's slot stays with that renderer).
     slot = std::make_shared<SpriteTexture>();
     slot->owner = serial_;
+    slot->id = nextSourceId_++;
     sprite.texture = slot;
     textures_.push_back(slot);
     std::string error;
@@ -190,20 +198,135 @@ SDL_Texture* Renderer::SpriteTextureFor(const Sprite& sprite) {
     if (!surface) {
         slot->failed = true;
         log::Error("cannot draw " + sprite.assetPath + ": " + (path ? IMG_GetError() : error));
-        return nullptr;
+        return {};
     }
     slot->texture = SDL_CreateTextureFromSurface(sdl_, surface);
     SDL_FreeSurface(surface);
     if (!slot->texture) {
         slot->failed = true;
         log::Error("cannot make a texture of " + sprite.assetPath + ": " + SDL_GetError());
-        return nullptr;
+        return {};
     }
     SDL_SetTextureBlendMode(slot->texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(slot->texture,
                             options_.smoothScaling ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     ++stats_.textureLoads;
-    return slot->texture;
+    return {slot->texture, slot->id};
+}
+
+size_t Renderer::VariantHash::operator()(const VariantKey& k) const {
+    uint64_t h = (static_cast<uint64_t>(k.width) << 40) ^ (static_cast<uint64_t>(k.height) << 20) ^
+                 (static_cast<uint64_t>(k.angle) << 4) ^ static_cast<uint64_t>(k.flip);
+    return std::hash<uint64_t>()(h ^ (static_cast<uint64_t>(k.rgba) * 0x9E3779B97F4A7C15ull));
+}
+
+void Renderer::Blit(Source src, SDL_FRect dst, const Color& c, float shade, float angle, SDL_FPoint centre,
+                    int flip) {
+    uint8_t r = Channel(c.r * shade), g = Channel(c.g * shade), b = Channel(c.b * shade), a = Channel(c.a);
+    if (a == 0 || dst.w <= 0 || dst.h <= 0) return;
+    if (bake_ && src.id != 0) {
+        int qa = angle == 0 ? 0 : ((static_cast<int>(std::lround(angle)) % 360) + 360) % 360;
+        int w = static_cast<int>(std::lround(dst.w)), h = static_cast<int>(std::lround(dst.h));
+        int tw = 0, th = 0;
+        SDL_QueryTexture(src.texture, nullptr, nullptr, &tw, &th);
+        bool untouched = qa == 0 && flip == 0 && w == tw && h == th && (r & g & b & a) == 255;
+        if (!untouched && w > 0 && h > 0) {
+            VariantKey key{w, h, qa, flip,
+                           (uint32_t(r) << 24) | (uint32_t(g) << 16) | (uint32_t(b) << 8) | a};
+            if (const Variant* v = Baked(src, key, dst, centre)) {
+                SDL_Rect out{static_cast<int>(std::lround(dst.x)), static_cast<int>(std::lround(dst.y)), w,
+                             h};
+                if (qa != 0) {
+                    // A turned variant is a square centred on the pivot.
+                    out = {static_cast<int>(std::lround(dst.x + centre.x)) - v->size / 2,
+                           static_cast<int>(std::lround(dst.y + centre.y)) - v->size / 2, v->size, v->size};
+                }
+                SDL_RenderCopy(sdl_, v->texture, nullptr, &out);
+                return;
+            }
+        }
+        if (untouched) {
+            SDL_SetTextureColorMod(src.texture, 255, 255, 255);
+            SDL_SetTextureAlphaMod(src.texture, 255);
+            SDL_Rect out{static_cast<int>(std::lround(dst.x)), static_cast<int>(std::lround(dst.y)), w, h};
+            SDL_RenderCopy(sdl_, src.texture, nullptr, &out);
+            return;
+        }
+    }
+    SDL_SetTextureColorMod(src.texture, r, g, b);
+    SDL_SetTextureAlphaMod(src.texture, a);
+    // Screen y points down, so a counter-clockwise world turn is a clockwise SDL angle.
+    if (angle != 0 || flip)
+        SDL_RenderCopyExF(sdl_, src.texture, nullptr, &dst, -angle, &centre,
+                          static_cast<SDL_RendererFlip>(flip));
+    else
+        SDL_RenderCopyF(sdl_, src.texture, nullptr, &dst);
+}
+
+const Renderer::Variant* Renderer::Baked(Source src, const VariantKey& key, SDL_FRect dst,
+                                         SDL_FPoint centre) {
+    auto& bucket = variants_[src.id];
+    if (auto it = bucket.find(key); it != bucket.end()) {
+        it->second.lastFrame = stats_.frames;
+        return &it->second;
+    }
+    Variant v;
+    int w = key.width, h = key.height;
+    SDL_FRect inner{0, 0, static_cast<float>(w), static_cast<float>(h)};
+    if (key.angle != 0) {
+        float cx = centre.x * w / dst.w, cy = centre.y * h / dst.h;
+        float rx = std::max(cx, w - cx), ry = std::max(cy, h - cy);
+        v.size = 2 * static_cast<int>(std::ceil(std::sqrt(rx * rx + ry * ry))) + 2;
+        inner.x = v.size / 2.0f - cx;
+        inner.y = v.size / 2.0f - cy;
+        centre = {cx, cy};
+        w = h = v.size;
+    } else {
+        centre = {w / 2.0f, h / 2.0f};
+    }
+    v.texture = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!v.texture) return nullptr;
+    SDL_Texture* previous = SDL_GetRenderTarget(sdl_);
+    SDL_SetRenderTarget(sdl_, v.texture);
+    SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 0);
+    SDL_RenderClear(sdl_);
+    // Copy (no blend) so the variant holds the tinted colour and alpha themselves.
+    SDL_SetTextureBlendMode(src.texture, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(src.texture, key.rgba >> 24, (key.rgba >> 16) & 0xFF, (key.rgba >> 8) & 0xFF);
+    SDL_SetTextureAlphaMod(src.texture, key.rgba & 0xFF);
+    SDL_RenderCopyExF(sdl_, src.texture, nullptr, &inner, -static_cast<double>(key.angle), &centre,
+                      static_cast<SDL_RendererFlip>(key.flip));
+    SDL_SetTextureBlendMode(src.texture, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderTarget(sdl_, previous);
+    SDL_SetTextureBlendMode(v.texture, SDL_BLENDMODE_BLEND);
+    v.lastFrame = stats_.frames;
+    ++stats_.variantsBaked;
+    ++variantCount_;
+    return &bucket.emplace(key, v).first->second;
+}
+
+void Renderer::DropVariants(uint64_t sourceId) {
+    auto it = variants_.find(sourceId);
+    if (it == variants_.end()) return;
+    for (auto& [key, v] : it->second) SDL_DestroyTexture(v.texture);
+    variantCount_ -= it->second.size();
+    variants_.erase(it);
+}
+
+void Renderer::TrimVariants() {
+    // Keep what the last second drew; if that alone is too much, start over.
+    uint64_t keepFrom = stats_.frames > 60 ? stats_.frames - 60 : 0;
+    for (int pass = 0; pass < 2 && variantCount_ > kMaxVariants / 2; ++pass) {
+        for (auto& [id, bucket] : variants_) {
+            std::erase_if(bucket, [&](auto& kv) {
+                if (pass == 0 && kv.second.lastFrame >= keepFrom) return false;
+                SDL_DestroyTexture(kv.second.texture);
+                --variantCount_;
+                return true;
+            });
+        }
+        std::erase_if(variants_, [](const auto& kv) { return kv.second.empty(); });
+    }
 }
 
 void Renderer::DrawCanvas(const Canvas& canvas) { DrawUiTree(canvas.gameObject(), canvas); }
@@ -246,7 +369,7 @@ void Renderer::DrawImage(const Image& image, ScreenRect r, float shade) {
     float fill = image.fillMethod == FillMethod::Horizontal ? image.FillAmount() : 1.0f;
     if (fill <= 0) return;
     SDL_FRect dst{r.x, r.y, r.w * fill, r.h};
-    SDL_Texture* tex = image.sprite ? SpriteTextureFor(*image.sprite) : nullptr;
+    SDL_Texture* tex = image.sprite ? SpriteTextureFor(*image.sprite).texture : nullptr;
     if (!tex) {
         const Color& c = image.color;
         SDL_SetRenderDrawColor(sdl_, Channel(c.r * shade), Channel(c.g * shade), Channel(c.b * shade),
@@ -254,12 +377,12 @@ void Renderer::DrawImage(const Image& image, ScreenRect r, float shade) {
         SDL_RenderFillRectF(sdl_, &dst);
         return;
     }
-    Modulate(tex, image.color, shade);
     if (fill >= 1) {
-        SDL_RenderCopyF(sdl_, tex, nullptr, &dst);
+        Blit(SpriteTextureFor(*image.sprite), dst, image.color, shade, 0, {}, 0);
         return;
     }
-    // A horizontal fill keeps the left part of the picture.
+    // A horizontal fill keeps the left part of the picture (not baked: fills change all the time).
+    Modulate(tex, image.color, shade);
     int tw = 0, th = 0;
     SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
     SDL_Rect src{0, 0, std::max(1, static_cast<int>(std::lround(tw * fill))), th};
@@ -302,6 +425,8 @@ void Renderer::DrawText(const Text& text, ScreenRect r, float scale) {
         label.version = text.Version();
         if (!sameLook) {
             if (label.texture) SDL_DestroyTexture(label.texture);
+            DropVariants(label.sourceId);
+            label.sourceId = nextSourceId_++;
             label.texture = nullptr;
             label.width = label.height = 0;
             label.text = text.text;
@@ -335,8 +460,7 @@ void Renderer::DrawText(const Text& text, ScreenRect r, float scale) {
     // Whole pixels keep the glyphs sharp.
     SDL_FRect dst{std::round(x), std::round(y), static_cast<float>(label.width),
                   static_cast<float>(label.height)};
-    Modulate(label.texture, text.color);
-    SDL_RenderCopyF(sdl_, label.texture, nullptr, &dst);
+    Blit({label.texture, label.sourceId}, dst, text.color, 1, 0, {}, 0);
     ++stats_.labelsDrawn;
 }
 
@@ -345,6 +469,7 @@ void Renderer::SweepLabels() {
     std::erase_if(labels_, [&](auto& kv) {
         if (scene.Resolve(ObjectId::Unpack(kv.second.object))) return false;
         if (kv.second.texture) SDL_DestroyTexture(kv.second.texture);
+        DropVariants(kv.second.sourceId);
         return true;
     });
 }

@@ -23,6 +23,8 @@
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
+struct SDL_FRect;
+struct SDL_FPoint;
 typedef struct _TTF_Font TTF_Font;
 
 namespace ew {
@@ -42,6 +44,10 @@ struct RendererOptions {
     bool interpolate = true;
     /// Smooth (linear) texture scaling; off gives hard pixels (the tests read exact colours).
     bool smoothScaling = true;
+    /// On a software renderer, keep each sprite scaled, tinted, flipped and turned (to the nearest
+    /// degree) as it was last drawn, so a frame is plain blits: SDL's software scaling, colour
+    /// modulation and rotation cost several times an unscaled blend. GPU renderers ignore this.
+    bool bakeOnSoftware = true;
 };
 
 /// Counters of the work done, for tests and the benchmark.
@@ -49,6 +55,7 @@ struct RenderStats {
     uint64_t frames = 0;
     uint64_t textRasterisations = 0; ///< labels turned into textures since the renderer was made
     uint64_t textureLoads = 0;       ///< sprite images read from the content folder
+    uint64_t variantsBaked = 0;      ///< scaled/tinted/turned copies made (software renderer)
     int spritesDrawn = 0;            ///< in the last frame (after culling)
     int labelsDrawn = 0;             ///< in the last frame
 };
@@ -81,11 +88,30 @@ private:
         int pixelSize = 0;
         bool bold = false;
         SDL_Texture* texture = nullptr;
+        uint64_t sourceId = 0;
         int width = 0, height = 0;
         uint64_t lastFrame = 0;
     };
     struct ScreenRect {
         float x, y, w, h;
+    };
+    /// A picture to draw and the id its baked copies are filed under (0: never baked).
+    struct Source {
+        SDL_Texture* texture = nullptr;
+        uint64_t id = 0;
+    };
+    struct VariantKey {
+        int width, height, angle, flip;
+        uint32_t rgba;
+        friend bool operator==(const VariantKey&, const VariantKey&) = default;
+    };
+    struct VariantHash {
+        size_t operator()(const VariantKey& k) const;
+    };
+    struct Variant {
+        SDL_Texture* texture = nullptr;
+        int size = 0; ///< side of a turned variant (square about the pivot)
+        uint64_t lastFrame = 0;
     };
 
     void DrawWorld();
@@ -94,7 +120,14 @@ private:
     void DrawUiTree(const GameObject& obj, const Canvas& canvas);
     void DrawImage(const Image& image, ScreenRect r, float darken);
     void DrawText(const Text& text, ScreenRect r, float scale);
-    SDL_Texture* SpriteTextureFor(const Sprite& sprite);
+    /// Draws `src` into `dst` with colour `c` (rgb times `shade`), turned `angle` degrees
+    /// counter-clockwise about `centre` (relative to dst) and flipped by `flip`.
+    void Blit(Source src, SDL_FRect dst, const Color& c, float shade, float angle, SDL_FPoint centre,
+              int flip);
+    const Variant* Baked(Source src, const VariantKey& key, SDL_FRect dst, SDL_FPoint centre);
+    void DropVariants(uint64_t sourceId);
+    void TrimVariants();
+    Source SpriteTextureFor(const Sprite& sprite);
     TTF_Font* Font(bool bold, int pixelSize);
     void SweepLabels();
 
@@ -109,6 +142,10 @@ private:
     std::vector<std::shared_ptr<SpriteTexture>> textures_;
     std::map<std::pair<bool, int>, TTF_Font*> fonts_;
     std::unordered_map<const Text*, Label> labels_;
+    std::unordered_map<uint64_t, std::unordered_map<VariantKey, Variant, VariantHash>> variants_;
+    size_t variantCount_ = 0;
+    uint64_t nextSourceId_ = 2; // 1 is the white pixel
+    bool bake_ = false;
     bool fontError_ = false;
     bool ttfInit_ = false;
     const void* lastScene_ = nullptr;

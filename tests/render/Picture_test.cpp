@@ -69,10 +69,12 @@ struct PixelCase {
     Rgba8 expected;
 };
 
-TEST(WorldPicture, SpritesDrawWhereTheCameraSeesThemInOrder) {
+class WorldPicture : public testing::TestWithParam<bool> {};
+
+TEST_P(WorldPicture, SpritesDrawWhereTheCameraSeesThemInOrder) {
     TestWorld w(kWorldScene, {}, Art());
     ASSERT_TRUE(w.Loaded());
-    Picture pic(w.W());
+    Picture pic(w.W(), true, GetParam());
     w.Frame();
     pic.renderer.Draw();
     const PixelCase cases[] = {
@@ -96,9 +98,18 @@ TEST(WorldPicture, SpritesDrawWhereTheCameraSeesThemInOrder) {
             << c.what << ": got " << Show(got) << ", expected " << Show(c.expected);
     }
     EXPECT_EQ(pic.renderer.Stats().textureLoads, 2u) << "one texture per image file";
+    if (GetParam()) {
+        uint64_t baked = pic.renderer.Stats().variantsBaked;
+        EXPECT_GT(baked, 0u);
+        w.Frame();
+        pic.renderer.Draw();
+        EXPECT_EQ(pic.renderer.Stats().variantsBaked, baked) << "a still frame reuses its baked copies";
+    }
 }
 
-TEST(WorldPicture, NoCameraDrawsNoWorldAndAnUnreadableImageIsAPlainRectangle) {
+INSTANTIATE_TEST_SUITE_P(BakedAndDirect, WorldPicture, testing::Bool());
+
+TEST(WorldPictureFallbacks, NoCameraDrawsNoWorldAndAnUnreadableImageIsAPlainRectangle) {
     // A file with a PNG signature but nothing behind it passes the loader and fails to decode.
     std::string broken = test::WhitePng().substr(0, 33);
     TestWorld w(R"({"version": 1, "objects": [
@@ -149,10 +160,12 @@ const char* kUiScene = R"({"version": 1, "objects": [
       {"type": "Image", "color": "#ffffff"}]}]}
 ]})";
 
-TEST(CanvasPicture, ImagesFillsAndCanvasOrder) {
+class CanvasPicture : public testing::TestWithParam<bool> {};
+
+TEST_P(CanvasPicture, ImagesFillsAndCanvasOrder) {
     TestWorld w(kUiScene, {}, Art());
     ASSERT_TRUE(w.Loaded());
-    Picture pic(w.W());
+    Picture pic(w.W(), true, GetParam());
     w.Frame();
     pic.renderer.Draw();
     const struct {
@@ -175,10 +188,10 @@ TEST(CanvasPicture, ImagesFillsAndCanvasOrder) {
     }
 }
 
-TEST(CanvasPicture, AButtonLooksPressedWhileHeld) {
+TEST_P(CanvasPicture, AButtonLooksPressedWhileHeld) {
     TestWorld w(kUiScene, {}, Art());
     ASSERT_TRUE(w.Loaded());
-    Picture pic(w.W());
+    Picture pic(w.W(), true, GetParam());
     ew::Input& input = w.W().GetInput();
     input.PointerMove({1180, 680});
     input.PointerDown(0);
@@ -195,7 +208,7 @@ TEST(CanvasPicture, AButtonLooksPressedWhileHeld) {
 }
 
 // The reference resolution's layout fitted into screens of other shapes: bars where it does not reach.
-TEST(CanvasPicture, OtherScreenShapesAreLetterboxed) {
+TEST(CanvasLetterbox, OtherScreenShapesAreLetterboxed) {
     const struct {
         int width, height;
         int barX, barY;       ///< a pixel in a bar, or -1 when the canvas fills the screen
@@ -234,5 +247,7 @@ TEST(CanvasPicture, OtherScreenShapesAreLetterboxed) {
             << "and its size scaled";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(BakedAndDirect, CanvasPicture, testing::Bool());
 
 } // namespace

@@ -40,13 +40,16 @@ inline std::string WhitePng(int w = 64, int h = 64) {
 
 /// A world's scene drawn into an offscreen picture of the world's screen size.
 struct Picture {
-    explicit Picture(ew::World& world, bool interpolate = true)
+    /// `bake`: draw through the software renderer's baked copies (as screenshots do) or straight
+    /// through SDL's scaling, tinting and rotation (as a GPU renderer does).
+    explicit Picture(ew::World& world, bool interpolate = true, bool bake = true)
         : target(static_cast<int>(world.screenSize.x), static_cast<int>(world.screenSize.y)),
-          renderer(world, target.Renderer(), Options(interpolate)) {}
-    static ew::RendererOptions Options(bool interpolate) {
+          renderer(world, target.Renderer(), Options(interpolate, bake)) {}
+    static ew::RendererOptions Options(bool interpolate, bool bake) {
         ew::RendererOptions o;
         o.smoothScaling = false;
         o.interpolate = interpolate;
+        o.bakeOnSoftware = bake;
         return o;
     }
     ew::Rgba8 At(int x, int y) const { return target.Pixel(x, y); }
