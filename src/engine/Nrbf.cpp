@@ -495,9 +495,6 @@ bool Parser::Members(Object& o) {
                     if (ci.memberTypes[k] == BinaryType::Primitive)
                         return Fail("a null for the primitive member " + ci.memberNames[k] + " of " +
                                     ci.name);
-            if (ci.typed && v.kind == Value::Kind::Primitive)
-                return Fail("a primitive value for the member " + ci.memberNames[i] + " of " + ci.name +
-                            ", which is not primitive");
         }
         i += Span(v);
         o.members.push_back(std::move(v));

@@ -105,14 +105,21 @@ struct ForeignStream {
 std::vector<ForeignStream> ForeignStreams() {
     std::vector<ForeignStream> cases;
     {
-        // A typed class with extra members (an inline primitive, an inline string), members in another
-        // order, another library id and name, and one array as a general BinaryArray.
+        // A typed class with extra members (an inline primitive, an inline string, a boxed double),
+        // members in another order, another library id and name, and one array as a BinaryArray.
         StreamBytes s;
         s.Header(1).Library(3, "Keeper.Saves, Version=2.3.0.0, Culture=neutral, PublicKeyToken=null");
-        s.U8({5}).I32({1}).Str("ManagerData").I32({6});
-        s.Str("statsItem").Str("version").Str("state").Str("note").Str("charactersState").Str("stats");
-        s.U8({7, 0, 7, 1, 7, 7}).U8({8, 8, 1, 1, 8}).I32({3});
-        s.Ref(10).I32({4}).Ref(11).U8({6}).I32({12}).Str("kept by hand").Ref(13).Ref(14);
+        s.U8({5}).I32({1}).Str("ManagerData").I32({7});
+        s.Str("statsItem")
+            .Str("version")
+            .Str("state")
+            .Str("note")
+            .Str("charactersState")
+            .Str("stats")
+            .Str("boxed");
+        s.U8({7, 0, 7, 1, 7, 7, 2}).U8({8, 8, 1, 1, 8}).I32({3});
+        s.Ref(10).I32({4}).Ref(11).U8({6}).I32({12}).Str("kept by hand").Ref(13).Ref(14).U8({8, 6});
+        s.U8({0, 0, 0, 0, 0, 0, 0xF0, 0x3F}); // an object member holding a boxed 1.0
         s.Bools(11, {1, 1, 0, 1, 0, 0, 0});
         s.U8({7}).I32({10}).U8({0}).I32({1, 3}).U8({0, 8}).I32({2, 0, 1});
         s.Bools(13, {1, 0, 0, 1, 0});
@@ -173,6 +180,18 @@ TEST(SaveFormat, ReadsWhatOtherWritersWrite) {
         ASSERT_TRUE(SaveLoadManager::Decode(c.bytes, got, error)) << error;
         EXPECT_EQ(got, expected);
     }
+
+    // The members a save does not need are read as what they are.
+    ew::nrbf::Document doc;
+    std::string error;
+    ASSERT_TRUE(ew::nrbf::Read(ForeignStreams()[0].bytes, doc, error)) << error;
+    const ew::nrbf::Object& root = *doc.Root();
+    EXPECT_EQ(std::get<int64_t>(root.Member("version")->primitive), 4);
+    EXPECT_EQ(std::get<double>(root.Member("boxed")->primitive), 1.0);
+    const ew::nrbf::Object* note = doc.Resolve(*root.Member("note"));
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->text, "kept by hand");
+    EXPECT_EQ(doc.Libraries().at(3), "Keeper.Saves, Version=2.3.0.0, Culture=neutral, PublicKeyToken=null");
 }
 
 TEST(SaveFormat, WriterAndReaderAgreeOnOddValues) {
