@@ -229,20 +229,31 @@ TEST_F(SaveLoad, ASaveKilledAtAnyMomentLeavesAReadableFile) {
     std::mt19937 rng(5);
     int newer = 0;
     for (int round = 0; round < 200; ++round) {
+        // The child reports each finished save, so the kills land at every phase of a save whatever
+        // the disk's speed: after 0 to 2 finished saves and a random pause.
+        int done[2];
+        ASSERT_EQ(::pipe(done), 0);
         pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
             ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            ::close(done[0]);
             for (int32_t i = 1; i < 100000000; ++i) {
                 fill(dm, i);
                 SaveLoadManager::SavePlayer(dm);
+                if (::write(done[1], "s", 1) != 1) break;
             }
             ::_exit(0);
         }
-        std::this_thread::sleep_for(std::chrono::microseconds(rng() % 4000));
+        ::close(done[1]);
+        char c;
+        for (unsigned wait = rng() % 3; wait > 0 && ::read(done[0], &c, 1) == 1; --wait) {
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(rng() % 2000));
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
+        ::close(done[0]);
 
         ManagerData got;
         std::string error;
