@@ -1,10 +1,688 @@
 #include "Physics.h"
 
+#include "PhysicsComponents.h"
+#include "Scene.h"
+#include "World.h"
+
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+#include <vector>
+
 namespace ew {
 
-Physics::Physics(World& world) : world_(world) {}
+namespace {
+
+constexpr int32 kVelocityIterations = 8;
+constexpr int32 kPositionIterations = 3;
+constexpr float kMinHalfExtent = 0.001f;
+
+uint64_t PairKey(uint32_t a, uint32_t b) {
+    if (a > b) std::swap(a, b);
+    return (static_cast<uint64_t>(a) << 32) | b;
+}
+
+b2BodyType ToBox2D(BodyType t) {
+    switch (t) {
+    case BodyType::Kinematic:
+        return b2_kinematicBody;
+    case BodyType::Static:
+        return b2_staticBody;
+    default:
+        return b2_dynamicBody;
+    }
+}
+
+// The object and every ancestor switched on, the component enabled and alive: the collider stays in
+// the world. (During a deactivation the flag of the children is updated after the parent's
+// components hear of it, so the parent chain is asked directly.)
+bool StaysActive(const Component& c) {
+    if (!c.Enabled() || !c.IsActiveAndEnabled()) return false;
+    for (const GameObject* o = &c.gameObject(); o; o = o->Parent())
+        if (!o->ActiveSelf()) return false;
+    return true;
+}
+
+// Shape of a collider in its body's frame.
+struct ShapeParams {
+    b2Vec2 center{0, 0};
+    float angle = 0;
+    float hx = 0, hy = 0; // box half extents
+    float radius = 0;     // circle
+    friend bool operator==(const ShapeParams& a, const ShapeParams& b) {
+        return a.center.x == b.center.x && a.center.y == b.center.y && a.angle == b.angle && a.hx == b.hx &&
+               a.hy == b.hy && a.radius == b.radius;
+    }
+};
+
+} // namespace
+
+struct Physics::Impl : public b2ContactListener {
+    enum class Kind : uint8_t { TriggerContact, TriggerOverlap, CollisionContact };
+
+    struct BodyRec {
+        GameObject* obj = nullptr;
+        Rigidbody2D* rb = nullptr; // null: a collider's own static body
+        b2Body* body = nullptr;
+        uint32_t version = 0; // the object's TransformVersion when the body last read or wrote it
+        b2Vec2 pos{0, 0};     // the body's pose as last synced or written back
+        float angle = 0;
+        bool nonDynamic = false;
+        std::vector<uint32_t> colliders;
+    };
+
+    struct ColliderRec {
+        Collider* comp = nullptr; // null: free slot
+        CircleCollider2D* circle = nullptr;
+        BoxCollider2D* box = nullptr;
+        GameObject* obj = nullptr;
+        uint32_t gen = 1;
+        int32_t body = -1; // BodyRec index; -1 while waiting for a body
+        bool ownBody = false;
+        bool trigger = false;
+        bool moved = false; // non-dynamic: check its trigger pairs before the next step
+        b2Fixture* fixture = nullptr;
+        int32_t proxy = -1; // in `still` (non-dynamic fixtures only)
+        uint32_t shapeVersion = 0;
+        ShapeParams shape;
+        std::vector<uint32_t> partners; // pairs found by our own pass
+    };
+
+    struct Pair {
+        uint32_t lo, hi, genLo, genHi;
+        bool trigger;
+    };
+
+    World& world;
+    std::unique_ptr<b2World> b2;
+    std::vector<BodyRec> bodies;
+    std::vector<uint32_t> freeBodies;
+    std::vector<ColliderRec> colliders;
+    std::vector<uint32_t> freeColliders;
+    std::vector<uint32_t> childColliders; // colliders on a child of their body's object
+    std::vector<uint32_t> orphans;        // colliders whose body went away while they stayed
+    std::vector<uint32_t> movedList;
+    std::unique_ptr<b2DynamicTree>
+        still; // fixtures of kinematic and static bodies, for trigger pairs among them
+    std::unordered_map<uint64_t, Pair> pairs;
+    std::vector<Pair> fresh;
+    std::vector<Pair> overlaps; // trigger pairs in key order
+    bool overlapsDirty = false;
+    bool newContacts = false;
+    size_t bodyCount = 0;
+
+    explicit Impl(World& w) : world(w) { Reset(); }
+    ~Impl() override {
+        if (b2) b2->SetContactListener(nullptr);
+    }
+
+    void Reset() {
+        if (b2) b2->SetContactListener(nullptr);
+        b2 = std::make_unique<b2World>(b2Vec2(0, 0));
+        // Sleeping bodies stop updating their contacts; a body moved by position next to a sleeping
+        // one would then never report its trigger. Arena-sized worlds afford to keep everyone awake.
+        b2->SetAllowSleeping(false);
+        b2->SetContactListener(this);
+        for (auto& r : colliders)
+            if (r.comp) r.comp->slot_ = -1;
+        for (auto& b : bodies)
+            if (b.rb) {
+                b.rb->slot_ = -1;
+                b.rb->body_ = nullptr;
+            }
+        bodies.clear();
+        freeBodies.clear();
+        colliders.clear();
+        freeColliders.clear();
+        childColliders.clear();
+        orphans.clear();
+        movedList.clear();
+        still = std::make_unique<b2DynamicTree>(); // (the tree cannot be copied or assigned)
+        pairs.clear();
+        fresh.clear();
+        overlaps.clear();
+        overlapsDirty = false;
+        newContacts = false;
+        bodyCount = 0;
+    }
+
+    // ------------------------------------------------------------ bodies
+
+    uint32_t NewBody(GameObject* obj, Rigidbody2D* rb) {
+        uint32_t slot;
+        if (!freeBodies.empty()) {
+            slot = freeBodies.back();
+            freeBodies.pop_back();
+        } else {
+            slot = static_cast<uint32_t>(bodies.size());
+            bodies.emplace_back();
+        }
+        BodyRec& b = bodies[slot];
+        b.obj = obj;
+        b.rb = rb;
+        b.colliders.clear();
+        Vec3 p = obj->Position();
+        b2BodyDef def;
+        def.type = rb ? ToBox2D(rb->bodyType) : b2_staticBody;
+        def.position.Set(p.x, p.y);
+        def.angle = obj->Rotation() * kRadPerDeg;
+        def.allowSleep = false;
+        if (rb) {
+            def.linearDamping = rb->linearDrag;
+            def.angularDamping = rb->angularDrag;
+            def.fixedRotation = rb->fixedRotation;
+            def.bullet = rb->bullet;
+        }
+        def.userData.pointer = static_cast<uintptr_t>(obj->Id().Packed());
+        b.body = b2->CreateBody(&def);
+        b.nonDynamic = def.type != b2_dynamicBody;
+        b.pos = b.body->GetPosition();
+        b.angle = b.body->GetAngle();
+        b.version = obj->TransformVersion();
+        ++bodyCount;
+        return slot;
+    }
+
+    void FreeBody(uint32_t slot) {
+        BodyRec& b = bodies[slot];
+        b2->DestroyBody(b.body);
+        b.body = nullptr;
+        b.obj = nullptr;
+        b.rb = nullptr;
+        b.colliders.clear();
+        freeBodies.push_back(slot);
+        --bodyCount;
+    }
+
+    // Density from mass over the colliders' areas, so the body weighs what the content says.
+    void UpdateMass(BodyRec& b) {
+        if (!b.rb || b.body->GetType() != b2_dynamicBody) return;
+        float mass = std::max(b.rb->mass, 1e-4f);
+        float area = 0;
+        for (b2Fixture* f = b.body->GetFixtureList(); f; f = f->GetNext()) {
+            b2MassData md;
+            f->GetShape()->ComputeMass(&md, 1.0f);
+            area += md.mass;
+        }
+        if (area > 0) {
+            for (b2Fixture* f = b.body->GetFixtureList(); f; f = f->GetNext()) f->SetDensity(mass / area);
+            b.body->ResetMassData();
+        } else {
+            b2MassData md;
+            md.mass = mass;
+            md.center.SetZero();
+            md.I = 0;
+            b.body->SetMassData(&md);
+        }
+    }
+
+    void AddBody(Rigidbody2D& rb) {
+        if (rb.slot_ >= 0) return;
+        uint32_t slot = NewBody(&rb.gameObject(), &rb);
+        rb.slot_ = static_cast<int32_t>(slot);
+        rb.body_ = bodies[slot].body;
+        // Colliders already in the world below this body (it was switched on after them) move to it.
+        std::vector<Collider*> below = rb.gameObject().GetComponentsInChildren<Collider>();
+        for (Collider* c : below) {
+            if (c->slot_ < 0) continue;
+            ColliderRec& r = colliders[static_cast<size_t>(c->slot_)];
+            if (r.body == static_cast<int32_t>(slot) || FindBody(*c, false) != static_cast<int32_t>(slot))
+                continue;
+            Detach(static_cast<uint32_t>(c->slot_));
+            Attach(static_cast<uint32_t>(c->slot_), static_cast<int32_t>(slot));
+        }
+        UpdateMass(bodies[slot]);
+        b2Body* body = bodies[slot].body;
+        if (rb.hasPendingVelocity_) body->SetLinearVelocity({rb.pendingVelocity_.x, rb.pendingVelocity_.y});
+        if (rb.pendingImpulse_.x != 0 || rb.pendingImpulse_.y != 0)
+            body->ApplyLinearImpulseToCenter({rb.pendingImpulse_.x, rb.pendingImpulse_.y}, true);
+        rb.pendingImpulse_ = {};
+        rb.hasPendingVelocity_ = false;
+    }
+
+    void RemoveBody(Rigidbody2D& rb) {
+        if (rb.slot_ < 0) return;
+        uint32_t slot = static_cast<uint32_t>(rb.slot_);
+        // The velocity waits for the body's return (a later activation).
+        b2Vec2 v = rb.body_->GetLinearVelocity();
+        rb.pendingVelocity_ = {v.x, v.y};
+        rb.hasPendingVelocity_ = true;
+        std::vector<uint32_t> carried = bodies[slot].colliders;
+        for (uint32_t c : carried) Detach(c);
+        FreeBody(slot);
+        rb.slot_ = -1;
+        rb.body_ = nullptr;
+        // Colliders that stay in the world go to the next body up (or one of their own).
+        for (uint32_t c : carried) {
+            // A collider whose object is being destroyed leaves next, not worth a body of its own.
+            if (StaysActive(*colliders[c].comp) && !colliders[c].obj->PendingDestroy())
+                Attach(c, FindBody(*colliders[c].comp, true));
+            else
+                orphans.push_back(c);
+        }
+    }
+
+    /// The body record a collider belongs to: the first rigid body up the chain that is in the world
+    /// (or, with `wake`, about to be: its activation report may come after the collider's).
+    int32_t FindBody(const Collider& c, bool wake) {
+        for (GameObject* o = &c.gameObject(); o; o = o->Parent()) {
+            Rigidbody2D* rb = o->GetComponent<Rigidbody2D>();
+            if (!rb) continue;
+            if (rb->slot_ >= 0) return rb->slot_;
+            if (wake && StaysActive(*rb)) {
+                AddBody(*rb);
+                return rb->slot_;
+            }
+        }
+        return -1;
+    }
+
+    // ------------------------------------------------------------ colliders and fixtures
+
+    ShapeParams ComputeShape(const ColliderRec& r, const BodyRec& b) const {
+        ShapeParams s;
+        const Collider& c = *r.comp;
+        Vec3 scale = r.obj->Scale();
+        float sx = std::fabs(scale.x), sy = std::fabs(scale.y);
+        if (r.obj == b.obj) {
+            s.center.Set(c.offset.x * scale.x, c.offset.y * scale.y);
+        } else {
+            Vec2 w = r.obj->TransformPoint(c.offset);
+            Vec3 bp = b.obj->Position();
+            Vec2 local = Rotate(w - bp.xy(), -b.obj->Rotation());
+            s.center.Set(local.x, local.y);
+            s.angle = (r.obj->Rotation() - b.obj->Rotation()) * kRadPerDeg;
+        }
+        if (r.box) {
+            s.hx = std::max(0.5f * r.box->size.x * sx, kMinHalfExtent);
+            s.hy = std::max(0.5f * r.box->size.y * sy, kMinHalfExtent);
+        } else if (r.circle) {
+            s.radius = std::max(r.circle->radius * std::max(sx, sy), 0.0f);
+        }
+        return s;
+    }
+
+    void WriteShape(const ColliderRec& r, b2Shape* shape) const {
+        if (r.box)
+            static_cast<b2PolygonShape*>(shape)->SetAsBox(r.shape.hx, r.shape.hy, r.shape.center,
+                                                          r.shape.angle);
+        else {
+            auto* circle = static_cast<b2CircleShape*>(shape);
+            circle->m_p = r.shape.center;
+            circle->m_radius = r.shape.radius;
+        }
+    }
+
+    void Attach(uint32_t slot, int32_t bodySlot) {
+        ColliderRec& r = colliders[slot];
+        if (bodySlot < 0) {
+            bodySlot = static_cast<int32_t>(NewBody(r.obj, nullptr));
+            r.ownBody = true;
+        } else {
+            r.ownBody = false;
+        }
+        r.body = bodySlot;
+        BodyRec& b = bodies[static_cast<size_t>(bodySlot)];
+        b.colliders.push_back(slot);
+        r.shape = ComputeShape(r, b);
+        r.shapeVersion = r.obj->TransformVersion();
+        b2CircleShape circle;
+        b2PolygonShape poly;
+        b2Shape* shape = r.box ? static_cast<b2Shape*>(&poly) : static_cast<b2Shape*>(&circle);
+        WriteShape(r, shape);
+        b2FixtureDef def;
+        def.shape = shape;
+        def.isSensor = r.trigger;
+        def.density = 1;
+        def.userData.pointer = slot;
+        r.fixture = b.body->CreateFixture(&def);
+        UpdateMass(b);
+        if (r.obj != b.obj) childColliders.push_back(slot);
+        if (b.nonDynamic) {
+            r.proxy = still->CreateProxy(r.fixture->GetAABB(0),
+                                         reinterpret_cast<void*>(static_cast<uintptr_t>(slot)));
+            MarkMoved(slot);
+        }
+        newContacts = true;
+    }
+
+    void Detach(uint32_t slot) {
+        ColliderRec& r = colliders[slot];
+        if (r.body < 0) return;
+        for (uint32_t p : std::vector<uint32_t>(r.partners)) RemoveOwnPair(slot, p);
+        if (r.proxy >= 0) still->DestroyProxy(r.proxy);
+        r.proxy = -1;
+        r.moved = false;
+        BodyRec& b = bodies[static_cast<size_t>(r.body)];
+        b.body->DestroyFixture(r.fixture); // ends its Box2D contacts through EndContact
+        r.fixture = nullptr;
+        std::erase(b.colliders, slot);
+        if (r.obj != b.obj) std::erase(childColliders, slot);
+        int32_t bodySlot = r.body;
+        r.body = -1;
+        if (r.ownBody)
+            FreeBody(static_cast<uint32_t>(bodySlot));
+        else
+            UpdateMass(b);
+        r.ownBody = false;
+    }
+
+    void AddCollider(Collider& c) {
+        if (c.slot_ >= 0) return;
+        uint32_t slot;
+        if (!freeColliders.empty()) {
+            slot = freeColliders.back();
+            freeColliders.pop_back();
+        } else {
+            slot = static_cast<uint32_t>(colliders.size());
+            colliders.emplace_back();
+        }
+        c.slot_ = static_cast<int32_t>(slot);
+        {
+            ColliderRec& r = colliders[slot];
+            r.comp = &c;
+            r.obj = &c.gameObject();
+            r.circle = dynamic_cast<CircleCollider2D*>(&c);
+            r.box = dynamic_cast<BoxCollider2D*>(&c);
+            r.trigger = c.isTrigger;
+            r.partners.clear();
+        }
+        int32_t body = FindBody(c, true); // may add a body record, so `r` is taken again below
+        Attach(slot, body);
+    }
+
+    void RemoveCollider(Collider& c) {
+        if (c.slot_ < 0) return;
+        uint32_t slot = static_cast<uint32_t>(c.slot_);
+        Detach(slot);
+        ColliderRec& r = colliders[slot];
+        r.comp = nullptr;
+        r.circle = nullptr;
+        r.box = nullptr;
+        r.obj = nullptr;
+        if (++r.gen == 0) r.gen = 1;
+        freeColliders.push_back(slot);
+        std::erase(orphans, slot);
+        c.slot_ = -1;
+    }
+
+    // Re-reads the shape; the fixture is changed in place so that its contacts, and the pairs already
+    // overlapping, carry on.
+    void RefreshShape(uint32_t slot, bool force) {
+        ColliderRec& r = colliders[slot];
+        if (r.body < 0) return;
+        BodyRec& b = bodies[static_cast<size_t>(r.body)];
+        r.shapeVersion = r.obj->TransformVersion();
+        ShapeParams s = ComputeShape(r, b);
+        if (!force && s == r.shape) return;
+        r.shape = s;
+        WriteShape(r, r.fixture->GetShape());
+        // Re-placing the body at its own pose refreshes the fixtures' broad-phase boxes.
+        b.body->SetTransform(b.body->GetPosition(), b.body->GetAngle());
+        UpdateMass(b);
+        newContacts = true;
+        if (b.nonDynamic) StillMoved(b);
+    }
+
+    // ------------------------------------------------------------ pairs
+
+    void MarkMoved(uint32_t slot) {
+        ColliderRec& r = colliders[slot];
+        if (r.moved) return;
+        r.moved = true;
+        movedList.push_back(slot);
+    }
+
+    void StillMoved(BodyRec& b) {
+        for (uint32_t c : b.colliders) {
+            ColliderRec& r = colliders[c];
+            if (r.proxy < 0) continue;
+            still->MoveProxy(r.proxy, r.fixture->GetAABB(0), b2Vec2(0, 0));
+            MarkMoved(c);
+        }
+    }
+
+    void AddPair(uint32_t a, uint32_t b) {
+        const ColliderRec& ra = colliders[a];
+        const ColliderRec& rb = colliders[b];
+        uint32_t lo = std::min(a, b), hi = std::max(a, b);
+        Pair p{lo, hi, colliders[lo].gen, colliders[hi].gen, ra.trigger || rb.trigger};
+        if (!pairs.emplace(PairKey(a, b), p).second) return;
+        fresh.push_back(p);
+        if (p.trigger) overlapsDirty = true;
+    }
+
+    void RemovePair(uint32_t a, uint32_t b) {
+        auto it = pairs.find(PairKey(a, b));
+        if (it == pairs.end()) return;
+        if (it->second.trigger) overlapsDirty = true;
+        pairs.erase(it);
+    }
+
+    void RemoveOwnPair(uint32_t a, uint32_t b) {
+        std::erase(colliders[a].partners, b);
+        std::erase(colliders[b].partners, a);
+        RemovePair(a, b);
+    }
+
+    uint32_t Slot(b2Fixture* f) const { return static_cast<uint32_t>(f->GetUserData().pointer); }
+    void BeginContact(b2Contact* contact) override {
+        AddPair(Slot(contact->GetFixtureA()), Slot(contact->GetFixtureB()));
+    }
+    void EndContact(b2Contact* contact) override {
+        RemovePair(Slot(contact->GetFixtureA()), Slot(contact->GetFixtureB()));
+    }
+
+    // Box2D makes no contacts between two non-dynamic bodies; trigger pairs among them are found here,
+    // re-checked only for the fixtures that moved (or appeared, or changed shape) since the last step.
+    struct StillQuery {
+        Impl* self;
+        uint32_t slot;
+        std::vector<uint32_t>* found;
+        bool QueryCallback(int32 proxy) {
+            auto other = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(self->still->GetUserData(proxy)));
+            if (other == slot) return true;
+            const ColliderRec& a = self->colliders[slot];
+            const ColliderRec& b = self->colliders[other];
+            if (a.body == b.body || !(a.trigger || b.trigger)) return true;
+            // Tested in one order whichever side moved, so both sides agree at the boundary.
+            const ColliderRec& lo = slot < other ? a : b;
+            const ColliderRec& hi = slot < other ? b : a;
+            if (!b2TestOverlap(lo.fixture->GetAABB(0), hi.fixture->GetAABB(0))) return true;
+            if (b2TestOverlap(lo.fixture->GetShape(), 0, hi.fixture->GetShape(), 0,
+                              lo.fixture->GetBody()->GetTransform(), hi.fixture->GetBody()->GetTransform()))
+                found->push_back(other);
+            return true;
+        }
+    };
+
+    void StillPass() {
+        std::vector<uint32_t> found;
+        std::vector<uint32_t> moved;
+        moved.swap(movedList);
+        for (uint32_t slot : moved) {
+            ColliderRec& r = colliders[slot];
+            if (!r.moved) continue;
+            r.moved = false;
+            if (r.proxy < 0) continue;
+            found.clear();
+            StillQuery q{this, slot, &found};
+            still->Query(&q, r.fixture->GetAABB(0));
+            for (uint32_t p : std::vector<uint32_t>(colliders[slot].partners))
+                if (std::find(found.begin(), found.end(), p) == found.end()) RemoveOwnPair(slot, p);
+            for (uint32_t f : found) {
+                auto& partners = colliders[slot].partners;
+                if (std::find(partners.begin(), partners.end(), f) != partners.end()) continue;
+                partners.push_back(f);
+                colliders[f].partners.push_back(slot);
+                AddPair(slot, f);
+            }
+        }
+    }
+
+    // ------------------------------------------------------------ the step
+
+    void SyncBodies() {
+        for (uint32_t slot : std::vector<uint32_t>(orphans))
+            if (colliders[slot].comp && colliders[slot].body < 0)
+                Attach(slot, FindBody(*colliders[slot].comp, true));
+        orphans.clear();
+
+        for (BodyRec& b : bodies) {
+            if (!b.body) continue;
+            uint32_t v = b.obj->TransformVersion();
+            if (v == b.version) continue;
+            b.version = v;
+            Vec3 p = b.obj->Position();
+            b2Vec2 pos(p.x, p.y);
+            float angle = b.obj->Rotation() * kRadPerDeg;
+            if (pos.x != b.pos.x || pos.y != b.pos.y || angle != b.angle) {
+                b.body->SetTransform(pos, angle);
+                b.pos = pos;
+                b.angle = angle;
+                newContacts = true;
+                if (b.nonDynamic) StillMoved(b);
+            }
+            // A changed scale reshapes the colliders on the body's own object.
+            for (size_t i = 0; i < b.colliders.size(); ++i) {
+                uint32_t c = b.colliders[i];
+                if (colliders[c].obj == b.obj && colliders[c].shapeVersion != v) RefreshShape(c, false);
+            }
+        }
+        // Colliders on children follow their object's pose relative to the body.
+        for (size_t i = 0; i < childColliders.size(); ++i) {
+            uint32_t c = childColliders[i];
+            if (colliders[c].shapeVersion != colliders[c].obj->TransformVersion()) RefreshShape(c, false);
+        }
+    }
+
+    void WriteBack() {
+        for (BodyRec& b : bodies) {
+            if (!b.body || b.body->GetType() == b2_staticBody) continue;
+            const b2Transform& xf = b.body->GetTransform();
+            float angle = b.body->GetAngle();
+            if (xf.p.x == b.pos.x && xf.p.y == b.pos.y && angle == b.angle) continue;
+            GameObject* obj = b.obj;
+            obj->SetPosition({xf.p.x, xf.p.y, obj->Position().z});
+            if (angle != b.angle) obj->SetRotation(angle * kDegPerRad);
+            b.pos = xf.p;
+            b.angle = angle;
+            b.version = obj->TransformVersion();
+            for (uint32_t c : b.colliders)
+                if (colliders[c].obj == obj) colliders[c].shapeVersion = b.version;
+            if (b.nonDynamic) StillMoved(b);
+        }
+    }
+
+    bool Live(uint32_t slot, uint32_t gen) const {
+        const ColliderRec& r = colliders[slot];
+        return r.gen == gen && r.comp && r.fixture;
+    }
+
+    // Delivers one event to the components of `self`'s object (and its body's object), with the
+    // other collider as the argument; stops as soon as either side leaves the world.
+    void DeliverTo(Kind kind, uint32_t self, uint32_t selfGen, uint32_t other, uint32_t otherGen) {
+        GameObject* targets[2] = {colliders[self].obj, nullptr};
+        const ColliderRec& r = colliders[self];
+        if (r.body >= 0 && bodies[static_cast<size_t>(r.body)].obj != r.obj)
+            targets[1] = bodies[static_cast<size_t>(r.body)].obj;
+        for (GameObject* t : targets) {
+            if (!t) continue;
+            for (size_t i = 0; i < t->Components().size(); ++i) {
+                if (!Live(self, selfGen) || !Live(other, otherGen)) return;
+                Component* c = t->Components()[i].get();
+                if (!c->Started() || !c->IsActiveAndEnabled()) continue;
+                Collider& arg = *colliders[other].comp;
+                switch (kind) {
+                case Kind::TriggerContact:
+                    c->OnTriggerContact(arg);
+                    break;
+                case Kind::TriggerOverlap:
+                    c->OnTriggerOverlap(arg);
+                    break;
+                case Kind::CollisionContact:
+                    c->OnCollisionContact(arg);
+                    break;
+                }
+            }
+        }
+    }
+
+    void DeliverPair(Kind kind, const Pair& p) {
+        if (!Live(p.lo, p.genLo) || !Live(p.hi, p.genHi)) return;
+        DeliverTo(kind, p.lo, p.genLo, p.hi, p.genHi);
+        DeliverTo(kind, p.hi, p.genHi, p.lo, p.genLo);
+    }
+
+    static bool KeyLess(const Pair& a, const Pair& b) { return a.lo != b.lo ? a.lo < b.lo : a.hi < b.hi; }
+
+    void Deliver() {
+        if (!fresh.empty()) {
+            std::vector<Pair> begun;
+            begun.swap(fresh);
+            std::sort(begun.begin(), begun.end(), KeyLess);
+            for (const Pair& p : begun) {
+                // A pair that began and ended within the step, or whose collider left, is skipped.
+                auto it = pairs.find(PairKey(p.lo, p.hi));
+                if (it == pairs.end() || it->second.genLo != p.genLo || it->second.genHi != p.genHi) continue;
+                DeliverPair(p.trigger ? Kind::TriggerContact : Kind::CollisionContact, p);
+            }
+        }
+        if (overlapsDirty) {
+            overlaps.clear();
+            for (const auto& [key, p] : pairs)
+                if (p.trigger) overlaps.push_back(p);
+            std::sort(overlaps.begin(), overlaps.end(), KeyLess);
+            overlapsDirty = false;
+        }
+        // Handlers may change `pairs` (deactivating, spawning); `overlaps` stays as it is until the
+        // next step, and each delivery checks that both colliders are still there.
+        for (size_t i = 0; i < overlaps.size(); ++i) DeliverPair(Kind::TriggerOverlap, overlaps[i]);
+    }
+
+    void Step(float dt) {
+        SyncBodies();
+        if (newContacts) {
+            // Pairs made by moved or new fixtures are found now, so that they touch in this step
+            // rather than the next (Box2D alone would find them only at the end of the step).
+            const_cast<b2ContactManager&>(b2->GetContactManager()).FindNewContacts();
+            newContacts = false;
+        }
+        StillPass();
+        b2->Step(dt, kVelocityIterations, kPositionIterations);
+        WriteBack();
+        Deliver();
+    }
+};
+
+Physics::Physics(World& world) : impl_(std::make_unique<Impl>(world)) {}
 Physics::~Physics() = default;
-void Physics::Step(Scene&, float) {}
-void Physics::Clear() {}
+
+void Physics::Step(Scene& scene, float dt) {
+    if (!scene.Live()) return;
+    impl_->Step(dt);
+}
+
+void Physics::Clear() { impl_->Reset(); }
+void Physics::AddBody(Rigidbody2D& rb) { impl_->AddBody(rb); }
+void Physics::RemoveBody(Rigidbody2D& rb) { impl_->RemoveBody(rb); }
+void Physics::AddCollider(Collider& c) { impl_->AddCollider(c); }
+void Physics::RemoveCollider(Collider& c) { impl_->RemoveCollider(c); }
+
+void Physics::ShapeChanged(Collider& c) {
+    if (c.slot_ >= 0) impl_->RefreshShape(static_cast<uint32_t>(c.slot_), true);
+}
+
+Rigidbody2D* Physics::BodyOf(const Collider& c) const {
+    if (c.slot_ < 0) return nullptr;
+    int32_t b = impl_->colliders[static_cast<size_t>(c.slot_)].body;
+    return b < 0 ? nullptr : impl_->bodies[static_cast<size_t>(b)].rb;
+}
+
+size_t Physics::BodyCount() const { return impl_->bodyCount; }
+size_t Physics::TouchingPairCount() const { return impl_->pairs.size(); }
+b2World& Physics::Box2DWorld() { return *impl_->b2; }
 
 } // namespace ew

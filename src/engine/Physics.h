@@ -1,16 +1,50 @@
 #pragma once
-// 2D physics over Box2D 2.4, gravity zero. (Service: bodies, colliders, contact events.)
+// 2D physics over Box2D 2.4, gravity zero: the service behind Rigidbody2D and the colliders
+// (PhysicsComponents.h).
 //
-// Contact events are delivered after each world step to the enabled components of both objects:
-// trigger contact once when a collider first overlaps a trigger, trigger overlap on every step for
-// each collider that stays inside a trigger, collision contact when two solid colliders first touch.
+// Bodies. A rigid body's Box2D body is made when its object becomes active in a live scene and goes
+// when the object is deactivated or destroyed (or the component disabled). A collider becomes a
+// fixture of the rigid body on its object or nearest ancestor; a collider with no rigid body gets a
+// static body of its own. Box2D's body user data holds the object's packed ObjectId; a fixture's
+// holds the index of the collider's record here. Nothing in Box2D points at an engine object.
+//
+// One step (Step, once per fixed physics step, after the physics ticks):
+//   1. objects whose world transform was written since the body last wrote it move their bodies;
+//   2. trigger pairs between two non-dynamic bodies (kinematic or static: Box2D makes no contacts
+//      between those) are found by our own pass over a broad-phase tree of non-dynamic fixtures;
+//   3. the Box2D world steps;
+//   4. every body that moved in the step writes its position and angle back to its object;
+//   5. contact events go out (below).
+//
+// Contact events, delivered in step 5 to the components of both objects involved (the collider's
+// object and, when the collider sits on a child, the rigid body's object too), each receiving the
+// OTHER collider; only components that are enabled, started and on active objects get them:
+// - trigger contact: once, on the step a collider first overlaps a trigger; again only after the
+//   pair has separated (or one side was deactivated) and overlaps anew;
+// - trigger overlap: on every step a collider overlaps a trigger, the step of entry included (that
+//   step delivers the contact first, then the overlap);
+// - collision contact: once, on the step two solid colliders first touch (at least one body
+//   dynamic, as Box2D decides).
+// A pair is a trigger pair when either collider is a trigger, whatever the body types. All
+// contacts of a step go out first, then all overlaps, each list in the order of the pair's collider
+// records, so a seeded run replays bit for bit. Handlers may spawn, destroy (deferred to the end of
+// the frame, so a doomed object still gets its remaining events) or deactivate objects; every
+// delivery re-checks that both colliders are still in the world.
 
 #include "Math.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+class b2World;
 
 namespace ew {
 
 class World;
 class Scene;
+class Rigidbody2D;
+class Collider;
 
 class Physics {
 public:
@@ -19,14 +53,33 @@ public:
     Physics(const Physics&) = delete;
     Physics& operator=(const Physics&) = delete;
 
-    /// One fixed step: pushes moved objects into their bodies, steps the world, writes the bodies'
-    /// positions back and delivers the contact events.
+    /// One fixed step of `dt` seconds: pushes moved objects into their bodies, steps the world,
+    /// writes the bodies' positions back and delivers the contact events (see above).
     void Step(Scene& scene, float dt);
     /// Drops every body (scene unload).
     void Clear();
 
+    // ---- called by the components (Rigidbody2D, Collider) as their objects come and go
+    void AddBody(Rigidbody2D& rb);
+    void RemoveBody(Rigidbody2D& rb);
+    void AddCollider(Collider& c);
+    void RemoveCollider(Collider& c);
+    /// Re-reads the collider's shape (size, radius, offset, the object's scale) into its fixture now.
+    void ShapeChanged(Collider& c);
+    /// The rigid body whose Box2D body carries `c`'s fixture, or null (static body of its own, or
+    /// not in the world).
+    Rigidbody2D* BodyOf(const Collider& c) const;
+
+    // ---- inspection (tests, tools)
+    /// Box2D bodies alive, the colliders' own static bodies included.
+    size_t BodyCount() const;
+    /// Pairs of colliders overlapping or touching right now.
+    size_t TouchingPairCount() const;
+    b2World& Box2DWorld();
+
 private:
-    World& world_;
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
 };
 
 } // namespace ew

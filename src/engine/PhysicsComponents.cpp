@@ -1,10 +1,26 @@
 #include "PhysicsComponents.h"
 
+#include "Physics.h"
+#include "Scene.h"
+#include "World.h"
+
+#include <box2d/box2d.h>
+
 namespace ew {
+
+namespace {
+Physics* ServiceOf(const Component& c) {
+    Scene& s = c.scene();
+    return s.Live() ? &s.GetWorld().GetPhysics() : nullptr;
+}
+} // namespace
+
+// ---------------------------------------------------------------- rigid body
 
 Rigidbody2D::Rigidbody2D(const Rigidbody2D& o)
     : Component(o), bodyType(o.bodyType), mass(o.mass), linearDrag(o.linearDrag), angularDrag(o.angularDrag),
-      fixedRotation(o.fixedRotation), bullet(o.bullet) {}
+      fixedRotation(o.fixedRotation), bullet(o.bullet), pendingVelocity_(o.pendingVelocity_),
+      pendingImpulse_(o.pendingImpulse_), hasPendingVelocity_(o.hasPendingVelocity_) {}
 Rigidbody2D::~Rigidbody2D() = default;
 
 void Rigidbody2D::Describe(TypeInfo<Rigidbody2D>& t) {
@@ -16,28 +32,79 @@ void Rigidbody2D::Describe(TypeInfo<Rigidbody2D>& t) {
         .Field("bullet", &Rigidbody2D::bullet);
 }
 
-Vec2 Rigidbody2D::Velocity() const { return pendingVelocity; }
-void Rigidbody2D::SetVelocity(Vec2 v) {
-    pendingVelocity = v;
-    hasPendingVelocity = true;
+Vec2 Rigidbody2D::Velocity() const {
+    if (!body_) return pendingVelocity_;
+    b2Vec2 v = body_->GetLinearVelocity();
+    return {v.x, v.y};
 }
-void Rigidbody2D::AddImpulse(Vec2 impulse) { pendingImpulse = pendingImpulse + impulse; }
-void Rigidbody2D::OnActivation(bool) {}
-void Rigidbody2D::OnRemoved() {}
+
+void Rigidbody2D::SetVelocity(Vec2 v) {
+    if (body_) {
+        body_->SetLinearVelocity({v.x, v.y});
+        return;
+    }
+    pendingVelocity_ = v;
+    hasPendingVelocity_ = true;
+}
+
+void Rigidbody2D::AddImpulse(Vec2 impulse) {
+    if (body_) {
+        body_->ApplyLinearImpulseToCenter({impulse.x, impulse.y}, true);
+        return;
+    }
+    pendingImpulse_ = pendingImpulse_ + impulse;
+}
+
+void Rigidbody2D::OnActivation(bool active) {
+    if (Physics* p = ServiceOf(*this)) {
+        if (active)
+            p->AddBody(*this);
+        else
+            p->RemoveBody(*this);
+    }
+}
+
+void Rigidbody2D::OnRemoved() {
+    if (slot_ >= 0)
+        if (Physics* p = ServiceOf(*this)) p->RemoveBody(*this);
+}
+
+// ---------------------------------------------------------------- colliders
 
 Collider::Collider(const Collider& o) : Component(o), isTrigger(o.isTrigger), offset(o.offset) {}
 Collider::~Collider() = default;
-Rigidbody2D* Collider::AttachedRigidbody() const { return gameObject().GetComponentInParent<Rigidbody2D>(); }
-void Collider::OnActivation(bool) {}
-void Collider::OnRemoved() {}
+
+Rigidbody2D* Collider::AttachedRigidbody() const {
+    if (slot_ >= 0)
+        if (Physics* p = ServiceOf(*this))
+            if (Rigidbody2D* rb = p->BodyOf(*this)) return rb;
+    return gameObject().GetComponentInParent<Rigidbody2D>();
+}
+
+void Collider::OnActivation(bool active) {
+    if (Physics* p = ServiceOf(*this)) {
+        if (active)
+            p->AddCollider(*this);
+        else
+            p->RemoveCollider(*this);
+    }
+}
+
+void Collider::OnRemoved() {
+    if (slot_ >= 0)
+        if (Physics* p = ServiceOf(*this)) p->RemoveCollider(*this);
+}
 
 void BoxCollider2D::Describe(TypeInfo<BoxCollider2D>& t) {
-    t.Field("isTrigger", &BoxCollider2D::isTrigger).Field("offset", &BoxCollider2D::offset).Field("size", &BoxCollider2D::size);
+    t.Field("isTrigger", &BoxCollider2D::isTrigger)
+        .Field("offset", &BoxCollider2D::offset)
+        .Field("size", &BoxCollider2D::size);
 }
 
 void CircleCollider2D::SetRadius(float r) {
     radius = r;
-    shapeDirty = true;
+    if (InWorld())
+        if (Physics* p = ServiceOf(*this)) p->ShapeChanged(*this);
 }
 
 void CircleCollider2D::Describe(TypeInfo<CircleCollider2D>& t) {

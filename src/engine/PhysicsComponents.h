@@ -1,16 +1,20 @@
 #pragma once
 // Rigid bodies and colliders: the components the physics service (Physics.h) turns into Box2D
-// bodies and fixtures. Gravity is zero; positions are in world units, velocities in units per second.
+// bodies and fixtures. Gravity is zero; positions are in world units, angles in degrees on the
+// objects (radians only inside Box2D), velocities in units per second, impulses in kg·units/s.
 //
 // A collider belongs to the rigid body on its object or nearest ancestor; without one it is static.
-// Writing an object's position moves its body (the service notices at the next step), so objects
-// that are moved by setting their position still touch triggers.
+// Writing an object's position or rotation moves its body (the service notices before the next
+// step), so objects that are moved by setting their position still touch triggers.
+// The authored settings are read when the body or fixture is built (at activation); the radius of a
+// circle can change at run time through SetRadius.
 
 #include "Object.h"
 #include "Reflection.h"
 
+#include <cstdint>
+
 class b2Body;
-class b2Fixture;
 
 namespace ew {
 
@@ -25,9 +29,9 @@ struct EnumNames<BodyType> {
 class Rigidbody2D final : public Component {
 public:
     BodyType bodyType = BodyType::Dynamic;
-    float mass = 1;            ///< kilograms; spread over the colliders' areas
-    float linearDrag = 0;      ///< Box2D linear damping
-    float angularDrag = 0.05f; ///< Box2D angular damping
+    float mass = 1;            ///< kilograms, spread over the colliders' areas (density = mass / area)
+    float linearDrag = 0;      ///< Box2D linear damping, 1/s
+    float angularDrag = 0.05f; ///< Box2D angular damping, 1/s
     bool fixedRotation = true; ///< top-down bodies do not spin from contacts
     bool bullet = false;       ///< continuous collision for fast movers
 
@@ -35,28 +39,34 @@ public:
     Rigidbody2D(const Rigidbody2D& o);
     ~Rigidbody2D() override;
 
+    /// Linear velocity in units per second: the body's, or the one waiting for the body to exist.
     Vec2 Velocity() const;
+    /// Sets the linear velocity now, or when the body is made (at activation) if it does not exist yet.
     void SetVelocity(Vec2 v);
-    /// Adds an impulse (mass times velocity change) at the centre of mass.
+    /// Adds an impulse (mass times velocity change) at the centre of mass, now or, before the body
+    /// exists, when it is made. Kinematic and static bodies ignore impulses.
     void AddImpulse(Vec2 impulse);
+    /// The Box2D body while the object is active in a live scene, else null (tests, tools).
+    b2Body* Body() const { return body_; }
 
     static void Describe(TypeInfo<Rigidbody2D>& t);
 
-    // ---- for the physics service
-    b2Body* body = nullptr;
-    Vec2 pendingVelocity;      ///< velocity set before the body exists
-    Vec2 pendingImpulse;
-    bool hasPendingVelocity = false;
-
 private:
+    friend class Physics;
     void OnActivation(bool active) override;
     void OnRemoved() override;
+
+    b2Body* body_ = nullptr;
+    int32_t slot_ = -1; ///< body record in the physics service
+    Vec2 pendingVelocity_;
+    Vec2 pendingImpulse_;
+    bool hasPendingVelocity_ = false;
 };
 
 class Collider : public Component {
 public:
-    bool isTrigger = false;
-    Vec2 offset;               ///< centre relative to the object, in its local units
+    bool isTrigger = false; ///< a trigger (Box2D sensor) overlaps without pushing
+    Vec2 offset;            ///< centre relative to the object, in its local units (scaled with it)
 
     Collider() = default;
     Collider(const Collider& o);
@@ -64,27 +74,28 @@ public:
 
     /// The rigid body this collider moves with (self or nearest ancestor), or null.
     Rigidbody2D* AttachedRigidbody() const;
-
-    // ---- for the physics service
-    b2Fixture* fixture = nullptr;
-    b2Body* ownBody = nullptr; ///< static body made for a collider with no rigid body
-    bool shapeDirty = false;
+    /// In the physics world: enabled on an object active in a live scene.
+    bool InWorld() const { return slot_ >= 0; }
 
 private:
+    friend class Physics;
     void OnActivation(bool active) override;
     void OnRemoved() override;
+
+    int32_t slot_ = -1; ///< collider record in the physics service
 };
 
 class BoxCollider2D final : public Collider {
 public:
-    Vec2 size{1, 1};
+    Vec2 size{1, 1}; ///< full width and height in the object's local units
     static void Describe(TypeInfo<BoxCollider2D>& t);
 };
 
 class CircleCollider2D final : public Collider {
 public:
-    float radius = 0.5f;
-    /// Changes the radius at run time (the fixture is rebuilt before the next step).
+    float radius = 0.5f; ///< world units times the object's largest scale
+    /// Changes the radius at run time; the fixture takes it at once, before the next step, and
+    /// colliders already inside stay inside (no new trigger contact for them).
     void SetRadius(float r);
     static void Describe(TypeInfo<CircleCollider2D>& t);
 };

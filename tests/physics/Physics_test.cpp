@@ -1,0 +1,484 @@
+// Physics: bodies following their objects, contact event timing, triggers between bodies moved by
+// position, impulses and velocities, run-time radius, handlers that spawn, destroy or deactivate.
+//
+// Every world here steps physics once per frame (a frame of exactly one physics step), so "step n"
+// and "frame n" are the same moment.
+
+#include "engine/Assets.h"
+#include "engine/Physics.h"
+#include "engine/PhysicsComponents.h"
+#include "support/Harness.h"
+
+#include <box2d/box2d.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <functional>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using ew::GameObject;
+using ew::Vec2;
+using ew::Vec3;
+using test::TestWorld;
+
+std::vector<std::string>& Events() {
+    static std::vector<std::string> e;
+    return e;
+}
+
+/// Writes every contact event it receives as "step label kind other" into Events().
+class ContactProbe final : public ew::Component {
+public:
+    std::string label;
+    ew::Template spawn;
+    /// Test hook, run after the event is written down.
+    std::function<void(ContactProbe& self, ew::Collider& other, const std::string& kind)> onEvent;
+    static void Describe(ew::TypeInfo<ContactProbe>& t) {
+        t.Field("label", &ContactProbe::label).Field("spawn", &ContactProbe::spawn);
+    }
+
+private:
+    void OnTriggerContact(ew::Collider& o) override { Record("enter", o); }
+    void OnTriggerOverlap(ew::Collider& o) override { Record("stay", o); }
+    void OnCollisionContact(ew::Collider& o) override { Record("hit", o); }
+    void Record(const std::string& kind, ew::Collider& o) {
+        Events().push_back(std::to_string(world().time.physicsSteps) + " " + label + " " + kind + " " +
+                           o.gameObject().name);
+        if (onEvent) onEvent(*this, o, kind);
+    }
+};
+
+void Register(ew::TypeRegistry& t) { t.Add<ContactProbe>("ContactProbe"); }
+
+constexpr float kStep = 0.02f;
+
+/// One object's JSON: a probe labelled with its name, then `components` (a JSON list body).
+std::string Obj(const std::string& name, Vec2 p, const std::string& components,
+                const std::string& extra = "") {
+    return R"({"name": ")" + name + R"(", "position": [)" + std::to_string(p.x) + ", " + std::to_string(p.y) +
+           "]" + extra + R"(, "components": [{"type": "ContactProbe", "label": ")" + name + "\"}" +
+           (components.empty() ? "" : ", " + components) + "]}";
+}
+
+std::string Scene(const std::vector<std::string>& objects) {
+    std::string s = R"({"version": 1, "objects": [)";
+    for (size_t i = 0; i < objects.size(); ++i) s += (i ? ", " : "") + objects[i];
+    return s + "]}";
+}
+
+std::string Body(const std::string& type, float mass = 1) {
+    return R"({"type": "Rigidbody2D", "bodyType": ")" + type + R"(", "mass": )" + std::to_string(mass) + "}";
+}
+std::string Circle(float r, bool trigger) {
+    return R"({"type": "CircleCollider2D", "radius": )" + std::to_string(r) + R"(, "isTrigger": )" +
+           (trigger ? "true" : "false") + "}";
+}
+std::string Box(Vec2 size, bool trigger) {
+    return R"({"type": "BoxCollider2D", "size": [)" + std::to_string(size.x) + ", " + std::to_string(size.y) +
+           R"(], "isTrigger": )" + (trigger ? "true" : "false") + "}";
+}
+
+class Physics : public ::testing::Test {
+protected:
+    void SetUp() override { Events().clear(); }
+
+    std::unique_ptr<TestWorld> Make(const std::vector<std::string>& objects) {
+        auto w = std::make_unique<TestWorld>(Scene(objects), Register);
+        EXPECT_TRUE(w->Loaded());
+        return w;
+    }
+    /// Runs one frame (one physics step) and returns the events it delivered.
+    static std::vector<std::string> StepEvents(TestWorld& w) {
+        Events().clear();
+        w.Frame(kStep);
+        return Events();
+    }
+};
+
+using Strings = std::vector<std::string>;
+
+// ---------------------------------------------------------------- trigger timing, all body pairings
+
+struct Pairing {
+    const char* name;
+    std::string trigger; // components of the trigger object
+    std::string mover;   // components of the object moved in and out by setting its position
+    friend void PrintTo(const Pairing& p, std::ostream* os) { *os << p.name; }
+};
+
+class TriggerTiming : public Physics, public ::testing::WithParamInterface<Pairing> {};
+
+// Enter, stay three steps, leave, stay out, enter again: contact on each entry only, overlap on every
+// step inside (the entry step included), nothing outside; both objects hear of it.
+TEST_P(TriggerTiming, ContactOncePerEntryOverlapEveryStepInside) {
+    const Pairing& p = GetParam();
+    auto w = Make({Obj("T", {0, 0}, p.trigger), Obj("M", {5, 0}, p.mover)});
+    GameObject* m = w->Obj("/M");
+    EXPECT_EQ(StepEvents(*w), Strings{});
+
+    m->SetPosition({0.5f, 0, 0});
+    uint64_t s = w->W().time.physicsSteps;
+    auto step = [&](uint64_t k) { return std::to_string(s + k) + " "; };
+    EXPECT_EQ(StepEvents(*w), (Strings{step(0) + "T enter M", step(0) + "M enter T", step(0) + "T stay M",
+                                       step(0) + "M stay T"}));
+    for (uint64_t k = 1; k <= 2; ++k) {
+        m->SetPosition({0.2f * static_cast<float>(k), 0, 0}); // moving about inside is no new entry
+        EXPECT_EQ(StepEvents(*w), (Strings{step(k) + "T stay M", step(k) + "M stay T"})) << "step " << k;
+    }
+    m->SetPosition({5, 0, 0});
+    EXPECT_EQ(StepEvents(*w), Strings{});
+    EXPECT_EQ(StepEvents(*w), Strings{});
+    m->SetPosition({-0.5f, 0, 0});
+    EXPECT_EQ(StepEvents(*w), (Strings{step(5) + "T enter M", step(5) + "M enter T", step(5) + "T stay M",
+                                       step(5) + "M stay T"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bodies, TriggerTiming,
+    ::testing::Values(
+        // Box2D makes no contacts between two non-dynamic bodies: these four need our own pass.
+        Pairing{"KinematicBulletKinematicEnemy", Body("Kinematic") + ", " + Circle(0.5f, true),
+                Body("Kinematic") + ", " + Circle(0.5f, false)},
+        Pairing{"StaticExplosionKinematicEnemy", Circle(1, true),
+                Body("Kinematic") + ", " + Circle(0.5f, false)},
+        Pairing{"StaticTriggerStaticBox", Box({2, 2}, true), Box({0.5f, 0.5f}, false)},
+        Pairing{"KinematicPickupStaticTrigger", Circle(1, true),
+                Body("Kinematic") + ", " + Circle(0.3f, true)},
+        // At least one dynamic body: Box2D's sensor contacts.
+        Pairing{"StaticTriggerDynamicPlayer", Circle(1, true), Body("Dynamic") + ", " + Circle(0.5f, false)},
+        Pairing{"DynamicPickupKinematicEnemy", Body("Dynamic") + ", " + Circle(0.5f, true),
+                Body("Kinematic") + ", " + Box({1, 1}, false)},
+        Pairing{"DynamicTriggerDynamicBody", Body("Dynamic") + ", " + Box({2, 2}, true),
+                Body("Dynamic") + ", " + Circle(0.5f, false)}),
+    [](const ::testing::TestParamInfo<Pairing>& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------- activity
+
+TEST_F(Physics, InactiveObjectsAndDisabledComponentsGetNothing) {
+    auto w =
+        Make({Obj("T", {0, 0}, Circle(1, true)),
+              Obj("A", {0.5f, 0}, Body("Kinematic") + ", " + Circle(0.5f, false), R"(, "active": false)")});
+    EXPECT_EQ(StepEvents(*w), Strings{}) << "an inactive object is not in the world";
+    EXPECT_EQ(w->W().GetPhysics().BodyCount(), 1u);
+
+    w->Obj("/A")->SetActive(true);
+    EXPECT_EQ(w->W().GetPhysics().BodyCount(), 2u);
+    EXPECT_EQ(StepEvents(*w), (Strings{"1 T enter A", "1 A enter T", "1 T stay A", "1 A stay T"}));
+
+    // A disabled receiver hears nothing; the other side still does.
+    w->Get<ContactProbe>("/T")->SetEnabled(false);
+    Strings e = StepEvents(*w);
+    EXPECT_EQ(e.size(), 1u);
+    EXPECT_NE(e.at(0).find("A stay T"), std::string::npos);
+    w->Get<ContactProbe>("/T")->SetEnabled(true);
+
+    // Deactivation ends the overlap; coming back inside is a new entry.
+    w->Obj("/A")->SetActive(false);
+    EXPECT_EQ(StepEvents(*w), Strings{});
+    EXPECT_EQ(w->W().GetPhysics().TouchingPairCount(), 0u);
+    w->Obj("/A")->SetActive(true);
+    e = StepEvents(*w);
+    ASSERT_EQ(e.size(), 4u);
+    EXPECT_NE(e[0].find("T enter A"), std::string::npos);
+    // A disabled collider leaves the world like an inactive object.
+    w->Obj("/A")->GetComponent<ew::CircleCollider2D>()->SetEnabled(false);
+    EXPECT_EQ(StepEvents(*w), Strings{});
+}
+
+TEST_F(Physics, BodiesFollowActiveFlagsAndDestruction) {
+    // A parent with a body; a child collider rides on it; a plain collider gets a static body.
+    auto w = Make({R"({"name": "P", "position": [1, 2], "components": [{"type": "Rigidbody2D"}], "children": [
+                        {"name": "C", "position": [1, 0], "components": [{"type": "CircleCollider2D"}]}]})",
+                   Obj("S", {0, 0}, Box({1, 1}, false))});
+    ew::Physics& ph = w->W().GetPhysics();
+    GameObject* p = w->Obj("/P");
+    auto* rb = p->GetComponent<ew::Rigidbody2D>();
+    auto* child = w->Obj("/P/C")->GetComponent<ew::CircleCollider2D>();
+    ASSERT_NE(rb->Body(), nullptr);
+    EXPECT_EQ(ph.BodyCount(), 2u);
+    EXPECT_EQ(child->AttachedRigidbody(), rb);
+    EXPECT_EQ(rb->Body()->GetUserData().pointer, p->Id().Packed());
+    EXPECT_EQ(w->Obj("/S")->GetComponent<ew::BoxCollider2D>()->AttachedRigidbody(), nullptr);
+
+    // Writing the position moves the body at the next step.
+    p->SetPosition({4, -3, 0});
+    w->Frame(kStep);
+    EXPECT_FLOAT_EQ(rb->Body()->GetPosition().x, 4);
+    EXPECT_FLOAT_EQ(rb->Body()->GetPosition().y, -3);
+
+    // Deactivating the parent takes the body and the child's fixture away; reactivation brings both.
+    p->SetActive(false);
+    EXPECT_EQ(rb->Body(), nullptr);
+    EXPECT_FALSE(child->InWorld());
+    EXPECT_EQ(ph.BodyCount(), 1u);
+    p->SetActive(true);
+    EXPECT_EQ(ph.BodyCount(), 2u);
+    EXPECT_EQ(child->AttachedRigidbody(), rb);
+
+    // Without its rigid body the child collider stands on a static body of its own.
+    rb->SetEnabled(false);
+    EXPECT_EQ(ph.BodyCount(), 2u);
+    EXPECT_TRUE(child->InWorld());
+    EXPECT_EQ(child->AttachedRigidbody(), rb) << "the component is still there, only its body is gone";
+    rb->SetEnabled(true);
+    EXPECT_EQ(ph.BodyCount(), 2u);
+
+    // Destruction is deferred: the body lives to the end of the frame.
+    w->W().Destroy(p);
+    EXPECT_EQ(ph.BodyCount(), 2u);
+    w->Frame(kStep);
+    EXPECT_EQ(ph.BodyCount(), 1u);
+    w->W().Destroy(w->Obj("/S"));
+    w->Frame(kStep);
+    EXPECT_EQ(ph.BodyCount(), 0u);
+}
+
+TEST_F(Physics, ChildColliderMovesWithItsParentsBody) {
+    // The child sits 2 to the right of a dynamic parent flying right; the trigger is at x = 4.
+    auto w = Make({R"({"name": "P", "components": [{"type": "Rigidbody2D"}], "children": [
+                        {"name": "C", "position": [2, 0], "components": [
+                          {"type": "ContactProbe", "label": "C"}, {"type": "CircleCollider2D", "radius": 0.1}]}]})",
+                   Obj("T", {4, 0}, Circle(0.2f, true))});
+    w->Obj("/P")->GetComponent<ew::Rigidbody2D>()->SetVelocity({10, 0});
+    int steps = 0;
+    while (Events().empty() && steps < 50) {
+        w->Frame(kStep);
+        ++steps;
+    }
+    // The child touches from x = 4 - 0.3, so the parent from 1.7 on (Box2D judges the pose at the start of
+    // a step, and the event comes after the step has moved it on by 0.2); without the offset it would be 3.7.
+    ASSERT_FALSE(Events().empty());
+    EXPECT_NE(Events()[0].find("C enter T"), std::string::npos);
+    EXPECT_GE(w->Obj("/P")->Position().x, 1.7f);
+    EXPECT_LE(w->Obj("/P")->Position().x, 2.1f);
+    EXPECT_NEAR(w->Obj("/P/C")->Position().x, w->Obj("/P")->Position().x + 2, 1e-5f);
+}
+
+// ---------------------------------------------------------------- several contacts, handlers
+
+TEST_F(Physics, TwoContactsOfOneObjectInOneStepAreBothDelivered) {
+    // A bullet that removes itself on its first hit still gets the second hit of the same step.
+    auto w = Make({Obj("Bullet", {10, 0}, Body("Kinematic") + ", " + Circle(0.5f, true)),
+                   Obj("E1", {-0.4f, 0}, Body("Kinematic") + ", " + Circle(0.3f, false)),
+                   Obj("E2", {0.4f, 0}, Body("Dynamic") + ", " + Circle(0.3f, false))});
+    auto* bullet = w->Get<ContactProbe>("/Bullet");
+    bullet->onEvent = [](ContactProbe& self, ew::Collider&, const std::string& kind) {
+        if (kind == "enter") self.world().Destroy(&self.gameObject());
+    };
+    w->Frame(kStep);
+    w->Obj("/Bullet")->SetPosition({0, 0, 0});
+    Strings e = StepEvents(*w);
+    auto count = [&](const std::string& what) {
+        return std::count_if(e.begin(), e.end(), [&](const std::string& s) { return s.ends_with(what); });
+    };
+    EXPECT_EQ(count("Bullet enter E1"), 1);
+    EXPECT_EQ(count("Bullet enter E2"), 1);
+    EXPECT_EQ(count("E1 enter Bullet"), 1);
+    EXPECT_EQ(count("E2 enter Bullet"), 1);
+    EXPECT_EQ(w->Obj("/Bullet"), nullptr);
+    EXPECT_EQ(StepEvents(*w), Strings{}) << "nothing from a destroyed object";
+}
+
+TEST_F(Physics, HandlerThatDeactivatesOrSpawnsIsSafe) {
+    std::map<std::string, std::string> files{
+        {"templates/blast.json", R"({"version": 1, "root": {"name": "Blast", "components": [
+            {"type": "ContactProbe", "label": "Blast"}, {"type": "CircleCollider2D", "radius": 2, "isTrigger": true}]}})"}};
+    std::string scene = Scene({R"({"name": "T", "components": [{"type": "ContactProbe", "label": "T",
+                                  "spawn": "templates/blast"}, )" +
+                                   Circle(1, true) + "]}",
+                               Obj("A", {0.2f, 0}, Body("Kinematic") + ", " + Circle(0.2f, false)),
+                               Obj("B", {-0.2f, 0}, Body("Kinematic") + ", " + Circle(0.2f, false))});
+    TestWorld w(scene, Register, files);
+    ASSERT_TRUE(w.Loaded());
+    ew::Template blast = w.Get<ContactProbe>("/T")->spawn;
+    ASSERT_TRUE(blast);
+    // T meets A first (pairs go in a fixed order); its handler switches B off and leaves a blast.
+    w.Get<ContactProbe>("/T")->onEvent = [&](ContactProbe& self, ew::Collider& other,
+                                             const std::string& kind) {
+        if (kind == "enter" && other.gameObject().name == "A") {
+            self.scene().FindPath("/B")->SetActive(false);
+            self.world().Spawn(blast, {0, 0, 0});
+        }
+    };
+    Strings e = StepEvents(w);
+    EXPECT_EQ(e, (Strings{"0 T enter A", "0 A enter T", "0 T stay A", "0 A stay T"}));
+    // The blast is in the world at once and touches on the next step (after its first tick).
+    e = StepEvents(w);
+    EXPECT_EQ(std::count_if(e.begin(), e.end(), [](const std::string& s) { return s == "1 Blast enter A"; }),
+              1);
+    EXPECT_EQ(std::count_if(e.begin(), e.end(), [](const std::string& s) { return s.find(" B ") != s.npos; }),
+              0);
+}
+
+// ---------------------------------------------------------------- collisions
+
+TEST_F(Physics, CollisionContactWhenSolidsFirstTouch) {
+    auto w = Make({Obj("A", {-2, 0}, Body("Dynamic") + ", " + Circle(0.5f, false)),
+                   Obj("B", {2, 0}, Body("Dynamic") + ", " + Circle(0.5f, false)),
+                   Obj("Wall", {0, 5}, Box({20, 1}, false)),
+                   Obj("Ghost", {0, -5}, Body("Kinematic") + ", " + Box({1, 1}, false))});
+    w->Obj("/A")->GetComponent<ew::Rigidbody2D>()->SetVelocity({5, 0});
+    w->Obj("/B")->GetComponent<ew::Rigidbody2D>()->SetVelocity({-5, 0});
+    Strings all;
+    for (int i = 0; i < 40; ++i) {
+        Strings e = StepEvents(*w);
+        all.insert(all.end(), e.begin(), e.end());
+    }
+    ASSERT_EQ(all.size(), 2u) << "one collision contact each, not repeated while touching";
+    EXPECT_TRUE(all[0].ends_with("A hit B"));
+    EXPECT_TRUE(all[1].ends_with("B hit A"));
+    // Solids push: they met near the middle instead of passing through.
+    EXPECT_LT(w->Obj("/A")->Position().x, w->Obj("/B")->Position().x);
+
+    // A dynamic body against the static wall; a kinematic box never collides with the static wall.
+    w->Obj("/B")->GetComponent<ew::Rigidbody2D>()->SetVelocity({0, 0});
+    w->Obj("/B")->SetPosition({8, 0, 0});
+    w->Obj("/A")->GetComponent<ew::Rigidbody2D>()->SetVelocity({0, 10});
+    w->Obj("/Ghost")->SetPosition({8, 5, 0});
+    all.clear();
+    for (int i = 0; i < 40; ++i) {
+        Strings e = StepEvents(*w);
+        all.insert(all.end(), e.begin(), e.end());
+    }
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_TRUE(all[0].ends_with("A hit Wall"));
+    EXPECT_TRUE(all[1].ends_with("Wall hit A"));
+}
+
+// ---------------------------------------------------------------- impulse, velocity, mass
+
+struct ImpulseCase {
+    const char* name;
+    std::string collider;
+    float mass;
+    bool beforeBody; // set while the object is inactive, so the body does not exist yet
+    friend void PrintTo(const ImpulseCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class Impulses : public Physics, public ::testing::WithParamInterface<ImpulseCase> {};
+
+TEST_P(Impulses, VelocityChangeIsImpulseOverMassWhateverTheShape) {
+    const ImpulseCase& c = GetParam();
+    auto w = Make({Obj("A", {0, 0}, Body("Dynamic", c.mass) + ", " + c.collider,
+                       c.beforeBody ? R"(, "active": false)" : "")});
+    auto* rb = w->Obj("/A")->GetComponent<ew::Rigidbody2D>();
+    EXPECT_EQ(rb->Body() == nullptr, c.beforeBody);
+    rb->SetVelocity({0, 1});
+    rb->AddImpulse({3, 0});
+    rb->AddImpulse({1, 0});
+    EXPECT_EQ(rb->Velocity().y, 1);
+    if (c.beforeBody) w->Obj("/A")->SetActive(true);
+    EXPECT_NEAR(rb->Velocity().x, 4 / c.mass, 1e-5f * 4 / c.mass);
+    EXPECT_FLOAT_EQ(rb->Velocity().y, 1);
+    for (int i = 0; i < 10; ++i) w->Frame(kStep);
+    // Written back to the object: ten steps of 0.02 s.
+    EXPECT_NEAR(w->Obj("/A")->Position().x, 0.2f * 4 / c.mass, 1e-4f);
+    EXPECT_NEAR(w->Obj("/A")->Position().y, 0.2f, 1e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, Impulses,
+    ::testing::Values(ImpulseCase{"SmallCircle", Circle(0.25f, false), 2, false},
+                      ImpulseCase{"BigCircle", Circle(3, false), 2, false},
+                      ImpulseCase{"TwoShapes", Circle(1, false) + ", " + Box({2, 5}, true), 4, false},
+                      ImpulseCase{"NoCollider", "{\"type\": \"ContactProbe\"}", 0.5f, false},
+                      ImpulseCase{"BeforeTheBodyExists", Circle(1, false), 2, true}),
+    [](const ::testing::TestParamInfo<ImpulseCase>& info) { return std::string(info.param.name); });
+
+TEST_F(Physics, DragSlowsAndKinematicBodiesIgnoreImpulses) {
+    auto w = Make({Obj("D", {0, 0}, R"({"type": "Rigidbody2D", "linearDrag": 5}, )" + Circle(0.5f, false)),
+                   Obj("K", {0, 3}, Body("Kinematic") + ", " + Circle(0.5f, false))});
+    auto* d = w->Obj("/D")->GetComponent<ew::Rigidbody2D>();
+    auto* k = w->Obj("/K")->GetComponent<ew::Rigidbody2D>();
+    d->SetVelocity({10, 0});
+    k->AddImpulse({10, 0});
+    k->SetVelocity({0, 1}); // a kinematic body moves by its velocity, and its object follows
+    for (int i = 0; i < 10; ++i) w->Frame(kStep);
+    EXPECT_LT(d->Velocity().x, 10 * 0.7f);
+    EXPECT_GT(d->Velocity().x, 0);
+    EXPECT_EQ(k->Velocity().x, 0);
+    EXPECT_NEAR(w->Obj("/K")->Position().y, 3.2f, 1e-4f);
+}
+
+// ---------------------------------------------------------------- radius at run time
+
+TEST_F(Physics, RadiusChangeAtRunTime) {
+    auto w = Make({Obj("X", {0, 0}, Circle(0.5f, true)),
+                   Obj("E", {2, 0}, Body("Kinematic") + ", " + Circle(0.25f, false))});
+    auto* x = w->Obj("/X")->GetComponent<ew::CircleCollider2D>();
+    EXPECT_EQ(StepEvents(*w), Strings{});
+    x->SetRadius(3);
+    Strings e = StepEvents(*w);
+    ASSERT_EQ(e.size(), 4u);
+    EXPECT_TRUE(e[0].ends_with("X enter E"));
+    // Growing while the enemy is inside is no new entry.
+    x->SetRadius(4);
+    e = StepEvents(*w);
+    EXPECT_EQ(e.size(), 2u);
+    EXPECT_TRUE(e[0].ends_with("X stay E"));
+    // Shrinking lets it out; growing again is a new entry.
+    x->SetRadius(1);
+    EXPECT_EQ(StepEvents(*w), Strings{});
+    x->SetRadius(2);
+    e = StepEvents(*w);
+    ASSERT_EQ(e.size(), 4u);
+    EXPECT_TRUE(e[0].ends_with("X enter E"));
+
+    // Against a dynamic body too (Box2D's sensor contacts).
+    auto w2 = Make({Obj("X", {0, 0}, Circle(0.5f, true)),
+                    Obj("P", {2, 0}, Body("Dynamic") + ", " + Circle(0.25f, false))});
+    w2->Obj("/X")->GetComponent<ew::CircleCollider2D>()->SetRadius(3);
+    e = StepEvents(*w2);
+    ASSERT_EQ(e.size(), 4u);
+    EXPECT_TRUE(e[0].ends_with("X enter P"));
+    w2->Obj("/X")->GetComponent<ew::CircleCollider2D>()->SetRadius(3.5f);
+    EXPECT_EQ(StepEvents(*w2).size(), 2u);
+}
+
+// ---------------------------------------------------------------- determinism
+
+TEST_F(Physics, SameSeedSameRunBitForBit) {
+    auto run = [&]() {
+        std::vector<std::string> objs;
+        for (int i = 0; i < 6; ++i)
+            objs.push_back(
+                Obj("T" + std::to_string(i), {static_cast<float>(i * 3 - 8), 0}, Circle(1.2f, true)));
+        for (int i = 0; i < 30; ++i)
+            objs.push_back(Obj("D" + std::to_string(i),
+                               {static_cast<float>(i % 6) * 2 - 6, static_cast<float>(i / 6) - 3},
+                               Body(i % 3 == 0 ? "Kinematic" : "Dynamic") + ", " + Circle(0.4f, i % 5 == 0)));
+        auto w = Make(objs);
+        w->W().random.Seed(7);
+        Events().clear();
+        for (int f = 0; f < 120; ++f) {
+            for (int i = 0; i < 30; ++i) {
+                GameObject* o = w->Obj("/D" + std::to_string(i));
+                if (f % 20 == 0)
+                    o->GetComponent<ew::Rigidbody2D>()->SetVelocity(
+                        {w->W().random.RangeFloat(-5, 5), w->W().random.RangeFloat(-5, 5)});
+                if (i % 3 == 0) o->SetPosition(o->Position() + Vec3{0.05f, 0.02f, 0}); // moved by position
+            }
+            w->Frame(kStep);
+        }
+        std::string state;
+        for (int i = 0; i < 30; ++i) {
+            Vec3 p = w->Obj("/D" + std::to_string(i))->Position();
+            state += std::to_string(std::bit_cast<uint32_t>(p.x)) + "," +
+                     std::to_string(std::bit_cast<uint32_t>(p.y)) + ";";
+        }
+        return std::make_pair(Events(), state);
+    };
+    auto a = run();
+    auto b = run();
+    EXPECT_GT(a.first.size(), 50u);
+    EXPECT_EQ(a.first, b.first);
+    EXPECT_EQ(a.second, b.second);
+}
+
+} // namespace
