@@ -117,6 +117,10 @@ struct Codec<std::shared_ptr<T>, std::enable_if_t<std::is_base_of_v<AssetBase, T
     }
 };
 
+/// Registers `folder` as holding data assets of type T for the content check.
+template <class T>
+void AddDataAssetFolder(TypeRegistry& types, std::string folder);
+
 } // namespace ew
 
 #include "World.h"
@@ -134,6 +138,13 @@ void Codec<std::shared_ptr<T>, std::enable_if_t<std::is_base_of_v<AssetBase, T>>
     if (!j.is_string()) return ctx.Expected("an asset path such as \"art/coin.png\"", j);
     if (!ctx.world) return ctx.Error("assets cannot be referred to from this file");
     v = ctx.world->Assets().Load<T>(j.get<std::string>(), ctx);
+}
+
+template <class T>
+void AddDataAssetFolder(TypeRegistry& types, std::string folder) {
+    types.AddDataAssetFolder(std::move(folder), [](LoadContext& ctx, const std::string& path) {
+        if (ctx.world) ctx.world->Assets().Load<T>(path, ctx);
+    });
 }
 
 } // namespace ew

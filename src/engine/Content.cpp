@@ -318,6 +318,12 @@ std::vector<std::string> CheckAllContent(World& world) {
         world.Assets().Load<TemplateAsset>(path, ctx);
         errors.insert(errors.end(), ctx.Errors().begin(), ctx.Errors().end());
     }
+    for (const auto& [folder, load] : world.Types().DataAssetFolders())
+        for (const std::string& file : content.List(folder, ".json")) {
+            LoadContext ctx(&world, file);
+            load(ctx, file);
+            errors.insert(errors.end(), ctx.Errors().begin(), ctx.Errors().end());
+        }
     for (const std::string& file : content.List("scenes", ".json")) {
         LoadContext ctx(&world, file);
         json doc;

@@ -1,6 +1,7 @@
 #include "EngineTypes.h"
 
 #include "Animation.h"
+#include "Assets.h"
 #include "AudioComponents.h"
 #include "PhysicsComponents.h"
 #include "Reflection.h"
@@ -15,6 +16,7 @@ void RegisterEngineTypes(TypeRegistry& types) {
     RegisterUiTypes(types);
     RegisterAnimationTypes(types);
     RegisterAudioTypes(types);
+    AddDataAssetFolder<AnimatorController>(types, "anim");
 }
 
 } // namespace ew

@@ -434,10 +434,21 @@ public:
     const TypeDesc* Find(std::type_index type) const;
     const std::vector<std::unique_ptr<TypeDesc>>& All() const { return types_; }
 
+    /// Data assets of type T live in the content folder `folder` ("data", "anim"); the content check
+    /// loads every JSON file there as a T. `load` is AssetCache::Load<T>, given by the caller.
+    using DataAssetCheck = std::function<void(LoadContext& ctx, const std::string& path)>;
+    void AddDataAssetFolder(std::string folder, DataAssetCheck load) {
+        dataFolders_.emplace_back(std::move(folder), std::move(load));
+    }
+    const std::vector<std::pair<std::string, DataAssetCheck>>& DataAssetFolders() const {
+        return dataFolders_;
+    }
+
 private:
     std::vector<std::unique_ptr<TypeDesc>> types_;
     std::map<std::string, TypeDesc*, std::less<>> byName_;
     std::map<std::type_index, TypeDesc*> byType_;
+    std::vector<std::pair<std::string, DataAssetCheck>> dataFolders_;
 };
 
 } // namespace ew

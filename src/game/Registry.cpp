@@ -1,5 +1,7 @@
 #include "game/Registry.h"
 
+#include "data/DataManager.h"
+#include "engine/Assets.h"
 #include "engine/EngineTypes.h"
 #include "engine/Reflection.h"
 
@@ -7,6 +9,7 @@ namespace game {
 
 void RegisterAllTypes(ew::TypeRegistry& types) {
     ew::RegisterEngineTypes(types);
+    ew::AddDataAssetFolder<DataManager>(types, "data");
     RegisterFlowTypes(types);
     RegisterShopTypes(types);
     RegisterPlayerTypes(types);

@@ -106,6 +106,15 @@ TEST(Content, TheGameContentLoadsWithoutErrors) {
     for (const auto& e : errors) ADD_FAILURE() << e;
 }
 
+TEST(Content, TheCheckReadsDataAssetsAndAnimators) {
+    TestWorld w(R"({"version": 1, "objects": []})", {},
+                {{"data/Player.json", R"({"version": 1, "isMute": false, "shopDat": {}})"},
+                 {"anim/walk.json", R"({"version": 1, "states": [{"name": "Walk", "fps": "fast"}]})"}});
+    auto errors = ew::CheckAllContent(w.W());
+    EXPECT_TRUE(AnyContains(errors, {"data/Player.json", "unknown field \"shopDat\""}));
+    EXPECT_TRUE(AnyContains(errors, {"anim/walk.json", "fps", "expected a number"}));
+}
+
 TEST(Inspect, SetGetAndCallByPath) {
     TestWorld w(
         R"({"version": 1, "objects": [{"name": "A", "components": [{"type": "Probe", "label": "a"}]}]})",
