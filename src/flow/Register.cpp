@@ -1,9 +1,15 @@
 #include "game/Registry.h"
 
 #include "engine/Reflection.h"
+#include "flow/CardShop.h"
+#include "flow/Scene.h"
 
 namespace game {
 
-void RegisterFlowTypes(ew::TypeRegistry&) {}
+void RegisterFlowTypes(ew::TypeRegistry& types) {
+    types.Add<CardShop>("CardShop");
+    types.Add<Scene>("Scene");
+    types.Add<UISwitch>("UISwitch");
+}
 
 } // namespace game

@@ -19,9 +19,13 @@ public:
     ew::Asset<ew::Sprite> s_Unmute;
     ew::ObjRef UIprt;
 
+    /// Flips dataManager.isMute and shows s_mute when the sound is now off, s_Unmute when it is on.
     void Mute();
+    /// Loads the scene `name` at the end of the frame, replacing this one.
     void ChangeScene(std::string name);
+    /// Quits the application.
     void Exit();
+    /// Shows the direct children of UIprt named `select_m` and hides all the others.
     void ChangeUI(std::string select_m);
     static void Describe(ew::TypeInfo<Scene>& t);
 };
@@ -30,6 +34,7 @@ class UISwitch final : public ew::Component {
 public:
     ew::ObjRef currentUI;
     ew::ObjRef lastUI;
+    /// Hides currentUI, then shows lastUI.
     void changeUI();
     static void Describe(ew::TypeInfo<UISwitch>& t);
 };

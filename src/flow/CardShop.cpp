@@ -1,0 +1,11 @@
+#include "flow/CardShop.h"
+
+namespace game {
+
+void CardShop::Describe(ew::TypeInfo<CardShop>& t) {
+    t.Field("textPrice", &CardShop::textPrice)
+        .Field("textCount", &CardShop::textCount)
+        .Field("textTitle", &CardShop::textTitle);
+}
+
+} // namespace game

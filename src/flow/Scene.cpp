@@ -1,0 +1,52 @@
+#include "flow/Scene.h"
+
+#include "engine/World.h"
+
+#include <vector>
+
+namespace game {
+
+void Scene::Describe(ew::TypeInfo<Scene>& t) {
+    t.Field("dataManager", &Scene::dataManager)
+        .Field("image", &Scene::image)
+        .Field("s_mute", &Scene::s_mute)
+        .Field("s_Unmute", &Scene::s_Unmute)
+        .Field("UIprt", &Scene::UIprt)
+        .Operation("Mute", &Scene::Mute)
+        .Operation("ChangeScene", &Scene::ChangeScene)
+        .Operation("Exit", &Scene::Exit)
+        .Operation("ChangeUI", &Scene::ChangeUI);
+}
+
+void Scene::Mute() {
+    DataManager* data = dataManager.get();
+    if (!data) return;
+    // The picture shows the state the press leads to: s_mute once the sound is off.
+    if (ew::Image* picture = image.Get()) picture->sprite = data->isMute ? s_Unmute : s_mute;
+    data->isMute = !data->isMute;
+}
+
+void Scene::ChangeScene(std::string name) { world().LoadScene(name); }
+
+void Scene::Exit() { world().Quit(); }
+
+void Scene::ChangeUI(std::string select_m) {
+    ew::GameObject* parent = UIprt.Get();
+    if (!parent) return;
+    // A copy: activating a panel runs its load steps, which may add objects.
+    std::vector<ew::GameObject*> panels = parent->Children();
+    for (ew::GameObject* panel : panels) panel->SetActive(panel->name == select_m);
+}
+
+void UISwitch::Describe(ew::TypeInfo<UISwitch>& t) {
+    t.Field("currentUI", &UISwitch::currentUI)
+        .Field("lastUI", &UISwitch::lastUI)
+        .Operation("changeUI", &UISwitch::changeUI);
+}
+
+void UISwitch::changeUI() {
+    if (ew::GameObject* current = currentUI.Get()) current->SetActive(false);
+    if (ew::GameObject* last = lastUI.Get()) last->SetActive(true);
+}
+
+} // namespace game
