@@ -11,12 +11,19 @@
 
 namespace game {
 
+/// On the play scene's controller. It is the service's listener from its first tick until it is
+/// removed with its scene, so a reloaded scene leaves exactly one registration behind.
 class AdsManager final : public ew::Component, public ew::AdListener {
 public:
-    AdsManager();
+    /// Shows the interstitial when it is ready; otherwise does nothing.
     void PlayAd();
+    /// Keeps `onSuccess` as the reward of the latest request (replacing any earlier one), then shows
+    /// the rewarded ad when it is ready or logs "Rewarded ad is not ready!". `onSuccess` runs when a
+    /// rewarded ad is reported finished.
     void PlayRewardedAd(std::function<void()> onSuccess);
+    /// Shows the banner at the bottom centre when it is ready, or logs "Banner ad is not ready!".
     void ShowBannerAd();
+    /// Hides the banner and keeps it for a later show.
     void HideBannerAd();
     static void Describe(ew::TypeInfo<AdsManager>& t);
 
@@ -26,8 +33,15 @@ public:
     void OnAdsStart(const std::string& placementId) override;
     void OnAdsFinish(const std::string& placementId, ew::AdResult result) override;
 
+    static constexpr const char* kInterstitial = "Interstitial_Android";
+    static constexpr const char* kRewarded = "Rewarded_Android";
+    static constexpr const char* kBanner = "Banner_Android";
+
 private:
+    /// Initialises the service with the settings' game identifier and registers as its listener.
     void OnFirstTick() override;
+    /// Withdraws the registration: the service must never call a destroyed adapter.
+    void OnRemoved() override;
     std::string gameId;
     std::function<void()> onRewardedAdSuccess;
 };

@@ -3,6 +3,7 @@
 #include "app/SaveTool.h"
 #include "app/Script.h"
 #include "app/Windowed.h"
+#include "engine/AdsLocal.h"
 #include "engine/Content.h"
 #include "engine/Inspect.h"
 #include "engine/Log.h"
@@ -88,6 +89,7 @@ int RunHeadless(const Options& o) {
     ew::LogCapture log;
     ew::World world(types, content, settings);
     world.random.Seed(o.seed);
+    world.SetAds(ew::MakeAdService(o.ads));
     if (!world.LoadSceneNow(o.scene.empty() ? settings.startScene : o.scene)) return 2;
     // A screenshot is drawn offscreen by the software renderer at the reference resolution: no
     // display needed. The renderer watches from the first frame so interpolation has its history.
@@ -166,6 +168,8 @@ int Main(int argc, char** argv) {
     cli.add_flag("--window", o.window,
                  "Open the window even with --frames, --seconds, --script or --screenshot");
     cli.add_flag("--fullscreen", o.fullscreen, "Start the window in full screen (F11 toggles)");
+    cli.add_option("--ads", o.ads, "Advertising service: local (ads served by the game) or off")
+        ->check(CLI::IsMember({"local", "off"}));
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -25,6 +25,7 @@ struct Options {
     std::string screenshot; ///< PNG of the last frame (after `frames`, default 1 when headless)
     bool window = false;    ///< run frames, seconds or a script in the window instead of headless
     bool fullscreen = false;
+    std::string ads = "local"; ///< the advertising service: "local" or "off" (nothing ever ready)
 };
 
 /// Reads content/settings.json; false with errors logged when it is bad.

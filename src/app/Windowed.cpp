@@ -1,11 +1,13 @@
 #include "app/Windowed.h"
 
 #include "app/Script.h"
+#include "engine/AdsLocal.h"
 #include "engine/Audio.h"
 #include "engine/Content.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Reflection.h"
+#include "engine/RenderAds.h"
 #include "engine/Renderer.h"
 #include "engine/Storage.h"
 #include "game/Registry.h"
@@ -181,6 +183,7 @@ int RunWindowed(const Options& o) {
     {
         ew::World world(types, content, settings);
         world.random.Seed(o.seed);
+        world.SetAds(ew::MakeAdService(o.ads));
         OpenAudioDevice(world.Audio());
         if (!world.LoadSceneNow(o.scene.empty() ? settings.startScene : o.scene)) return 2;
         ew::Renderer renderer(world, sdl.renderer);
@@ -197,7 +200,7 @@ int RunWindowed(const Options& o) {
         while (running && !world.QuitRequested()) {
             SDL_Event e;
             while (SDL_PollEvent(&e))
-                if (!feed.Handle(e)) running = false;
+                if (!ew::AdOverlayTakesEvent(world.Ads(), e, sdl.window) && !feed.Handle(e)) running = false;
             if (!running) break;
             if (scripted && burst == 0) {
                 burst = runner.Advance(world, o.frameDelta);

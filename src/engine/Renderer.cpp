@@ -4,6 +4,7 @@
 #include "Content.h"
 #include "Log.h"
 #include "Render2D.h"
+#include "RenderAds.h"
 #include "Scene.h"
 #include "UiComponents.h"
 #include "World.h"
@@ -122,6 +123,7 @@ void Renderer::Draw() {
     std::stable_sort(canvases_.begin(), canvases_.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     for (const Canvas* canvas : canvases_) DrawCanvas(*canvas);
+    DrawAdOverlay(sdl_, world_.Ads(), world_.screenSize);
     if (stats_.frames % 120 == 0) SweepLabels();
     if (variantCount_ > kMaxVariants) TrimVariants();
 }
