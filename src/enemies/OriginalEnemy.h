@@ -9,13 +9,17 @@
 
 namespace game {
 
+/// The melee enemy's behaviour, on the enemy's root object beside Enemy. Every physics tick it walks
+/// at the player (the object tagged "Player") while farther than `distance`, and otherwise strikes
+/// whenever `delayAttack` seconds have gathered; it turns `objChar` to face the player. Disabled
+/// with the gameplay group, it stands still with its cool-down frozen.
 class OriginalEnemy final : public ew::Component {
 public:
-    float speed = 0;
-    float damageAmount = 0;
-    float distance = 0;
-    float delayAttack = 0;
-    ew::ObjRef objChar;
+    float speed = 0;        ///< world units per second
+    float damageAmount = 0; ///< damage of one strike
+    float distance = 0;     ///< strike reach in world units (x and y only)
+    float delayAttack = 0;  ///< seconds between strikes
+    ew::ObjRef objChar;     ///< the look child: its sprite, its animator ("walk", "Attack"), its facing
     ew::Asset<ew::AudioClip> attackingSound;
     static void Describe(ew::TypeInfo<OriginalEnemy>& t);
 
@@ -24,7 +28,7 @@ private:
     void OnPhysicsTick() override;
     void AttackEvent();
 
-    float rate = 0;
+    float rate = 0; ///< seconds gathered toward the next strike; grows only while <= delayAttack
     ew::ObjRef target;
     ew::CompRef<ew::AudioSource> audioSource;
     ew::CompRef<ew::Animator> animator;

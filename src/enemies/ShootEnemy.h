@@ -13,26 +13,34 @@
 
 namespace game {
 
+/// The ranged enemy's behaviour, on the enemy's root object beside Enemy. The physics tick keeps it
+/// between `nv.distance` - 0.2 and `nv.distance` from the player; the frame tick alternates an aiming
+/// phase (`nv.waitingForShoot` seconds turning body and weapon at the player) and a firing phase (a
+/// burst of `nv.CountShoot` + 1 shots `nv.delayShoot` apart from muzzle 0, standing still). Within
+/// half of `nv.distance` of the player it neither aims nor fires. Disabled with the gameplay group.
 class ShootEnemy final : public ew::Component {
 public:
+    /// Authored tuning values.
     struct NumberValue {
-        float speed = 0;
-        float damageAmount = 0;
-        float distance = 0;
-        float delayShoot = 0;
-        float speedBullet = 0;
-        float waitingForShoot = 0;
-        float ShootRange = 0;
-        std::vector<float> minRecoilClamp;
-        std::vector<float> maxRecoilClamp;
-        int CountShoot = 0;
+        float speed = 0;           ///< walking speed, forward and backward, units per second
+        float damageAmount = 0;    ///< damage of one bullet
+        float distance = 0;        ///< preferred distance to the player; half of it is the firing floor
+        float delayShoot = 0;      ///< seconds before and between the shots of a burst
+        float speedBullet = 0;     ///< bullet speed, units per second
+        float waitingForShoot = 0; ///< seconds of aiming before a burst
+        float ShootRange = 0;      ///< bullet lifetime in seconds
+        std::vector<float> minRecoilClamp; ///< element 0: lowest muzzle kick angle, degrees
+        std::vector<float> maxRecoilClamp; ///< element 0: highest muzzle kick angle, degrees
+        int CountShoot = 0;                ///< index of a burst's last shot: bursts fire CountShoot + 1
         static void Describe(ew::TypeInfo<NumberValue>& t);
     };
+    /// Authored look and muzzle references.
     struct VectorTransform {
-        std::vector<ew::ObjRef> ShootPosition;
-        ew::ObjRef ShootParent;
+        std::vector<ew::ObjRef> ShootPosition; ///< muzzles under the weapon; bullets leave from 0
+        ew::ObjRef ShootParent;                ///< the weapon pivot, turned at the player; its animator
         ew::CompRef<ew::SpriteRenderer> spriteRendererWeapon;
-        ew::CompRef<ew::SpriteRenderer> spriteCharacter;
+        ew::CompRef<ew::SpriteRenderer> spriteCharacter; ///< the body; it or an ancestor has its animator
+        /// Rest local rotation angles of each muzzle, recorded at the first tick.
         std::vector<ew::Vec3> defaultRotationRecoil;
         static void Describe(ew::TypeInfo<VectorTransform>& t);
     };
@@ -49,6 +57,7 @@ private:
     void OnFrameTick() override;
     void FacingTarget();
     void ShootEvent();
+    /// Bound to the weapon's "WeaponFire" animation event: starts the muzzles' return to rest.
     void RecoilEvent();
 
     int currentShoot = 0;
@@ -63,11 +72,13 @@ private:
     bool isShooting = false;
 };
 
+/// The enemy bullet: flies along its own up axis, hurts only the object tagged "Player" (and is
+/// removed by that), passes through everything else and expires `range` seconds after its first tick.
 class BulletEnemy final : public ew::Component {
 public:
-    float speed = 0;
-    float damageAmount = 0;
-    float range = 0;
+    float speed = 0;        ///< units per second, set by the shooter
+    float damageAmount = 0; ///< set by the shooter
+    float range = 0;        ///< lifetime in seconds, set by the shooter before the first tick
     static void Describe(ew::TypeInfo<BulletEnemy>& t);
 
 private:

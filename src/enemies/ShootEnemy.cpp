@@ -1,0 +1,208 @@
+#include "enemies/ShootEnemy.h"
+
+#include "enemies/Enemy.h"
+#include "engine/Format.h"
+#include "engine/Log.h"
+#include "engine/Math.h"
+#include "engine/Scene.h"
+#include "engine/World.h"
+#include "player/Character.h"
+
+namespace game {
+
+void ShootEnemy::NumberValue::Describe(ew::TypeInfo<NumberValue>& t) {
+    t.Field("speed", &NumberValue::speed)
+        .Field("damageAmount", &NumberValue::damageAmount)
+        .Field("distance", &NumberValue::distance)
+        .Field("delayShoot", &NumberValue::delayShoot)
+        .Field("speedBullet", &NumberValue::speedBullet)
+        .Field("waitingForShoot", &NumberValue::waitingForShoot)
+        .Field("ShootRange", &NumberValue::ShootRange)
+        .Field("minRecoilClamp", &NumberValue::minRecoilClamp)
+        .Field("maxRecoilClamp", &NumberValue::maxRecoilClamp)
+        .Field("CountShoot", &NumberValue::CountShoot);
+}
+
+void ShootEnemy::VectorTransform::Describe(ew::TypeInfo<VectorTransform>& t) {
+    t.Field("ShootPosition", &VectorTransform::ShootPosition)
+        .Field("ShootParent", &VectorTransform::ShootParent)
+        .Field("spriteRendererWeapon", &VectorTransform::spriteRendererWeapon)
+        .Field("spriteCharacter", &VectorTransform::spriteCharacter)
+        .Field("defaultRotationRecoil", &VectorTransform::defaultRotationRecoil);
+}
+
+void ShootEnemy::Describe(ew::TypeInfo<ShootEnemy>& t) {
+    t.Field("nv", &ShootEnemy::nv)
+        .Field("vt", &ShootEnemy::vt)
+        .Field("EBullet", &ShootEnemy::EBullet)
+        .Field("shootSound", &ShootEnemy::shootSound)
+        .State("currentShoot", &ShootEnemy::currentShoot)
+        .State("rate", &ShootEnemy::rate)
+        .State("rateWFS", &ShootEnemy::rateWFS)
+        .State("timeRecoilEnd", &ShootEnemy::timeRecoilEnd)
+        .State("isRecoiling", &ShootEnemy::isRecoiling)
+        .State("audioSource", &ShootEnemy::audioSource)
+        .State("target", &ShootEnemy::target)
+        .State("animatorChar", &ShootEnemy::animatorChar)
+        .State("animator", &ShootEnemy::animator)
+        .State("isShooting", &ShootEnemy::isShooting)
+        .Operation("RecoilEvent", &ShootEnemy::RecoilEvent);
+}
+
+void ShootEnemy::OnFirstTick() {
+    // One rest angle per muzzle, also when the content gave fewer.
+    if (vt.defaultRotationRecoil.size() < vt.ShootPosition.size())
+        vt.defaultRotationRecoil.resize(vt.ShootPosition.size());
+    for (size_t j = 0; j < vt.ShootPosition.size(); ++j)
+        if (ew::GameObject* muzzle = vt.ShootPosition[j].Get())
+            vt.defaultRotationRecoil[j] = muzzle->LocalEulerAngles();
+    ew::GameObject* pivot = vt.ShootParent.Get();
+    animator = pivot ? pivot->GetComponent<ew::Animator>() : nullptr;
+    ew::SpriteRenderer* body = vt.spriteCharacter.Get();
+    animatorChar = body ? body->gameObject().GetComponentInParent<ew::Animator>() : nullptr;
+    target = scene().FindWithTag("Player");
+}
+
+void ShootEnemy::OnPhysicsTick() {
+    if (isShooting) return;
+    ew::GameObject* player = target.Get();
+    if (!player) return;
+    ew::GameObject& self = gameObject();
+    const ew::Vec2 here = self.Position().xy();
+    const ew::Vec2 there = player->Position().xy();
+    const float d = ew::Distance2D(self.Position(), player->Position());
+    const float step = nv.speed * StepDelta();
+    ew::Animator* body = animatorChar.Get();
+    if (d > nv.distance) {
+        if (body) body->SetBool("walk", true);
+        ew::Vec2 next = ew::MoveTowards(here, there, step);
+        self.SetPosition({next.x, next.y, 0});
+    } else if (d < nv.distance - 0.2f) {
+        if (body) body->SetBool("walk", true);
+        // A negative step backs away along the line through both; coinciding positions stay put.
+        ew::Vec2 next = ew::MoveTowards(here, there, -step);
+        self.SetPosition({next.x, next.y, 0});
+    } else {
+        if (body) body->SetBool("walk", false);
+    }
+}
+
+void ShootEnemy::OnFrameTick() {
+    const float dt = FrameDelta();
+    if (isRecoiling) {
+        if (timeRecoilEnd < 0) {
+            for (size_t j = 0; j < vt.ShootPosition.size(); ++j) {
+                ew::GameObject* muzzle = vt.ShootPosition[j].Get();
+                if (!muzzle || j >= vt.defaultRotationRecoil.size()) continue;
+                ew::Vec3 e = muzzle->LocalEulerAngles();
+                muzzle->SetLocalEulerAngles({e.x, e.y, vt.defaultRotationRecoil[j].z});
+            }
+            isRecoiling = false;
+        } else {
+            timeRecoilEnd -= dt;
+        }
+    }
+
+    ew::GameObject* player = target.Get();
+    if (!player) return;
+    const float d = ew::Distance2D(gameObject().Position(), player->Position());
+    // Too near to aim or fire: both phases hold where they are.
+    if (d <= nv.distance * 0.5f) return;
+
+    if (rateWFS < nv.waitingForShoot) {
+        isShooting = false;
+        FacingTarget();
+        rateWFS += dt;
+        return;
+    }
+
+    isShooting = true;
+    if (currentShoot > nv.CountShoot) {
+        currentShoot = 0;
+        rateWFS = 0;
+    } else if (rate < nv.delayShoot) {
+        rate += dt;
+    } else {
+        currentShoot += 1;
+        if (ew::Animator* weapon = animator.Get()) weapon->Play("WeaponFire", 0, 0);
+        ShootEvent();
+    }
+}
+
+void ShootEnemy::FacingTarget() {
+    ew::GameObject* player = target.Get();
+    if (!player) return;
+    const ew::Vec3 here = gameObject().Position();
+    const ew::Vec3 there = player->Position();
+    ew::SpriteRenderer* body = vt.spriteCharacter.Get();
+    ew::SpriteRenderer* weapon = vt.spriteRendererWeapon.Get();
+    if (there.x > here.x) {
+        if (body) body->flipX = false;
+        if (weapon) weapon->flipX = false;
+    } else if (there.x < here.x) {
+        if (body) body->flipX = true;
+        if (weapon) weapon->flipX = true;
+    }
+    const ew::Vec2 dir{there.x - here.x, there.y - here.y};
+    if (ew::GameObject* pivot = vt.ShootParent.Get())
+        if (dir.x != 0 || dir.y != 0) pivot->SetRotation(ew::UpAxisAngle(dir));
+}
+
+void ShootEnemy::ShootEvent() {
+    Enemy* health = gameObject().GetComponent<Enemy>();
+    audioSource = health ? health->audioSource : ew::CompRef<ew::AudioSource>();
+    if (ew::AudioSource* source = audioSource.Get()) {
+        source->clip = shootSound;
+        source->Play();
+    }
+    ew::GameObject* pivot = vt.ShootParent.Get();
+    if (ew::Animator* weapon = pivot ? pivot->GetComponent<ew::Animator>() : nullptr)
+        weapon->Play("WeaponFire", 0, 0);
+
+    if (!vt.ShootPosition.empty())
+        if (ew::GameObject* muzzle = vt.ShootPosition[0].Get()) {
+            if (ew::GameObject* shot = world().Spawn(EBullet, muzzle->Position(), muzzle->Rotation()))
+                if (auto* bullet = shot->GetComponent<BulletEnemy>()) {
+                    // Before the bullet's first tick, so its lifetime is this range.
+                    bullet->damageAmount = nv.damageAmount;
+                    bullet->range = nv.ShootRange;
+                    bullet->speed = nv.speedBullet;
+                }
+            // The kick replaces the z angle; the bullet just fired left before it.
+            if (!nv.minRecoilClamp.empty() && !nv.maxRecoilClamp.empty()) {
+                ew::Vec3 e = muzzle->LocalEulerAngles();
+                float kick = Rng().RangeFloat(nv.minRecoilClamp[0], nv.maxRecoilClamp[0]);
+                muzzle->SetLocalEulerAngles({e.x, e.y, kick});
+            }
+        }
+
+    ew::log::Info("Attack : " + ew::FormatFloat(nv.damageAmount));
+    rate = 0;
+}
+
+void ShootEnemy::RecoilEvent() {
+    isRecoiling = true;
+    timeRecoilEnd = nv.delayShoot + 0.02f;
+}
+
+void BulletEnemy::Describe(ew::TypeInfo<BulletEnemy>& t) {
+    t.Field("speed", &BulletEnemy::speed)
+        .Field("damageAmount", &BulletEnemy::damageAmount)
+        .Field("range", &BulletEnemy::range);
+}
+
+void BulletEnemy::OnFirstTick() { world().Destroy(&gameObject(), range); }
+
+void BulletEnemy::OnPhysicsTick() { gameObject().TranslateUp(speed * StepDelta()); }
+
+void BulletEnemy::OnTriggerContact(ew::Collider& other) {
+    // A bullet that has already hit the player is spent, even if another of the player's colliders
+    // reports a contact in the same step.
+    if (gameObject().PendingDestroy()) return;
+    ew::GameObject& hit = other.gameObject();
+    if (hit.tag != "Player") return;
+    if (Character* character = hit.GetComponent<Character>()) character->GetDamage(damageAmount);
+    world().Destroy(&gameObject());
+}
+
+} // namespace game
