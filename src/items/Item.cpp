@@ -1,0 +1,205 @@
+#include "items/Item.h"
+
+#include "engine/Format.h"
+#include "engine/Log.h"
+#include "engine/Scene.h"
+#include "engine/UiComponents.h"
+#include "engine/World.h"
+#include "flow/GameManager.h"
+#include "player/Character.h"
+#include "player/Movement.h"
+#include "weapons/WeaponSelect.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace game {
+
+namespace {
+
+constexpr float kArenaMin = -31;
+constexpr float kArenaMax = 31;
+constexpr float kSoundObjectLife = 1.5f; // seconds the sound object outlives the taken pickup
+constexpr float kFadeRate = 5;           // fraction of the alpha lost per second of step time
+constexpr float kRiseSpeed = 1.5f;       // world units per second
+constexpr float kSpeedStep = 0.25f;
+constexpr int kFullHealthBonus = 200;
+constexpr float kPickupProtection = 10; // seconds
+constexpr float kStoredProtection = 20; // seconds
+
+// Counters saturate instead of overflowing (content may author a huge amount).
+int AddSaturated(int a, long long b) {
+    long long sum = static_cast<long long>(a) + b;
+    return static_cast<int>(std::clamp<long long>(sum, INT_MIN, INT_MAX));
+}
+
+const char* TypeName(ItemType type) {
+    for (const auto& [value, name] : ew::EnumNames<ItemType>::values)
+        if (value == type) return name;
+    return "?";
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- Item
+
+void Item::Effects::Describe(ew::TypeInfo<Effects>& t) {
+    t.Field("itemIns", &Effects::itemIns).Field("timeDelay", &Effects::timeDelay);
+}
+
+void Item::Describe(ew::TypeInfo<Item>& t) {
+    t.Field("itemType", &Item::itemType)
+        .Field("audioClip", &Item::audioClip)
+        .Field("audioSourceGO", &Item::audioSourceGO)
+        .Field("m_name", &Item::m_name)
+        .Field("Count", &Item::Count)
+        .Field("Eff", &Item::Eff)
+        .State("audioSource", &Item::audioSource);
+}
+
+void Item::OnFirstTick() {
+    // The sound object stays where it was made: it outlives the pickup to finish the sound.
+    if (ew::GameObject* sound = world().Spawn(audioSourceGO, gameObject().Position(), 0))
+        audioSource = sound->GetComponent<ew::AudioSource>();
+}
+
+void Item::OnPhysicsTick() {
+    ew::Vec3 p = gameObject().Position();
+    gameObject().SetPosition(
+        {std::clamp(p.x, kArenaMin, kArenaMax), std::clamp(p.y, kArenaMin, kArenaMax), 0});
+}
+
+void Item::OnFrameTick() {
+    if (Eff.timeDelay > 0) Eff.timeDelay -= FrameDelta();
+}
+
+void Item::OnTriggerContact(ew::Collider& other) {
+    if (other.gameObject().tag != "Player" || Eff.timeDelay > 0) return;
+
+    if (ew::AudioSource* source = audioSource.Get()) {
+        source->clip = audioClip;
+        source->Play();
+    }
+    if (ItemEvent* events = scene().FindObjectOfType<ItemEvent>()) events->TakeItem(itemType, m_name, Count);
+
+    if (ew::GameObject* feedback = world().Spawn(Eff.itemIns, gameObject().Position(), 0)) {
+        ItemEff* eff = feedback->GetComponent<ItemEff>();
+        ew::SpriteRenderer* shown = eff ? eff->spriteRenderer.Get() : nullptr;
+        const ew::SpriteRenderer* look = gameObject().GetComponentInChildren<ew::SpriteRenderer>();
+        if (shown && look) shown->sprite = look->sprite;
+    }
+
+    world().Destroy(audioSource.Object(), kSoundObjectLife);
+    world().Destroy(&gameObject());
+}
+
+// ---------------------------------------------------------------- ItemEff
+
+void ItemEff::Describe(ew::TypeInfo<ItemEff>& t) { t.Field("spriteRenderer", &ItemEff::spriteRenderer); }
+
+void ItemEff::OnPhysicsTick() {
+    const float dt = StepDelta();
+    ew::SpriteRenderer* renderer = spriteRenderer.Get();
+    if (!renderer) {
+        // Nothing to fade: a feedback without a look would otherwise stay for good.
+        world().Destroy(&gameObject());
+        return;
+    }
+    const ew::Color c = renderer->color;
+    const ew::Color clear{c.r, c.g, c.b, 0};
+    renderer->color = c.Lerp(clear, kFadeRate * dt);
+    if (renderer->color.Near(clear)) world().Destroy(&gameObject());
+    gameObject().TranslateUp(kRiseSpeed * dt);
+}
+
+// ---------------------------------------------------------------- ItemEvent
+
+void ItemEvent::Describe(ew::TypeInfo<ItemEvent>& t) {
+    t.Field("BombPrefab", &ItemEvent::BombPrefab)
+        .State("gameManager", &ItemEvent::gameManager)
+        .Operation("UseItem", &ItemEvent::UseItem);
+}
+
+void ItemEvent::OnFirstTick() { gameManager = scene().FindObjectOfType<GameManager>(); }
+
+void ItemEvent::OnFrameTick() {
+    GameManager* gm = gameManager.Get();
+    if (!gm || !gm->dataManager) return;
+    const auto& rows = gm->dataManager->shopData.items;
+    const auto& labels = gm->uI.itemsUI.Count;
+    const size_t n = std::min(rows.size(), labels.size());
+    for (size_t i = 0; i < n; ++i)
+        if (ew::Text* label = labels[i].Get()) label->SetText(ew::FormatInt(rows[i].count));
+}
+
+void ItemEvent::TakeItem(ItemType itemType, std::string name, int value) {
+    GameManager* gm = gameManager.Get();
+    DataManager* data = gm ? gm->dataManager.get() : nullptr;
+    switch (itemType) {
+    case ItemType::Count:
+        if (!data) break;
+        for (auto& row : data->shopData.items) {
+            if (row.name == name) {
+                row.count = AddSaturated(row.count, value);
+                break;
+            }
+            if (name == "Coin") {
+                gm->playingSystem.score = AddSaturated(gm->playingSystem.score, 2LL * value);
+                data->shopData.coin = AddSaturated(data->shopData.coin, value);
+                break;
+            }
+        }
+        break;
+    case ItemType::Select:
+        if (WeaponSelect* weapons = scene().FindObjectOfType<WeaponSelect>())
+            weapons->Select(name, value, false);
+        break;
+    case ItemType::RealtimeCount:
+        if (!data || data->shopData.items.empty()) break;
+        if (name == "Speed") {
+            if (Movement* movement = scene().FindObjectOfType<Movement>()) {
+                if (movement->speed < movement->maxSpeed)
+                    movement->speed += kSpeedStep;
+                else
+                    movement->speed = movement->maxSpeed;
+            }
+        } else if (name == "m_Health") {
+            if (Character* character = scene().FindObjectOfType<Character>()) {
+                // Health above the ceiling is brought back by the player's own frame tick.
+                if (character->curHealth < character->maxHealth)
+                    character->curHealth += static_cast<float>(value);
+                else
+                    gm->playingSystem.score = AddSaturated(gm->playingSystem.score,
+                                                           static_cast<long long>(value) + kFullHealthBonus);
+            }
+        } else if (name == "Protection") {
+            if (Character* character = scene().FindObjectOfType<Character>())
+                character->protectionValue = kPickupProtection;
+        }
+        break;
+    }
+    ew::log::Info("Get " + name + " value : " + ew::FormatInt(value) + " Type : " + TypeName(itemType));
+}
+
+void ItemEvent::UseItem(std::string name) {
+    if (name != "m_Health" && name != "Protection" && name != "Bomb") return;
+    GameManager* gm = gameManager.Get();
+    if (!gm || !gm->dataManager) return;
+    for (auto& row : gm->dataManager->shopData.items) {
+        if (row.name != name) continue;
+        if (row.count <= 0) return;
+        if (name == "m_Health") {
+            if (Character* character = scene().FindObjectOfType<Character>())
+                if (character->curHealth < character->maxHealth) character->curHealth = character->maxHealth;
+        } else if (name == "Protection") {
+            if (Character* character = scene().FindObjectOfType<Character>())
+                character->protectionValue = kStoredProtection;
+        } else if (ew::GameObject* player = scene().FindWithTag("Player")) {
+            world().Spawn(BombPrefab, player->Position(), 0);
+        }
+        row.count -= 1;
+        return;
+    }
+}
+
+} // namespace game
