@@ -4,19 +4,24 @@
 
 #include "engine/Object.h"
 #include "engine/Reflection.h"
+#include "engine/Render2D.h"
 #include "engine/Routine.h"
 
 namespace game {
 
 class GameManager;
 
+/// On the player object (tagged "Player"); enemies and their bullets call GetDamage.
 class Character final : public ew::Component {
 public:
-    float curHealth = 0;
-    float protectionValue = 0;
-    ew::ObjRef ProtectionObj;
-    float maxHealth = 0;
+    float curHealth = 0;       ///< set from the selected character's row; held in [0, maxHealth] each frame
+    float protectionValue = 0; ///< seconds of game time during which every hit is ignored
+    ew::ObjRef ProtectionObj;  ///< the shield, shown exactly while protectionValue > 0
+    float maxHealth = 0;       ///< set from the selected character's row
 
+    /// A hit: ignored under protection; at zero health it ends the run ("GameOver", log "Die");
+    /// otherwise the look flashes red, the camera shakes and the health falls by `damageAmount`.
+    /// Acts also while the component is disabled.
     void GetDamage(float damageAmount);
     static void Describe(ew::TypeInfo<Character>& t);
 
@@ -24,6 +29,7 @@ private:
     void OnFirstTick() override;
     void OnFrameTick() override;
     ew::Routine DamageEffect();
+    ew::SpriteRenderer* FlashRenderer() const;
 
     ew::CompRef<GameManager> gameManager;
     int indexSr = 0;

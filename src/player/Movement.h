@@ -10,11 +10,12 @@ namespace game {
 
 class GameManager;
 
+/// On the player object (tagged "Player"), beside its rigid body.
 class Movement final : public ew::Component {
 public:
-    float speed = 0;
-    float maxSpeed = 0;
-    ew::ObjRef m_objChar;
+    float speed = 0;      ///< world units per second; from the selected character's row at the first tick
+    float maxSpeed = 0;   ///< the ceiling a speed pickup respects; from the data asset at the first tick
+    ew::ObjRef m_objChar; ///< the character's look, mirrored (scale x -1) while the weapon aims left
     static void Describe(ew::TypeInfo<Movement>& t);
 
 private:

@@ -1,9 +1,20 @@
 #include "game/Registry.h"
 
 #include "engine/Reflection.h"
+#include "player/Cam.h"
+#include "player/Character.h"
+#include "player/CharacterSelect.h"
+#include "player/Joystick.h"
+#include "player/Movement.h"
 
 namespace game {
 
-void RegisterPlayerTypes(ew::TypeRegistry&) {}
+void RegisterPlayerTypes(ew::TypeRegistry& types) {
+    types.Add<Joystick>("Joystick");
+    types.Add<Movement>("Movement");
+    types.Add<Character>("Character");
+    types.Add<Cam>("Cam");
+    types.Add<CharacterSelect>("CharacterSelect");
+}
 
 } // namespace game

@@ -11,14 +11,17 @@ namespace game {
 
 class GameManager;
 
+/// The player's projectile (needs a trigger collider). An "Enemy" touched is hit directly (blood,
+/// GetDamage, "Hit Enemy : " line) and an "Object" stops it ("Obj"); an explosive bullet leaves an
+/// explosion in both cases instead. Either way it goes at the end of the frame.
 class Bullet final : public ew::Component {
 public:
-    float speed = 0;
-    float damageAmount = 0;
-    float destTime = 0;
-    float radius = 0;
-    ew::Template Explode;
-    bool isExplosion = false;
+    float speed = 0;          ///< world units per second; set by the firing weapon
+    float damageAmount = 0;   ///< a direct hit's damage, or the explosion's; set by the firing weapon
+    float destTime = 0;       ///< seconds the explosion it leaves lives
+    float radius = 0;         ///< radius of the explosion it leaves
+    ew::Template Explode;     ///< the explosion template
+    bool isExplosion = false; ///< never hits directly; leaves an explosion
     static void Describe(ew::TypeInfo<Bullet>& t);
 
 private:
@@ -29,15 +32,17 @@ private:
     ew::CompRef<GameManager> gameManager;
 };
 
+/// A timed charge: at the first frame tick whose fuse is spent it leaves an explosion, asks the
+/// camera for a shake and goes at the end of the frame.
 class Bomb final : public ew::Component {
 public:
-    float timeExplode = 0;
-    float damageAmount = 0;
-    float radius = 0;
-    float destTime = 0;
-    ew::Template Explode;
-    float shakeForce = 0;
-    float shakeTimer = 0;
+    float timeExplode = 0;  ///< fuse, seconds of game time; counts down every frame tick
+    float damageAmount = 0; ///< given to the explosion
+    float radius = 0;       ///< given to the explosion
+    float destTime = 0;     ///< seconds the explosion lives
+    ew::Template Explode;   ///< the explosion template
+    float shakeForce = 0;   ///< camera shake strength at the blast
+    float shakeTimer = 0;   ///< camera shake time at the blast, seconds
     static void Describe(ew::TypeInfo<Bomb>& t);
 
 private:
@@ -46,11 +51,13 @@ private:
     ew::CompRef<GameManager> gameManager;
 };
 
+/// An area of damage (with a circle trigger collider): every enemy inside takes damageAmount on
+/// every physics step while it lives.
 class Explosion final : public ew::Component {
 public:
-    float damageAmount = 0;
-    float radius = 0;
-    ew::Template smokeExplosionEffect;
+    float damageAmount = 0; ///< per physics step per enemy inside; set by the spawner
+    float radius = 0;       ///< the circle collider's radius from the first tick; set by the spawner
+    ew::Template smokeExplosionEffect; ///< spawned once where the explosion starts
     static void Describe(ew::TypeInfo<Explosion>& t);
 
 private:

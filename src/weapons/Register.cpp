@@ -1,9 +1,20 @@
 #include "game/Registry.h"
 
 #include "engine/Reflection.h"
+#include "weapons/Projectiles.h"
+#include "weapons/SelfDestruct.h"
+#include "weapons/Weapon.h"
+#include "weapons/WeaponSelect.h"
 
 namespace game {
 
-void RegisterWeaponTypes(ew::TypeRegistry&) {}
+void RegisterWeaponTypes(ew::TypeRegistry& types) {
+    types.Add<Weapon>("Weapon");
+    types.Add<WeaponSelect>("WeaponSelect");
+    types.Add<Bullet>("Bullet");
+    types.Add<Bomb>("Bomb");
+    types.Add<Explosion>("Explosion");
+    types.Add<SelfDestruct>("SelfDestruct");
+}
 
 } // namespace game

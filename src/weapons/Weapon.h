@@ -3,6 +3,7 @@
 // one bullet per muzzle, recoil kicks and their return, aiming, and the fall back to the default
 // weapon when a limited weapon is fired empty.
 
+#include "data/DataManager.h"
 #include "engine/Animation.h"
 #include "engine/Assets.h"
 #include "engine/Object.h"
@@ -14,28 +15,35 @@
 namespace game {
 
 class GameManager;
+class Joystick;
 
-enum class WeaponType : int32_t { Single = 0, Multiple = 1 };
+/// How the mouse fires a weapon (keyboard and mouse controls only).
+enum class WeaponType : int32_t {
+    Single = 0,   ///< one shot per press of mouse button 0
+    Multiple = 1, ///< repeated shots while the button is held
+};
 
+/// On each child of the weapon holder; the child's name is the weapon's row name. Only the held
+/// weapon is active, so only it runs.
 class Weapon final : public ew::Component {
 public:
     WeaponType weaponType = WeaponType::Single;
-    float delay = 0;
-    float speed = 0;
-    float damageAmount = 0;
-    float Ammo = 0;
-    float maxAmmo = 0;
-    float range = 0;
-    std::vector<float> minRecoilClamp;
-    std::vector<float> maxRecoilClamp;
+    float delay = 0;        ///< cool-down in seconds between two shots; the recoil lasts delay + 0.02
+    float speed = 0;        ///< given to each bullet, world units per second
+    float damageAmount = 0; ///< given to each bullet
+    float Ammo = 0;         ///< shots left; one per shot whatever the muzzles; untouched while isInfinity
+    float maxAmmo = 0;      ///< ceiling of Ammo and the scale of the HUD bar
+    float range = 0;        ///< seconds a bullet lives
+    std::vector<float> minRecoilClamp; ///< per muzzle: lowest kick angle, degrees
+    std::vector<float> maxRecoilClamp; ///< per muzzle: highest kick angle, degrees
     ew::Asset<ew::AudioClip> soundClipShoot;
-    ew::CompRef<ew::SpriteRenderer> spriteRenderer;
-    ew::Template Bullet;
-    std::vector<ew::ObjRef> shootPosition;
-    ew::CompRef<ew::Animator> animator;
-    bool isInfinity = false;
-    bool sendInfoMovement = false;
-    std::vector<ew::Vec3> defaultRotationRecoil;
+    ew::CompRef<ew::SpriteRenderer> spriteRenderer; ///< the picture: HUD icon, flipped with the aim
+    ew::Template Bullet;                            ///< spawned at each muzzle
+    std::vector<ew::ObjRef> shootPosition;          ///< the muzzles, children of the weapon
+    ew::CompRef<ew::Animator> animator;             ///< plays "Fire" at each shot
+    bool isInfinity = false;       ///< unlimited ammunition; set by the holder on the default weapon
+    bool sendInfoMovement = false; ///< written here: the weapon aims to the left (the character mirrors)
+    std::vector<ew::Vec3> defaultRotationRecoil; ///< per muzzle: rest angles recorded at the first tick
     static void Describe(ew::TypeInfo<Weapon>& t);
 
 private:
@@ -44,6 +52,8 @@ private:
     void OnPhysicsTick() override;
     void ControllerEvent();
     void FireEvent();
+    ControllerType Controls() const;
+    const Joystick* AimStick() const;
 
     float timeRecoilEnd = 0;
     bool isRecoiling = false;

@@ -1,0 +1,97 @@
+#include "player/Character.h"
+
+#include "engine/Format.h"
+#include "engine/Log.h"
+#include "engine/Render2D.h"
+#include "engine/UiComponents.h"
+#include "engine/World.h"
+#include "flow/GameManager.h"
+#include "player/Cam.h"
+#include "player/CharacterSelect.h"
+
+#include <algorithm>
+
+namespace game {
+
+namespace {
+constexpr ew::Color kHitColor{1, 0, 0, 1};
+constexpr ew::Color kRestColor{1, 1, 1, 1};
+constexpr float kFlashSeconds = 0.05f;
+constexpr float kHitShakeAmount = 0.08f;
+constexpr float kHitShakeTime = 0.08f;
+} // namespace
+
+void Character::Describe(ew::TypeInfo<Character>& t) {
+    t.Field("curHealth", &Character::curHealth)
+        .Field("protectionValue", &Character::protectionValue)
+        .Field("ProtectionObj", &Character::ProtectionObj)
+        .Field("maxHealth", &Character::maxHealth)
+        .State("gameManager", &Character::gameManager)
+        .State("indexSr", &Character::indexSr)
+        .Operation("GetDamage", &Character::GetDamage);
+}
+
+void Character::OnFirstTick() {
+    gameManager = scene().FindObjectOfType<GameManager>();
+    GameManager* gm = gameManager.Get();
+    if (!gm || !gm->dataManager) return;
+    const DataManager::ShopData& shop = gm->dataManager->shopData;
+    // Every row is visited: a later row of the same name wins.
+    for (size_t i = 0; i < shop.characterShop.size(); ++i) {
+        const auto& row = shop.characterShop[i];
+        if (row.name != shop.selectedCharacter) continue;
+        curHealth = row.maxHealth;
+        maxHealth = row.maxHealth;
+        indexSr = static_cast<int>(i);
+    }
+}
+
+void Character::OnFrameTick() {
+    // The bar is drawn from the health before the clamp below.
+    if (GameManager* gm = gameManager.Get())
+        if (ew::Image* bar = gm->uI.playerUI.HealthBar.Get()) bar->SetFillAmount(curHealth / maxHealth);
+
+    if (ew::GameObject* shield = ProtectionObj.Get()) shield->SetActive(protectionValue > 0);
+    if (protectionValue > 0)
+        protectionValue -= FrameDelta();
+    else
+        protectionValue = 0;
+
+    if (curHealth > maxHealth)
+        curHealth = std::max(maxHealth, 0.0f);
+    else if (curHealth < 0)
+        curHealth = 0;
+}
+
+void Character::GetDamage(float damageAmount) {
+    if (protectionValue > 0) return;
+    GameManager* gm = gameManager.Get();
+    if (curHealth <= 0) {
+        if (gm) gm->ChangeUI("GameOver");
+        ew::log::Info("Die");
+        return;
+    }
+    world().StartRoutine(*this, DamageEffect());
+    if (gm)
+        if (Cam* cam = gm->scriptedObject.camera.Get()) cam->ShakeCamera(kHitShakeAmount, kHitShakeTime);
+    curHealth -= damageAmount;
+    ew::log::Info("health decrease : " + ew::FormatFloat(damageAmount));
+}
+
+ew::SpriteRenderer* Character::FlashRenderer() const {
+    const GameManager* gm = gameManager.Get();
+    const CharacterSelect* looks = gm ? gm->scriptedObject.characterSelected.Get() : nullptr;
+    // A look list that does not cover the selected row has no renderer to flash.
+    if (!looks || indexSr < 0 || static_cast<size_t>(indexSr) >= looks->characterRenderer.size())
+        return nullptr;
+    return looks->characterRenderer[static_cast<size_t>(indexSr)].Get();
+}
+
+ew::Routine Character::DamageEffect() {
+    if (ew::SpriteRenderer* sr = FlashRenderer()) sr->color = kHitColor;
+    co_await ew::WaitSeconds{kFlashSeconds};
+    // Looked up again: the look may have gone meanwhile.
+    if (ew::SpriteRenderer* sr = FlashRenderer()) sr->color = kRestColor;
+}
+
+} // namespace game

@@ -1,0 +1,97 @@
+#include "player/Movement.h"
+
+#include "engine/Animation.h"
+#include "engine/Input.h"
+#include "engine/World.h"
+#include "flow/GameManager.h"
+#include "player/CharacterSelect.h"
+#include "player/Controls.h"
+#include "player/Joystick.h"
+#include "weapons/Weapon.h"
+#include "weapons/WeaponSelect.h"
+
+#include <algorithm>
+
+namespace game {
+
+void Movement::Describe(ew::TypeInfo<Movement>& t) {
+    t.Field("speed", &Movement::speed)
+        .Field("maxSpeed", &Movement::maxSpeed)
+        .Field("m_objChar", &Movement::m_objChar)
+        .State("deltaX", &Movement::deltaX)
+        .State("deltaY", &Movement::deltaY)
+        .State("gameManager", &Movement::gameManager)
+        .State("minClamp", &Movement::minClamp)
+        .State("maxClamp", &Movement::maxClamp);
+}
+
+void Movement::OnFirstTick() {
+    rb2D = gameObject().GetComponent<ew::Rigidbody2D>();
+    gameManager = scene().FindObjectOfType<GameManager>();
+    GameManager* gm = gameManager.Get();
+    if (!gm || !gm->dataManager) return;
+    StartingControls(world(), gm->dataManager);
+    const DataManager::ShopData& shop = gm->dataManager->shopData;
+    // Every row is visited: a later row of the same name wins.
+    for (const auto& row : shop.characterShop)
+        if (row.name == shop.selectedCharacter) {
+            speed = row.defaultSpeed;
+            maxSpeed = shop.maxSpeed;
+        }
+}
+
+void Movement::OnFrameTick() {
+    GameManager* gm = gameManager.Get();
+    if (!gm) return;
+    const GameManager::ScriptedObject& so = gm->scriptedObject;
+
+    switch (ControlsOf(gm->dataManager, static_cast<ControllerType>(-1))) {
+    case ControllerType::Windows: {
+        const ew::Input& input = world().GetInput();
+        deltaX = input.GetAxisRaw("Horizontal");
+        deltaY = input.GetAxisRaw("Vertical");
+        break;
+    }
+    case ControllerType::Android:
+        // A stick list without the steering stick reads no input: the last values stay.
+        if (!so.joystick.empty())
+            if (const Joystick* stick = so.joystick[0].Get()) {
+                deltaX = stick->InputDir.x;
+                deltaY = stick->InputDir.y;
+            }
+        break;
+    default:
+        break; // any other controller type keeps the last input
+    }
+
+    // Every look's animator is fed, the hidden ones too.
+    float moving = rb2D ? rb2D->Velocity().Length() : 0.0f;
+    if (const CharacterSelect* looks = so.characterSelected.Get())
+        for (const auto& a : looks->animator)
+            if (ew::Animator* animator = a.Get()) {
+                animator->SetFloat("walkX", deltaX + moving);
+                animator->SetFloat("walkY", deltaY + moving);
+            }
+
+    // Face the side the held weapon aims at.
+    const WeaponSelect* holder = so.weaponSelect.Get();
+    ew::GameObject* look = m_objChar.Get();
+    if (!holder || !look) return;
+    for (const auto& w : so.weapons) {
+        const Weapon* weapon = w.Get();
+        if (!weapon || weapon->gameObject().name != holder->currentUsedWeapon) continue;
+        look->SetLocalScale(weapon->sendInfoMovement ? ew::Vec3{-1, 1, 1} : ew::Vec3{1, 1, 1});
+    }
+}
+
+void Movement::OnPhysicsTick() {
+    ew::GameObject& self = gameObject();
+    ew::Vec3 p = self.Position();
+    // Written every step, also inside the arena: z is held at 0.
+    self.SetPosition({std::clamp(p.x, minClamp, maxClamp), std::clamp(p.y, minClamp, maxClamp), 0});
+    // Any non-zero input moves at exactly `speed`; only the walk parameters see its size.
+    ew::Vec2 d = ew::Vec2{deltaX, deltaY}.Normalized();
+    if (rb2D) rb2D->SetVelocity(d * speed);
+}
+
+} // namespace game

@@ -1,0 +1,123 @@
+#include "weapons/Projectiles.h"
+
+#include "enemies/Enemy.h"
+#include "engine/Format.h"
+#include "engine/Log.h"
+#include "engine/World.h"
+#include "flow/GameManager.h"
+#include "player/Cam.h"
+
+namespace game {
+
+namespace {
+
+/// Spawns an explosion copy at `at` with no rotation, hands it its damage and radius, and
+/// schedules its end.
+void SpawnExplosion(ew::World& world, const ew::Template& explode, ew::Vec3 at, float damageAmount,
+                    float radius, float destTime) {
+    ew::GameObject* blast = world.Spawn(explode, at, 0);
+    if (!blast) return;
+    if (Explosion* e = blast->GetComponent<Explosion>()) {
+        e->damageAmount = damageAmount;
+        e->radius = radius;
+    }
+    world.Destroy(blast, destTime);
+}
+
+void LogHit(float damageAmount) { ew::log::Info("Hit Enemy : " + ew::FormatFloat(damageAmount)); }
+
+} // namespace
+
+// ---------------------------------------------------------------- Bullet
+
+void Bullet::Describe(ew::TypeInfo<Bullet>& t) {
+    t.Field("speed", &Bullet::speed)
+        .Field("damageAmount", &Bullet::damageAmount)
+        .Field("destTime", &Bullet::destTime)
+        .Field("radius", &Bullet::radius)
+        .Field("Explode", &Bullet::Explode)
+        .Field("isExplosion", &Bullet::isExplosion)
+        .State("gameManager", &Bullet::gameManager);
+}
+
+void Bullet::OnFirstTick() { gameManager = scene().FindObjectOfType<GameManager>(); }
+
+void Bullet::OnPhysicsTick() {
+    // Straight along its own up axis: the rotation of the muzzle it left.
+    gameObject().TranslateUp(speed * StepDelta());
+}
+
+void Bullet::OnTriggerContact(ew::Collider& other) {
+    ew::GameObject& hit = other.gameObject();
+    if (hit.tag == "Enemy") {
+        if (isExplosion) return Blast();
+        ew::GameObject& self = gameObject();
+        if (GameManager* gm = gameManager.Get())
+            world().Spawn(gm->PSE.p_blood, self.Position(), self.Rotation());
+        if (Enemy* enemy = hit.GetComponent<Enemy>()) enemy->GetDamage(damageAmount);
+        LogHit(damageAmount);
+        // Removed only at the end of the frame: a second enemy touched in the same step is hit too.
+        world().Destroy(&self);
+    } else if (hit.tag == "Object") {
+        if (isExplosion) return Blast();
+        ew::log::Info("Obj");
+        world().Destroy(&gameObject());
+    }
+    // Anything else (the player, pickups, other bullets) is flown through.
+}
+
+void Bullet::Blast() {
+    SpawnExplosion(world(), Explode, gameObject().Position(), damageAmount, radius, destTime);
+    world().Destroy(&gameObject());
+}
+
+// ---------------------------------------------------------------- Bomb
+
+void Bomb::Describe(ew::TypeInfo<Bomb>& t) {
+    t.Field("timeExplode", &Bomb::timeExplode)
+        .Field("damageAmount", &Bomb::damageAmount)
+        .Field("radius", &Bomb::radius)
+        .Field("destTime", &Bomb::destTime)
+        .Field("Explode", &Bomb::Explode)
+        .Field("shakeForce", &Bomb::shakeForce)
+        .Field("shakeTimer", &Bomb::shakeTimer)
+        .State("gameManager", &Bomb::gameManager);
+}
+
+void Bomb::OnFirstTick() { gameManager = scene().FindObjectOfType<GameManager>(); }
+
+void Bomb::OnFrameTick() {
+    if (timeExplode <= 0) {
+        SpawnExplosion(world(), Explode, gameObject().Position(), damageAmount, radius, destTime);
+        if (GameManager* gm = gameManager.Get())
+            if (Cam* cam = gm->scriptedObject.camera.Get()) cam->ShakeCamera(shakeForce, shakeTimer);
+        world().Destroy(&gameObject());
+        // Once: the object goes at the end of this frame.
+        SetEnabled(false);
+    }
+    timeExplode -= FrameDelta();
+}
+
+// ---------------------------------------------------------------- Explosion
+
+void Explosion::Describe(ew::TypeInfo<Explosion>& t) {
+    t.Field("damageAmount", &Explosion::damageAmount)
+        .Field("radius", &Explosion::radius)
+        .Field("smokeExplosionEffect", &Explosion::smokeExplosionEffect);
+}
+
+void Explosion::OnFirstTick() {
+    // The smoke removes itself; it is not this component's to destroy.
+    world().Spawn(smokeExplosionEffect, gameObject().Position(), 0);
+    if (ew::CircleCollider2D* area = gameObject().GetComponent<ew::CircleCollider2D>())
+        area->SetRadius(radius);
+}
+
+void Explosion::OnTriggerOverlap(ew::Collider& other) {
+    ew::GameObject& hit = other.gameObject();
+    if (hit.tag != "Enemy") return;
+    if (Enemy* enemy = hit.GetComponent<Enemy>()) enemy->GetDamage(damageAmount);
+    LogHit(damageAmount);
+}
+
+} // namespace game

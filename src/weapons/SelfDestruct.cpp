@@ -1,0 +1,11 @@
+#include "weapons/SelfDestruct.h"
+
+#include "engine/World.h"
+
+namespace game {
+
+void SelfDestruct::Describe(ew::TypeInfo<SelfDestruct>& t) { t.Field("lifetime", &SelfDestruct::lifetime); }
+
+void SelfDestruct::OnFirstTick() { world().Destroy(&gameObject(), lifetime); }
+
+} // namespace game
