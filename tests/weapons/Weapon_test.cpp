@@ -253,3 +253,19 @@ TEST_F(TouchWeapon, TheAimStickTurnsTheWeaponAndFiresEvenASingleWeaponWhileHeld)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TouchWeapon, AStickListWithoutTheAimStickReadsNoInput) {
+    ew::AudioSource* effects = f->w.Get<ew::AudioSource>("/Game");
+    uint32_t plays = effects->PlayCount();
+    ew::GameObject* pistol = f->w.Obj("/Player/Weapons/Pistol");
+    float rest = pistol->Rotation();
+    f->Gm()->scriptedObject.joystick.resize(1);
+    f->Stick("Aim")->OnPointerDown(playfield::At(980, 200));
+    f->Steps(60);
+    EXPECT_EQ(pistol->Rotation(), rest);
+    EXPECT_EQ(effects->PlayCount(), plays);
+}
+
+} // namespace
