@@ -155,11 +155,19 @@ public:
     UI uI;
     ew::Asset<DataManager> dataManager;
 
+    /// Switches the run by act word: "Play", "Pause", "GameOver", "Resume", "Shop", "Replay", "Quit";
+    /// any other word shows the screen of that name under uI.UIprt.
     void ChangeUI(std::string act);
+    /// Shows the shop page named `select_m` under uI.UIprtShop and hides the others.
     void ChangeUIShop(std::string select_m);
+    /// Enables (true) or disables (false) the gameplay group: movement, character, weapon selection,
+    /// item and enemy spawners, every weapon, and the components of every object tagged "Enemy".
     void enablingMainScript(bool state);
+    /// Reads the save file into dataManager (item counts, balances, bought flags).
     void Load();
+    /// Writes the save file from dataManager.
     void Save();
+    /// Asks the ad adapter for a rewarded ad (its reward arrives later, if ever), then saves.
     void OnRewardPlay();
 
     static void Describe(ew::TypeInfo<GameManager>& t);
@@ -172,6 +180,10 @@ private:
     void SystemEvent();
     void EventUI();
     void OnRewardedAdSuccess();
+
+    // Set when this run's tally has awarded its coins and gems; later "GameOver" requests (an enemy
+    // bullet still in flight) must not start it again and award twice.
+    bool tallyClosed = false;
 };
 
 } // namespace game

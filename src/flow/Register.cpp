@@ -2,11 +2,13 @@
 
 #include "engine/Reflection.h"
 #include "flow/CardShop.h"
+#include "flow/GameManager.h"
 #include "flow/Scene.h"
 
 namespace game {
 
 void RegisterFlowTypes(ew::TypeRegistry& types) {
+    types.Add<GameManager>("GameManager");
     types.Add<CardShop>("CardShop");
     types.Add<Scene>("Scene");
     types.Add<UISwitch>("UISwitch");

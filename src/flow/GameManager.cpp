@@ -1,0 +1,505 @@
+#include "flow/GameManager.h"
+
+#include "ads/AdsManager.h"
+#include "data/SaveLoadManager.h"
+#include "enemies/Enemy.h"
+#include "enemies/OriginalEnemy.h"
+#include "enemies/ShootEnemy.h"
+#include "enemies/Waves.h"
+#include "engine/Format.h"
+#include "engine/Math.h"
+#include "engine/Scene.h"
+#include "engine/World.h"
+#include "flow/CardShop.h"
+#include "items/Spawning.h"
+#include "player/Cam.h"
+#include "player/Character.h"
+#include "player/CharacterSelect.h"
+#include "player/Joystick.h"
+#include "player/Movement.h"
+#include "weapons/Weapon.h"
+#include "weapons/WeaponSelect.h"
+
+#include <climits>
+#include <cmath>
+#include <vector>
+
+namespace game {
+
+namespace {
+
+// Float to int by truncation toward zero, held inside the int range (a NaN counts as 0), so a
+// damaged save or a script's huge score cannot make the conversion undefined.
+int TruncateToInt(float f) {
+    if (std::isnan(f)) return 0;
+    if (f >= 2147483648.0f) return INT_MAX;
+    if (f <= -2147483648.0f) return INT_MIN;
+    return static_cast<int>(f);
+}
+
+// One tally counter step toward `target` by at most `step`, computed in single precision and
+// truncated. Far above 2^24 a float step can round back to where it started; the counter then steps
+// in whole numbers instead, so the tally never stalls.
+int CountUp(int value, int target, float step) {
+    int next = TruncateToInt(ew::MoveTowards(static_cast<float>(value), static_cast<float>(target), step));
+    if (next <= value) {
+        long long whole = static_cast<long long>(value) + static_cast<long long>(step);
+        next = whole >= target ? target : static_cast<int>(whole);
+    }
+    return next;
+}
+
+// Balances and gains saturate instead of wrapping around.
+int AddClamped(int a, int b) {
+    long long sum = static_cast<long long>(a) + b;
+    if (sum > INT_MAX) return INT_MAX;
+    if (sum < INT_MIN) return INT_MIN;
+    return static_cast<int>(sum);
+}
+
+void Write(const ew::CompRef<ew::Text>& label, std::string text) {
+    if (ew::Text* t = label.Get()) t->SetText(std::move(text));
+}
+
+void SetObjectActive(const ew::ObjRef& obj, bool active) {
+    if (ew::GameObject* o = obj.Get()) o->SetActive(active);
+}
+
+template <class T>
+void EnableRef(const ew::CompRef<T>& ref, bool state) {
+    if (T* c = ref.Get()) c->SetEnabled(state);
+}
+
+// Shows the children of `parent` named `name` and hides every other child.
+void ShowOnlyChild(const ew::ObjRef& parent, const std::string& name) {
+    ew::GameObject* p = parent.Get();
+    if (!p) return;
+    // A copy: activating a child runs its load steps, which may add objects.
+    std::vector<ew::GameObject*> children = p->Children();
+    for (ew::GameObject* child : children) child->SetActive(child->name == name);
+}
+
+std::string Plain(int v) { return ew::FormatInt(v); }
+
+// The equip state of a bought weapon or character.
+std::string EquipText(bool isEquip) { return isEquip ? "Unequiped" : "Equip"; }
+
+// Card i of `cards` for row i, or null when the group is shorter than its table or the card is gone.
+CardShop* CardAt(const std::vector<ew::CompRef<CardShop>>& cards, size_t i) {
+    return i < cards.size() ? cards[i].Get() : nullptr;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- description
+
+void GameManager::ParticleSystemEffects::Describe(ew::TypeInfo<ParticleSystemEffects>& t) {
+    t.Field("p_blood", &ParticleSystemEffects::p_blood);
+}
+
+void GameManager::AudioClips::Describe(ew::TypeInfo<AudioClips>& t) {
+    t.Field("MusicPlay", &AudioClips::MusicPlay)
+        .Field("poof", &AudioClips::poof)
+        .Field("Gameover", &AudioClips::Gameover)
+        .Field("Congratulation", &AudioClips::Congratulation)
+        .Field("coin", &AudioClips::coin)
+        .Field("bgAudioSource", &AudioClips::bgAudioSource)
+        .Field("bgEffects", &AudioClips::bgEffects);
+}
+
+void GameManager::ShopUI::Items::Describe(ew::TypeInfo<Items>& t) { t.Field("cardShop", &Items::cardShop); }
+void GameManager::ShopUI::WeaponsShop::Describe(ew::TypeInfo<WeaponsShop>& t) {
+    t.Field("cardShop", &WeaponsShop::cardShop);
+}
+void GameManager::ShopUI::CharacterShop::Describe(ew::TypeInfo<CharacterShop>& t) {
+    t.Field("cardShop", &CharacterShop::cardShop);
+}
+void GameManager::ShopUI::TopUpShop::Describe(ew::TypeInfo<TopUpShop>& t) {
+    t.Field("cardShop", &TopUpShop::cardShop);
+}
+
+void GameManager::ShopUI::Describe(ew::TypeInfo<ShopUI>& t) {
+    t.Field("coin", &ShopUI::coin)
+        .Field("gems", &ShopUI::gems)
+        .Field("items", &ShopUI::items)
+        .Field("weaponsShop", &ShopUI::weaponsShop)
+        .Field("characterShop", &ShopUI::characterShop)
+        .Field("topUpShop", &ShopUI::topUpShop);
+}
+
+void GameManager::ScriptedObject::Describe(ew::TypeInfo<ScriptedObject>& t) {
+    t.Field("movement", &ScriptedObject::movement)
+        .Field("character", &ScriptedObject::character)
+        .Field("weaponSelect", &ScriptedObject::weaponSelect)
+        .Field("characterSelected", &ScriptedObject::characterSelected)
+        .Field("spawnEnemy", &ScriptedObject::spawnEnemy)
+        .Field("weapons", &ScriptedObject::weapons)
+        .Field("joystick", &ScriptedObject::joystick)
+        .Field("camera", &ScriptedObject::camera)
+        .Field("si", &ScriptedObject::si)
+        .Field("levelManager", &ScriptedObject::levelManager)
+        .Field("adsManager", &ScriptedObject::adsManager);
+}
+
+void GameManager::PlayingSystem::GVRScoreCounting::Describe(ew::TypeInfo<GVRScoreCounting>& t) {
+    t.Field("scoreCount", &GVRScoreCounting::scoreCount)
+        .Field("enemiesKillCount", &GVRScoreCounting::enemiesKillCount)
+        .Field("coinGet", &GVRScoreCounting::coinGet)
+        .Field("diamondGet", &GVRScoreCounting::diamondGet)
+        .Field("m_enemiesKill", &GVRScoreCounting::m_enemiesKill)
+        .Field("levelCount", &GVRScoreCounting::levelCount)
+        .Field("levelFloatCount", &GVRScoreCounting::levelFloatCount)
+        .Field("isCountingScoreLast", &GVRScoreCounting::isCountingScoreLast)
+        .Field("ButtonFromGVR", &GVRScoreCounting::ButtonFromGVR)
+        .Field("fillLevelImage", &GVRScoreCounting::fillLevelImage)
+        .Field("medalImage", &GVRScoreCounting::medalImage)
+        .Field("enemiesKilledText", &GVRScoreCounting::enemiesKilledText)
+        .Field("scoreText", &GVRScoreCounting::scoreText)
+        .Field("highScoreText", &GVRScoreCounting::highScoreText)
+        .Field("coinGetText", &GVRScoreCounting::coinGetText)
+        .Field("diamondGetText", &GVRScoreCounting::diamondGetText)
+        .Field("levelText", &GVRScoreCounting::levelText)
+        .Field("medalText", &GVRScoreCounting::medalText)
+        .Field("coinLastText", &GVRScoreCounting::coinLastText);
+}
+
+void GameManager::PlayingSystem::Describe(ew::TypeInfo<PlayingSystem>& t) {
+    // maxCount, onCount, score, isCount, isSoundGameover, rate and maxRate are kept with the scene
+    // like the rest: the scene sets the countdown's length and a fresh run's zero state.
+    t.Field("UICount", &PlayingSystem::UICount)
+        .Field("levelUI", &PlayingSystem::levelUI)
+        .Field("fillLevel", &PlayingSystem::fillLevel)
+        .Field("maxCount", &PlayingSystem::maxCount)
+        .Field("onCount", &PlayingSystem::onCount)
+        .Field("score", &PlayingSystem::score)
+        .Field("highscoreAchievement", &PlayingSystem::highscoreAchievement)
+        .Field("isCount", &PlayingSystem::isCount)
+        .Field("isSoundGameover", &PlayingSystem::isSoundGameover)
+        .Field("rate", &PlayingSystem::rate)
+        .Field("maxRate", &PlayingSystem::maxRate)
+        .Field("GVRSC", &PlayingSystem::GVRSC);
+}
+
+void GameManager::UI::PlayerUI::Describe(ew::TypeInfo<PlayerUI>& t) {
+    t.Field("HealthBar", &PlayerUI::HealthBar)
+        .Field("spriteMedal", &PlayerUI::spriteMedal)
+        .Field("stringMedal", &PlayerUI::stringMedal)
+        .Field("coinPlay", &PlayerUI::coinPlay)
+        .Field("scorePlay", &PlayerUI::scorePlay)
+        .Field("textHealthPlay", &PlayerUI::textHealthPlay);
+}
+
+void GameManager::UI::WeaponUI::Describe(ew::TypeInfo<WeaponUI>& t) {
+    t.Field("icon", &WeaponUI::icon).Field("fillWeapon", &WeaponUI::fillWeapon);
+}
+
+void GameManager::UI::ItemsUI::Describe(ew::TypeInfo<ItemsUI>& t) { t.Field("Count", &ItemsUI::Count); }
+
+void GameManager::UI::Describe(ew::TypeInfo<UI>& t) {
+    t.Field("UIprt", &UI::UIprt)
+        .Field("UIprtShop", &UI::UIprtShop)
+        .Field("playerUI", &UI::playerUI)
+        .Field("weaponUI", &UI::weaponUI)
+        .Field("itemsUI", &UI::itemsUI);
+}
+
+void GameManager::Describe(ew::TypeInfo<GameManager>& t) {
+    t.Field("PSE", &GameManager::PSE)
+        .Field("audioClips", &GameManager::audioClips)
+        .Field("shopUI", &GameManager::shopUI)
+        .Field("scriptedObject", &GameManager::scriptedObject)
+        .Field("playingSystem", &GameManager::playingSystem)
+        .Field("uI", &GameManager::uI)
+        .Field("dataManager", &GameManager::dataManager)
+        .State("tallyClosed", &GameManager::tallyClosed)
+        .Operation("ChangeUI", &GameManager::ChangeUI)
+        .Operation("ChangeUIShop", &GameManager::ChangeUIShop)
+        .Operation("enablingMainScript", &GameManager::enablingMainScript)
+        .Operation("Load", &GameManager::Load)
+        .Operation("Save", &GameManager::Save)
+        .Operation("OnRewardPlay", &GameManager::OnRewardPlay);
+}
+
+// ---------------------------------------------------------------- moments
+
+void GameManager::OnLoadStep() {
+    scriptedObject.characterSelected = scene().FindObjectOfType<CharacterSelect>();
+    scriptedObject.camera = scene().FindObjectOfType<Cam>();
+    scriptedObject.si = gameObject().GetComponent<SpawnItem>();
+    scriptedObject.spawnEnemy = gameObject().GetComponent<SpawnEnemy>();
+    playingSystem.isCount = true;
+}
+
+void GameManager::OnFirstTick() {
+    ChangeUI("Start");
+    enablingMainScript(false);
+    Load();
+}
+
+void GameManager::OnFrameTick() {
+    SystemEvent();
+    EventUI();
+}
+
+// ---------------------------------------------------------------- screens
+
+void GameManager::ChangeUI(std::string act) {
+    ew::AudioSource* music = audioClips.bgAudioSource.Get();
+    ew::AudioSource* effects = audioClips.bgEffects.Get();
+    if (act == "Play") {
+        if (music) {
+            music->clip = audioClips.MusicPlay;
+            music->Play();
+        }
+        enablingMainScript(true);
+        SelectUI("Play");
+    } else if (act == "Pause") {
+        if (music) music->Pause();
+        world().time.timeScale = 0;
+        enablingMainScript(false);
+        SelectUI("Pause");
+    } else if (act == "GameOver") {
+        if (music) music->Stop();
+        if (!playingSystem.isSoundGameover) {
+            if (effects) {
+                effects->clip = audioClips.Gameover;
+                effects->Play();
+            }
+            playingSystem.isSoundGameover = true;
+        }
+        // A closed tally has paid out already; only a run that has not been tallied starts it.
+        if (!tallyClosed) playingSystem.GVRSC.isCountingScoreLast = true;
+        SelectUI("GameOver");
+        enablingMainScript(false);
+    } else if (act == "Resume") {
+        if (music) music->Play();
+        world().time.timeScale = 1;
+        enablingMainScript(true);
+        SelectUI("Play");
+    } else if (act == "Shop") {
+        SelectUI("Shop");
+    } else if (act == "Replay") {
+        if (AdsManager* ads = scriptedObject.adsManager.Get()) ads->HideBannerAd();
+        Save();
+        world().LoadScene("PlayScene");
+    } else if (act == "Quit") {
+        world().Quit();
+    } else {
+        SelectUI(act);
+    }
+}
+
+void GameManager::SelectUI(const std::string& select_m) { ShowOnlyChild(uI.UIprt, select_m); }
+
+void GameManager::ChangeUIShop(std::string select_m) { ShowOnlyChild(uI.UIprtShop, select_m); }
+
+void GameManager::enablingMainScript(bool state) {
+    EnableRef(scriptedObject.movement, state);
+    EnableRef(scriptedObject.character, state);
+    EnableRef(scriptedObject.weaponSelect, state);
+    EnableRef(scriptedObject.si, state);
+    EnableRef(scriptedObject.spawnEnemy, state);
+    for (const ew::CompRef<Weapon>& weapon : scriptedObject.weapons) EnableRef(weapon, state);
+    for (ew::GameObject* enemy : scene().FindAllWithTag("Enemy")) {
+        if (Enemy* e = enemy->GetComponent<Enemy>()) e->SetEnabled(state);
+        if (OriginalEnemy* o = enemy->GetComponent<OriginalEnemy>()) o->SetEnabled(state);
+        if (ShootEnemy* s = enemy->GetComponent<ShootEnemy>()) s->SetEnabled(state);
+    }
+}
+
+// ---------------------------------------------------------------- countdown and tally
+
+void GameManager::SystemEvent() {
+    PlayingSystem& ps = playingSystem;
+    PlayingSystem::GVRScoreCounting& gv = ps.GVRSC;
+    DataManager* data = dataManager.get();
+
+    // Countdown.
+    if (ps.isCount) {
+        if (ps.rate < ps.maxRate) {
+            ps.rate += FrameDelta();
+        } else if (ps.onCount < ps.maxCount) {
+            ps.onCount += 1;
+            ps.rate = 0;
+        } else {
+            ChangeUI("Play");
+            ps.isCount = false;
+        }
+    }
+
+    // Tally: score, then kills, then one level bar at a time; each frame does the first stage that
+    // still has work, and a finished stage only pins its counter on the way through.
+    if (gv.isCountingScoreLast) {
+        if (gv.scoreCount < ps.score) {
+            gv.scoreCount = CountUp(gv.scoreCount, ps.score, 15.0f);
+        } else {
+            gv.scoreCount = ps.score;
+            if (gv.m_enemiesKill < gv.enemiesKillCount) {
+                gv.m_enemiesKill = CountUp(gv.m_enemiesKill, gv.enemiesKillCount, 1.0f);
+            } else {
+                gv.m_enemiesKill = gv.enemiesKillCount;
+                LevelManager* levels = scriptedObject.levelManager.Get();
+                int level = levels ? levels->level : 0;
+                if (gv.levelCount > level) {
+                    gv.levelFloatCount = 50;
+                    if (data) {
+                        data->shopData.coin = AddClamped(data->shopData.coin, gv.coinGet);
+                        data->shopData.diamond = AddClamped(data->shopData.diamond, gv.diamondGet);
+                        if (ps.score >= data->shopData.score) {
+                            if (ew::AudioSource* effects = audioClips.bgEffects.Get()) {
+                                effects->clip = audioClips.Congratulation;
+                                effects->Play();
+                            }
+                        }
+                        SaveLoadManager::SavePlayer(*data);
+                    }
+                    gv.isCountingScoreLast = false;
+                    tallyClosed = true;
+                } else if (gv.levelFloatCount < 50) {
+                    gv.levelFloatCount = ew::MoveTowards(gv.levelFloatCount, 50.0f, 25.0f * FrameDelta());
+                } else {
+                    gv.coinGet = AddClamped(gv.coinGet, 50);
+                    gv.diamondGet = AddClamped(gv.diamondGet, 1);
+                    gv.levelCount = AddClamped(gv.levelCount, 1);
+                    gv.levelFloatCount = 0;
+                }
+            }
+        }
+    }
+
+    // Display.
+    if (data) Write(gv.coinLastText, ew::FormatInt(data->shopData.coin, 7));
+    bool shown = !gv.isCountingScoreLast;
+    if (ew::Text* medalText = gv.medalText.Get()) medalText->gameObject().SetActive(shown);
+    if (ew::Image* medalImage = gv.medalImage.Get()) medalImage->gameObject().SetActive(shown);
+    if (ew::Image* fill = gv.fillLevelImage.Get()) fill->SetFillAmount(gv.levelFloatCount / 50.0f);
+    SetObjectActive(gv.ButtonFromGVR, shown);
+    if (Cam* cam = scriptedObject.camera.Get())
+        if (auto* listener = cam->gameObject().GetComponentInChildren<ew::AudioListener>())
+            listener->SetEnabled(!(data && data->isMute));
+}
+
+// ---------------------------------------------------------------- texts and shop cards
+
+void GameManager::EventUI() {
+    PlayingSystem& ps = playingSystem;
+    PlayingSystem::GVRScoreCounting& gv = ps.GVRSC;
+    DataManager* data = dataManager.get();
+
+    Write(gv.levelText, "Level " + Plain(AddClamped(gv.levelCount, 1)));
+    if (Character* character = scriptedObject.character.Get())
+        Write(uI.playerUI.textHealthPlay,
+              ew::FormatFloat(character->curHealth) + " / " + ew::FormatFloat(character->maxHealth));
+    if (data) {
+        Write(shopUI.coin, ew::FormatInt(data->shopData.coin, 6));
+        Write(shopUI.gems, ew::FormatInt(data->shopData.diamond, 6));
+    }
+    Write(gv.enemiesKilledText, ew::FormatInt(gv.m_enemiesKill, 4));
+    Write(ps.UICount, Plain(AddClamped(ps.onCount, 1)));
+    Write(gv.coinGetText, ew::FormatInt(gv.coinGet, 5));
+    Write(gv.diamondGetText, ew::FormatInt(gv.diamondGet, 5));
+    if (data && data->shopData.score < ps.score) data->shopData.score = ps.score;
+    Write(uI.playerUI.scorePlay, "SCORE " + ew::FormatInt(ps.score, 6));
+    Write(gv.scoreText, ew::FormatInt(gv.scoreCount, 6));
+    if (data) {
+        Write(uI.playerUI.coinPlay, ew::FormatInt(data->shopData.coin, 6));
+        Write(gv.highScoreText, ew::FormatInt(data->shopData.score, 6));
+    }
+
+    // Medal: the reached threshold with the highest index decides. Pictures and names missing from
+    // short arrays are left as they are.
+    const std::vector<int>& thresholds = ps.highscoreAchievement;
+    for (size_t i = 0; i < thresholds.size(); ++i) {
+        if (ps.score < thresholds[i]) continue;
+        if (i < uI.playerUI.spriteMedal.size())
+            if (ew::Image* medal = gv.medalImage.Get()) medal->sprite = uI.playerUI.spriteMedal[i];
+        if (i < uI.playerUI.stringMedal.size()) Write(gv.medalText, uI.playerUI.stringMedal[i]);
+    }
+
+    if (!data) return;
+    const DataManager::ShopData& shop = data->shopData;
+
+    // Shop cards: a group with no cards is skipped; rows past the end of a short group are not shown.
+    if (!shopUI.topUpShop.cardShop.empty()) {
+        for (size_t i = 0; i < shop.gemsCoinShop.size(); ++i) {
+            CardShop* card = CardAt(shopUI.topUpShop.cardShop, i);
+            if (!card) continue;
+            const auto& row = shop.gemsCoinShop[i];
+            Write(card->textTitle, row.title);
+            if (row.isDiamond)
+                Write(card->textPrice, Plain(row.price) + " Gems");
+            else if (row.isRealMoney)
+                Write(card->textPrice, "Rp. " + Plain(row.price));
+        }
+    }
+    if (!shopUI.items.cardShop.empty()) {
+        for (size_t i = 0; i < shop.items.size(); ++i) {
+            CardShop* card = CardAt(shopUI.items.cardShop, i);
+            if (!card) continue;
+            const auto& row = shop.items[i];
+            Write(card->textPrice, Plain(row.price));
+            Write(card->textCount, Plain(row.count) + " / " + Plain(row.maxCount));
+            Write(card->textTitle, row.name);
+        }
+    }
+    if (!shopUI.weaponsShop.cardShop.empty()) {
+        for (size_t i = 0; i < shop.weaponsShop.size(); ++i) {
+            CardShop* card = CardAt(shopUI.weaponsShop.cardShop, i);
+            if (!card) continue;
+            const auto& row = shop.weaponsShop[i];
+            if (!row.isBuy) {
+                if (row.isDiamond)
+                    Write(card->textPrice, Plain(row.price) + " GEMS");
+                else if (row.isRealMoney)
+                    Write(card->textPrice, "Rp. " + Plain(row.price));
+                else
+                    Write(card->textPrice, Plain(row.price) + " COIN");
+            } else {
+                Write(card->textPrice, EquipText(row.isEquip));
+            }
+            Write(card->textTitle, row.name);
+        }
+    }
+    if (!shopUI.characterShop.cardShop.empty()) {
+        for (size_t i = 0; i < shop.characterShop.size(); ++i) {
+            CardShop* card = CardAt(shopUI.characterShop.cardShop, i);
+            if (!card) continue;
+            const auto& row = shop.characterShop[i];
+            if (!row.isBuy)
+                Write(card->textPrice, Plain(row.price) + (row.isDiamond ? " GEMS" : " COIN"));
+            else
+                Write(card->textPrice, EquipText(row.isEquip));
+            Write(card->textTitle, row.name);
+        }
+    }
+}
+
+// ---------------------------------------------------------------- save file and rewarded ad
+
+void GameManager::Load() {
+    if (DataManager* data = dataManager.get()) SaveLoadManager::Load(*data);
+}
+
+void GameManager::Save() {
+    if (DataManager* data = dataManager.get()) SaveLoadManager::SavePlayer(*data);
+}
+
+void GameManager::OnRewardPlay() {
+    // Through a handle: an ad that finishes after this scene is gone grants nothing and calls nothing.
+    ew::CompRef<GameManager> self(this);
+    std::function<void()> reward = [self] {
+        if (GameManager* gm = self.Get()) gm->OnRewardedAdSuccess();
+    };
+    if (AdsManager* ads = scriptedObject.adsManager.Get()) ads->PlayRewardedAd(std::move(reward));
+    Save();
+}
+
+void GameManager::OnRewardedAdSuccess() {
+    if (DataManager* data = dataManager.get()) data->shopData.coin = AddClamped(data->shopData.coin, 200);
+    if (ew::AudioSource* effects = audioClips.bgEffects.Get()) {
+        effects->clip = audioClips.coin;
+        effects->Play();
+    }
+}
+
+} // namespace game
