@@ -1,9 +1,10 @@
 #include "game/Registry.h"
 
 #include "engine/Reflection.h"
+#include "shop/ShopManager.h"
 
 namespace game {
 
-void RegisterShopTypes(ew::TypeRegistry&) {}
+void RegisterShopTypes(ew::TypeRegistry& types) { types.Add<ShopManager>("ShopManager"); }
 
 } // namespace game

@@ -1,6 +1,10 @@
 #pragma once
 // The shop screen's buttons: exchanging gems for coins, buying consumables, buying and equipping
 // characters and weapons. Every change is saved.
+//
+// Each operation walks its whole table and decides every row with the given name on its own, each
+// change followed by its own save. A balance affords a price when it is at least the price. A
+// refused press changes, logs and saves nothing. The shop cards show the change from the next frame.
 
 #include "engine/Object.h"
 #include "engine/Reflection.h"
@@ -10,12 +14,21 @@
 namespace game {
 
 class GameManager;
+struct DataManager;
 
 class ShopManager final : public ew::Component {
 public:
+    /// Top-up offers named `name`: an exchange (isDiamond) pays `price` gems for `value` coins; a
+    /// real-money offer only logs "Get Storage".
     void BuyCG(std::string name);
+    /// Items named `act`: one more unit for `price` coins while `count` is below `maxCount`.
     void BuyItem(std::string act);
+    /// Characters named `m_name`: buys one not owned (gems when isDiamond, else coins; buying does
+    /// not equip), equips one owned and not equipped (shows its look, un-equips the other owned
+    /// characters, records selectedCharacter), does nothing for one equipped.
     void BuyCharacter(std::string m_name);
+    /// Weapons named `m_name`: like BuyCharacter; equipping makes it the held default weapon,
+    /// records nameWeaponSelect and un-equips every other weapon, owned or not.
     void BuyWeapons(std::string m_name);
     static void Describe(ew::TypeInfo<ShopManager>& t);
 
@@ -23,6 +36,8 @@ private:
     void OnFirstTick() override;
     void DeequipCharacter(const std::string& m_name);
     void DeequipWeapons(const std::string& m_name);
+    /// The player data, reached afresh through the run controller; null without one.
+    DataManager* PlayerData() const;
     ew::CompRef<GameManager> gameManager;
 };
 

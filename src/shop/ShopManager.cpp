@@ -1,0 +1,143 @@
+#include "shop/ShopManager.h"
+
+#include "data/DataManager.h"
+#include "data/SaveLoadManager.h"
+#include "engine/Log.h"
+#include "engine/World.h"
+#include "flow/GameManager.h"
+#include "player/CharacterSelect.h"
+#include "weapons/WeaponSelect.h"
+
+#include <limits>
+
+namespace game {
+
+namespace {
+
+using ShopData = DataManager::ShopData;
+
+bool Affords(int balance, int price) { return balance >= price; }
+
+int AddSaturated(int a, int b) {
+    long long sum = static_cast<long long>(a) + b;
+    if (sum > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+    if (sum < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+    return static_cast<int>(sum);
+}
+
+/// Takes `price` from the balance that pays for the row (gems when isDiamond, else coins) and marks
+/// the row owned. False when that balance falls short.
+template <class Row>
+bool Purchase(ShopData& shop, Row& row) {
+    int& balance = row.isDiamond ? shop.diamond : shop.coin;
+    if (!Affords(balance, row.price)) return false;
+    row.isBuy = true;
+    balance -= row.price;
+    return true;
+}
+
+} // namespace
+
+void ShopManager::Describe(ew::TypeInfo<ShopManager>& t) {
+    t.Operation("BuyCG", &ShopManager::BuyCG)
+        .Operation("BuyItem", &ShopManager::BuyItem)
+        .Operation("BuyCharacter", &ShopManager::BuyCharacter)
+        .Operation("BuyWeapons", &ShopManager::BuyWeapons);
+}
+
+void ShopManager::OnFirstTick() { gameManager = scene().FindObjectOfType<GameManager>(); }
+
+DataManager* ShopManager::PlayerData() const {
+    GameManager* gm = gameManager.Get();
+    return gm ? gm->dataManager.get() : nullptr;
+}
+
+void ShopManager::BuyCG(std::string name) {
+    DataManager* data = PlayerData();
+    if (!data) return;
+    ShopData& shop = data->shopData;
+    for (auto& row : shop.gemsCoinShop) {
+        if (row.name != name) continue;
+        if (row.isDiamond) {
+            // A row with both flags is an exchange.
+            if (!Affords(shop.diamond, row.price)) continue;
+            shop.coin = AddSaturated(shop.coin, row.value);
+            shop.diamond -= row.price;
+            SaveLoadManager::SavePlayer(*data);
+        } else if (row.isRealMoney) {
+            // There is no payment flow: the offer is only noted.
+            ew::log::Info("Get Storage");
+        }
+    }
+}
+
+void ShopManager::BuyItem(std::string act) {
+    DataManager* data = PlayerData();
+    if (!data) return;
+    ShopData& shop = data->shopData;
+    for (auto& row : shop.items) {
+        if (row.name != act) continue;
+        if (!Affords(shop.coin, row.price) || row.count >= row.maxCount) continue;
+        row.count += 1;
+        shop.coin -= row.price;
+        SaveLoadManager::SavePlayer(*data);
+    }
+}
+
+void ShopManager::BuyCharacter(std::string m_name) {
+    DataManager* data = PlayerData();
+    if (!data) return;
+    ShopData& shop = data->shopData;
+    CharacterSelect* looks = world().CurrentScene().FindObjectOfType<CharacterSelect>();
+    for (auto& row : shop.characterShop) {
+        if (row.name != m_name) continue;
+        if (!row.isBuy) {
+            // Buying does not equip; the next press does.
+            if (Purchase(shop, row)) SaveLoadManager::SavePlayer(*data);
+        } else if (!row.isEquip) {
+            // Without a look holder the choice is still recorded; only the look cannot change.
+            if (looks) looks->Select(m_name);
+            DeequipCharacter(m_name);
+            shop.selectedCharacter = m_name;
+            row.isEquip = true;
+            SaveLoadManager::SavePlayer(*data);
+        }
+    }
+}
+
+void ShopManager::BuyWeapons(std::string m_name) {
+    DataManager* data = PlayerData();
+    if (!data) return;
+    ShopData& shop = data->shopData;
+    WeaponSelect* holder = world().CurrentScene().FindObjectOfType<WeaponSelect>();
+    for (auto& row : shop.weaponsShop) {
+        if (row.name != m_name) continue;
+        if (!row.isBuy) {
+            // isRealMoney plays no part: a weapon not priced in gems is bought with coins.
+            if (Purchase(shop, row)) SaveLoadManager::SavePlayer(*data);
+        } else if (!row.isEquip) {
+            if (holder) holder->Select(m_name, 0, true);
+            DeequipWeapons(m_name);
+            shop.nameWeaponSelect = m_name;
+            row.isEquip = true;
+            SaveLoadManager::SavePlayer(*data);
+        }
+    }
+}
+
+void ShopManager::DeequipCharacter(const std::string& m_name) {
+    DataManager* data = PlayerData();
+    if (!data) return;
+    // An equipped row that is not owned keeps its flag.
+    for (auto& row : data->shopData.characterShop)
+        if (row.name != m_name && row.isEquip && row.isBuy) row.isEquip = false;
+}
+
+void ShopManager::DeequipWeapons(const std::string& m_name) {
+    DataManager* data = PlayerData();
+    if (!data) return;
+    for (auto& row : data->shopData.weaponsShop)
+        if (row.name != m_name) row.isEquip = false;
+}
+
+} // namespace game
