@@ -328,4 +328,55 @@ TEST(AdOverlay, DrawsTheBannerAndTheFullScreenAdWithItsProgressAndSkipButton) {
         << "the ad covers the banner";
 }
 
+TEST(AdOverlay, TheRendererDrawsItOverEveryFrame) {
+    test::TestWorld w(R"({"version": 1, "objects": []})");
+    auto owned = std::make_unique<LocalAdService>(ew::LocalAdOptions{false, 1.0f, 2.0f});
+    LocalAdService* ads = owned.get();
+    w.W().SetAds(std::move(owned));
+    ads->Initialize("3719245", false, false);
+    w.Frames(20, 0.05f);
+    ads->Show(kInter);
+    w.Frame(0.05f);
+    ew::OffscreenTarget target(static_cast<int>(w.W().screenSize.x), static_cast<int>(w.W().screenSize.y));
+    ASSERT_TRUE(target.Ok());
+    ew::Renderer renderer(w.W(), target.Renderer());
+    renderer.Draw();
+    ew::AdRect skip = LocalAdService::SkipButtonRect(w.W().screenSize);
+    EXPECT_TRUE(
+        Is(target.Pixel(static_cast<int>(skip.x + skip.w * 0.9f), static_cast<int>(skip.y + skip.h / 2)),
+           ew::adlook::kSkipButton));
+    EXPECT_TRUE(Is(target.Pixel(5, 5), ew::adlook::kBackdrop));
+}
+
+TEST(AdOverlay, TakesThePressesOfTheWindowWhileAnAdIsUp) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_Window* window = SDL_CreateWindow("ads", 0, 0, 1280, 720, 0);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    Service s;
+    s.Ready();
+    auto press = [&](Uint32 type, float x, float y) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.which = 0;
+        e.button.x = static_cast<int>(x);
+        e.button.y = static_cast<int>(y);
+        return ew::AdOverlayTakesEvent(&s.ads, e, window);
+    };
+    ew::AdRect skip = LocalAdService::SkipButtonRect({1280, 720});
+    float sx = skip.x + skip.w / 2, sy = skip.y + skip.h / 2;
+    EXPECT_FALSE(press(SDL_MOUSEBUTTONDOWN, sx, sy)) << "no ad up: the game's press";
+    s.ads.Show(kReward);
+    s.Steps(1);
+    s.rec.Take();
+    EXPECT_TRUE(press(SDL_MOUSEBUTTONDOWN, 640, 360));
+    EXPECT_FALSE(press(SDL_MOUSEBUTTONUP, 640, 360)) << "releases always reach the game";
+    EXPECT_EQ(s.ads.Showing(), kReward);
+    EXPECT_TRUE(press(SDL_MOUSEBUTTONDOWN, sx, sy));
+    s.Steps(1);
+    EXPECT_EQ(s.rec.Take(), (Lines{"Finish Rewarded_Android Skipped"}));
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
 } // namespace
