@@ -56,6 +56,7 @@ int RunHeadless(const Options& o) {
     ew::Content content(o.contentDir);
     ew::Settings settings;
     if (!LoadSettings(content, settings)) return 2;
+    if (!o.controls.empty()) settings.controls = o.controls;
     if (!o.dataDir.empty()) ew::storage::SetDataDir(o.dataDir);
 
     ew::TypeRegistry types;
@@ -120,9 +121,11 @@ int RunHeadless(const Options& o) {
             if (runner.Failed()) return 3;
             if (burst == 0) break; // the script has ended
         }
+        // Keep memory flat: the commands above have seen the lines of the frames before them, and
+        // expect-log after this burst sees the lines of these frames.
+        log.Clear();
         for (int i = 0; i < burst && !world.QuitRequested() && (limit < 0 || frame < limit); ++i, ++frame)
             world.Frame(o.frameDelta);
-        log.Clear(); // keep memory flat; expect-log sees the lines of the frames just run
     }
 
     if (renderer) {
@@ -168,6 +171,9 @@ int Main(int argc, char** argv) {
     cli.add_flag("--window", o.window,
                  "Open the window even with --frames, --seconds, --script or --screenshot");
     cli.add_flag("--fullscreen", o.fullscreen, "Start the window in full screen (F11 toggles)");
+    cli.add_option("--controls", o.controls,
+                   "Controls a run starts with: keyboard (and mouse) or touch (two sticks)")
+        ->check(CLI::IsMember({"keyboard", "touch"}));
     cli.add_option("--ads", o.ads, "Advertising service: local (ads served by the game) or off")
         ->check(CLI::IsMember({"local", "off"}));
     try {

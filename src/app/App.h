@@ -18,7 +18,8 @@ struct Options {
     std::string dataDir;
     std::string contentDir;
     std::string script;
-    std::string scene; ///< start scene; the settings' start scene when empty
+    std::string scene;    ///< start scene; the settings' start scene when empty
+    std::string controls; ///< "keyboard" or "touch": the controller type a run starts with; "" as authored
     bool dumpState = false;
     bool checkContent = false;
     bool quiet = false;

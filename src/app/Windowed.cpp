@@ -143,6 +143,7 @@ int RunWindowed(const Options& o) {
     ew::Content content(o.contentDir);
     ew::Settings settings;
     if (!LoadSettings(content, settings)) return 2;
+    if (!o.controls.empty()) settings.controls = o.controls;
     if (!o.dataDir.empty()) ew::storage::SetDataDir(o.dataDir);
     Script script;
     if (!ReadScript(o, script)) return 3;
