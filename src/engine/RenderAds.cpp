@@ -54,7 +54,7 @@ void DrawFullScreen(SDL_Renderer* r, const LocalAdService& ads, Vec2 size) {
     AdRect skip = LocalAdService::SkipButtonRect(size);
     Fill(r, adlook::kSkipButton, ToSdl(skip));
     // "Skip forward": a triangle against a bar.
-    float gx = skip.x + skip.w * 0.38f, gy = skip.y + skip.h * 0.5f, gh = skip.h * 0.28f;
+    float gx = skip.x + skip.w * 0.47f, gy = skip.y + skip.h * 0.5f, gh = skip.h * 0.28f;
     Triangle(r, adlook::kSkipGlyph, {gx - gh, gy - gh}, {gx + gh * 0.6f, gy}, {gx - gh, gy + gh});
     Fill(r, adlook::kSkipGlyph, {gx + gh * 0.7f, gy - gh, std::max(2.0f, gh * 0.35f), gh * 2});
 }
