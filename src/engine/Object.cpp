@@ -33,6 +33,7 @@ bool Component::IsActiveAndEnabled() const {
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
+    RefreshTicks();
     if (owner_ && owner_->GetScene().Live() && loaded_) owner_->GetScene().ReportActivation(this);
 }
 

@@ -117,8 +117,14 @@ private:
     virtual void OnLoadStep() {}
     virtual void OnFirstTick() {}
     // The default tick implementations switch themselves off, so the loop skips types that never tick.
-    virtual void OnFrameTick() { wantsFrame_ = false; }
-    virtual void OnPhysicsTick() { wantsPhysics_ = false; }
+    virtual void OnFrameTick() {
+        wantsFrame_ = false;
+        RefreshTicks();
+    }
+    virtual void OnPhysicsTick() {
+        wantsPhysics_ = false;
+        RefreshTicks();
+    }
     virtual void OnTriggerContact(Collider&) {}
     virtual void OnTriggerOverlap(Collider&) {}
     virtual void OnCollisionContact(Collider&) {}
@@ -139,6 +145,15 @@ private:
     bool dead_ = false;
     bool objectActive_ = false; // copy of the owner's active-in-hierarchy flag, for the tick loops
     bool activeSeen_ = false;   // last state reported through OnActivation
+    // The tick loops test one byte each: started, enabled, on an active object, alive, and a type
+    // that ticks. RefreshTicks recomputes them after any of those changes.
+    bool frameReady_ = false;
+    bool physicsReady_ = false;
+    void RefreshTicks() {
+        bool live = started_ && enabled_ && objectActive_ && !dead_;
+        frameReady_ = live && wantsFrame_;
+        physicsReady_ = live && wantsPhysics_;
+    }
 };
 
 /// A named node of a scene: tag, active flag, transform (position, rotation angles in degrees, scale;

@@ -82,6 +82,7 @@ Component* Scene::Attach(GameObject* obj, std::unique_ptr<Component> c, const Ty
     Component* raw = c.get();
     raw->owner_ = obj;
     raw->objectActive_ = obj->activeInHierarchy_;
+    raw->RefreshTicks();
     if (type) raw->type_ = type;
     if (!raw->type_) raw->type_ = world_->Types().Find(std::type_index(typeid(*raw)));
     obj->components_.push_back(std::move(c));
@@ -138,7 +139,10 @@ void Scene::PropagateActive(GameObject* obj, bool parentActive) {
     bool now = parentActive && obj->activeSelf_;
     if (now == obj->activeInHierarchy_) return;
     obj->activeInHierarchy_ = now;
-    for (auto& c : obj->components_) c->objectActive_ = now;
+    for (auto& c : obj->components_) {
+        c->objectActive_ = now;
+        c->RefreshTicks();
+    }
     if (live_ && obj->activated_) {
         for (size_t i = 0; i < obj->components_.size(); ++i) {
             Component* c = obj->components_[i].get();
@@ -161,6 +165,7 @@ void Scene::RunPendingFirstTicks() {
         if (c->dead_ || c->started_) continue;
         if (c->loaded_ && c->enabled_ && c->owner_->activeInHierarchy_) {
             c->started_ = true;
+            c->RefreshTicks();
             c->OnFirstTick();
         } else {
             waiting.push_back(c);
@@ -177,7 +182,7 @@ void Scene::FrameTicks() {
         // Components are scattered on the heap; fetching a few ahead hides most of the latency.
         if (i + 8 < n) __builtin_prefetch(components_[i + 8]);
         Component* c = components_[i];
-        if (c->wantsFrame_ && c->started_ && c->enabled_ && c->objectActive_ && !c->dead_) c->OnFrameTick();
+        if (c->frameReady_) c->OnFrameTick();
     }
 }
 
@@ -205,6 +210,7 @@ void Scene::Release(GameObject* obj) {
     for (GameObject* c : obj->children_) Release(c);
     for (auto& comp : obj->components_) {
         comp->dead_ = true;
+        comp->RefreshTicks();
         if (live_ && comp->activeSeen_) {
             comp->activeSeen_ = false;
             comp->OnActivation(false);
