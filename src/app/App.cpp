@@ -1,5 +1,6 @@
 #include "app/App.h"
 
+#include "app/Replay.h"
 #include "app/SaveTool.h"
 #include "app/Script.h"
 #include "app/Windowed.h"
@@ -92,6 +93,8 @@ int RunHeadless(const Options& o) {
     world.random.Seed(o.seed);
     world.SetAds(ew::MakeAdService(o.ads));
     if (!world.LoadSceneNow(o.scene.empty() ? settings.startScene : o.scene)) return 2;
+    RunTools* tools = o.tools.get();
+    if (tools) tools->Attach(world);
     // A screenshot is drawn offscreen by the software renderer at the reference resolution: no
     // display needed. The renderer watches from the first frame so interpolation has its history.
     std::unique_ptr<ew::OffscreenTarget> picture;
@@ -108,13 +111,16 @@ int RunHeadless(const Options& o) {
         limit = *o.frames;
     else if (o.seconds)
         limit = static_cast<long long>(std::ceil(*o.seconds / o.frameDelta - 1e-4));
-    else if (o.script.empty())
+    else if (o.script.empty() && !(tools && tools->EndsRun()))
         limit = o.screenshot.empty() ? 600 : 1;
 
     ScriptRunner runner(std::move(script), o.script, &log);
     long long frame = 0;
     bool scripted = !o.script.empty();
-    while (!world.QuitRequested() && (limit < 0 || frame < limit)) {
+    auto more = [&] {
+        return !world.QuitRequested() && (limit < 0 || frame < limit) && !(tools && tools->Done(world));
+    };
+    while (more()) {
         int burst = 1;
         if (scripted) {
             burst = runner.Advance(world, o.frameDelta);
@@ -124,10 +130,14 @@ int RunHeadless(const Options& o) {
         // Keep memory flat: the commands above have seen the lines of the frames before them, and
         // expect-log after this burst sees the lines of these frames.
         log.Clear();
-        for (int i = 0; i < burst && !world.QuitRequested() && (limit < 0 || frame < limit); ++i, ++frame)
-            world.Frame(o.frameDelta);
+        for (int i = 0; i < burst && more(); ++i, ++frame)
+            if (tools)
+                tools->Frame(world, o.frameDelta);
+            else
+                world.Frame(o.frameDelta);
     }
 
+    int code = tools ? tools->Finish(world) : 0;
     if (renderer) {
         renderer->Draw();
         std::string error;
@@ -145,7 +155,7 @@ int RunHeadless(const Options& o) {
         dump["hash"] = hash;
         std::cout << dump.dump(2) << "\n";
     }
-    return 0;
+    return code;
 }
 
 int Main(int argc, char** argv) {
@@ -176,11 +186,17 @@ int Main(int argc, char** argv) {
         ->check(CLI::IsMember({"keyboard", "touch"}));
     cli.add_option("--ads", o.ads, "Advertising service: local (ads served by the game) or off")
         ->check(CLI::IsMember({"local", "off"}));
+    cli.add_flag("--autoplay", o.autoplay,
+                 "A bot plays a run of the play scene and prints a summary at its end");
+    cli.add_option("--record", o.record, "Write the run's input (frame deltas and input calls) to FILE");
+    cli.add_option("--replay", o.replay,
+                   "Play back a recorded run (its seed, scene and input) and check its end state");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         return cli.exit(e);
     }
+    if (!RunTools::Make(o, o.tools)) return 3;
     if (o.contentDir.empty()) o.contentDir = DefaultContentDir(argc > 0 ? argv[0] : nullptr);
     bool headless = o.headless || o.checkContent || o.dumpState ||
                     (!o.window && (!o.script.empty() || o.frames || o.seconds || !o.screenshot.empty()));

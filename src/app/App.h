@@ -4,10 +4,13 @@
 #include "engine/World.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
 namespace app {
+
+class RunTools;
 
 struct Options {
     bool headless = false;
@@ -26,7 +29,11 @@ struct Options {
     std::string screenshot; ///< PNG of the last frame (after `frames`, default 1 when headless)
     bool window = false;    ///< run frames, seconds or a script in the window instead of headless
     bool fullscreen = false;
-    std::string ads = "local"; ///< the advertising service: "local" or "off" (nothing ever ready)
+    std::string ads = "local";       ///< the advertising service: "local" or "off" (nothing ever ready)
+    bool autoplay = false;           ///< the bot plays (Autoplay.h)
+    std::string record;              ///< write the run's input to this file (Replay.h)
+    std::string replay;              ///< feed the input of this recording instead
+    std::shared_ptr<RunTools> tools; ///< made from the three above by Main (Replay.h); null for none
 };
 
 /// Reads content/settings.json; false with errors logged when it is bad.

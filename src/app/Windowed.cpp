@@ -1,5 +1,6 @@
 #include "app/Windowed.h"
 
+#include "app/Replay.h"
 #include "app/Script.h"
 #include "engine/AdsLocal.h"
 #include "engine/Audio.h"
@@ -187,6 +188,8 @@ int RunWindowed(const Options& o) {
         world.SetAds(ew::MakeAdService(o.ads));
         OpenAudioDevice(world.Audio());
         if (!world.LoadSceneNow(o.scene.empty() ? settings.startScene : o.scene)) return 2;
+        RunTools* tools = o.tools.get();
+        if (tools) tools->Attach(world);
         ew::Renderer renderer(world, sdl.renderer);
         InputFeed feed(sdl.window, sdl.renderer, world.GetInput());
         ScriptRunner runner(std::move(script), o.script, &log);
@@ -200,8 +203,15 @@ int RunWindowed(const Options& o) {
         bool running = true;
         while (running && !world.QuitRequested()) {
             SDL_Event e;
-            while (SDL_PollEvent(&e))
-                if (!ew::AdOverlayTakesEvent(world.Ads(), e, sdl.window) && !feed.Handle(e)) running = false;
+            while (SDL_PollEvent(&e)) {
+                if (tools && tools->OwnsInput()) { // the bot or the replay plays: only closing counts
+                    if (e.type == SDL_QUIT ||
+                        (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE))
+                        running = false;
+                } else if (!ew::AdOverlayTakesEvent(world.Ads(), e, sdl.window) && !feed.Handle(e)) {
+                    running = false;
+                }
+            }
             if (!running) break;
             if (scripted && burst == 0) {
                 burst = runner.Advance(world, o.frameDelta);
@@ -218,14 +228,18 @@ int RunWindowed(const Options& o) {
             int w = 0, h = 0;
             SDL_GetRendererOutputSize(sdl.renderer, &w, &h);
             if (w > 0 && h > 0) world.screenSize = {static_cast<float>(w), static_cast<float>(h)};
-            world.Frame(static_cast<float>(dt));
+            if (tools)
+                tools->Frame(world, static_cast<float>(dt));
+            else
+                world.Frame(static_cast<float>(dt));
             if (burst > 0) --burst;
             log.Clear();
             ++frame;
             elapsed += dt;
 
             renderer.Draw();
-            bool finished = (o.frames && frame >= *o.frames) || (o.seconds && elapsed >= *o.seconds);
+            bool finished = (o.frames && frame >= *o.frames) || (o.seconds && elapsed >= *o.seconds) ||
+                            (tools && tools->Done(world));
             if (finished && !o.screenshot.empty()) {
                 std::string error;
                 if (!ew::SaveRendererPng(sdl.renderer, o.screenshot, error)) {
@@ -240,6 +254,10 @@ int RunWindowed(const Options& o) {
                 double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
                 if (spent < 1.0 / 240) SDL_Delay(static_cast<uint32_t>((1.0 / 240 - spent) * 1000));
             }
+        }
+        if (tools) {
+            int finished = tools->Finish(world);
+            if (code == 0) code = finished;
         }
     }
     return code;

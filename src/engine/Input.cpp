@@ -14,12 +14,19 @@ std::string Input::Lower(std::string_view s) {
 }
 
 void Input::KeyDown(std::string_view key) {
+    auto feeding = Report({InputCall::Kind::KeyDown, std::string(key)});
     std::string k = Lower(key);
     if (heldNow_.insert(k).second) pressedSeen_.insert(std::move(k));
 }
 
 void Input::KeyUp(std::string_view key) {
+    auto feeding = Report({InputCall::Kind::KeyUp, std::string(key)});
     if (auto it = heldNow_.find(Lower(key)); it != heldNow_.end()) heldNow_.erase(it);
+}
+
+Input::Feeding Input::Report(InputCall call) {
+    if (feeding_++ == 0 && onFeed) onFeed(call);
+    return Feeding{feeding_};
 }
 
 void Input::Push(PointerRecord r) {
@@ -35,11 +42,13 @@ void Input::Push(PointerRecord r) {
 }
 
 void Input::PointerMove(Vec2 screen) {
+    auto feeding = Report({InputCall::Kind::PointerMove, {}, 0, 0, screen});
     pointerNow_ = screen;
     Push({PointerRecord::Kind::Move, kMouse, 0, screen});
 }
 
 void Input::PointerDown(int button) {
+    auto feeding = Report({InputCall::Kind::PointerDown, {}, button});
     if (button < 0 || button >= kButtons) return;
     buttonNow_[button] = true;
     downSeen_[button] = true;
@@ -47,6 +56,7 @@ void Input::PointerDown(int button) {
 }
 
 void Input::PointerUp(int button) {
+    auto feeding = Report({InputCall::Kind::PointerUp, {}, button});
     if (button < 0 || button >= kButtons) return;
     if (!buttonNow_[button]) return; // an up without its down (focus came back with the button held)
     buttonNow_[button] = false;
@@ -55,6 +65,7 @@ void Input::PointerUp(int button) {
 }
 
 void Input::TouchDown(int64_t finger, Vec2 screen) {
+    auto feeding = Report({InputCall::Kind::TouchDown, {}, 0, finger, screen});
     if (std::any_of(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.finger == finger; }))
         TouchUp(finger, screen); // a lost lift: end the old touch first
     int id = 1;
@@ -71,6 +82,7 @@ void Input::TouchDown(int64_t finger, Vec2 screen) {
 }
 
 void Input::TouchMove(int64_t finger, Vec2 screen) {
+    auto feeding = Report({InputCall::Kind::TouchMove, {}, 0, finger, screen});
     auto it =
         std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.finger == finger; });
     if (it == touches_.end()) return;
@@ -79,6 +91,7 @@ void Input::TouchMove(int64_t finger, Vec2 screen) {
 }
 
 void Input::TouchUp(int64_t finger, Vec2 screen) {
+    auto feeding = Report({InputCall::Kind::TouchUp, {}, 0, finger, screen});
     auto it =
         std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.finger == finger; });
     if (it == touches_.end()) return;
@@ -94,6 +107,7 @@ void Input::TouchUp(int64_t finger, Vec2 screen) {
 }
 
 void Input::ReleaseAll() {
+    auto feeding = Report({InputCall::Kind::ReleaseAll});
     while (!touches_.empty()) {
         Vec2 at = pointerNow_;
         for (const PointerRecord& r : pending_)

@@ -15,6 +15,7 @@
 #include "Math.h"
 
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -31,6 +32,26 @@ struct PointerRecord {
     int pointerId = 0; ///< 0 the mouse, 1 and up a touch point
     int button = 0;    ///< mouse button (0 left, 1 right, 2 middle); 0 for touches
     Vec2 position;     ///< screen pixels, (0, 0) at the top-left corner, y down
+};
+
+/// One feeding call of Input (KeyDown ... ReleaseAll), as `Input::onFeed` reports it.
+struct InputCall {
+    enum class Kind {
+        KeyDown,
+        KeyUp,
+        PointerMove,
+        PointerDown,
+        PointerUp,
+        TouchDown,
+        TouchMove,
+        TouchUp,
+        ReleaseAll
+    };
+    Kind kind = Kind::PointerMove;
+    std::string key;    ///< KeyDown, KeyUp: the key name as fed
+    int button = 0;     ///< PointerDown, PointerUp
+    int64_t finger = 0; ///< TouchDown, TouchMove, TouchUp
+    Vec2 position;      ///< PointerMove and the touches: screen pixels
 };
 
 class Input {
@@ -62,6 +83,12 @@ public:
     /// was an input event.
     bool HandleSdlEvent(const SDL_Event& e, Vec2 windowToScreen, Vec2 screenSize);
 
+    /// Observes feeding (recorders of runs): called with each call of KeyDown ... ReleaseAll as it
+    /// arrives, before it takes effect, so feeding the reported calls again in order gives the same
+    /// input. Calls made from inside another (the releases of ReleaseAll, the end of a lost touch in
+    /// TouchDown) are not reported; the calls HandleSdlEvent makes are.
+    std::function<void(const InputCall&)> onFeed;
+
     /// Called by the world at the start of each frame: this frame's state becomes what was fed since
     /// the last frame (held keys and buttons, edges, the pointer position, the pointer events).
     void BeginFrame();
@@ -92,6 +119,13 @@ private:
         int pointerId;
     };
     void Push(PointerRecord r);
+    /// Reports the outermost feeding call to onFeed; the returned guard marks its extent.
+    struct Feeding {
+        int& depth;
+        ~Feeding() { --depth; }
+    };
+    Feeding Report(InputCall call);
+    int feeding_ = 0; // depth of feeding calls, so nested ones are not reported twice
     static std::string Lower(std::string_view s);
 
     // Fed since the last frame began.

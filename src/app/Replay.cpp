@@ -1,0 +1,435 @@
+#include "app/Replay.h"
+
+#include "app/Autoplay.h"
+#include "engine/Inspect.h"
+#include "engine/Log.h"
+#include "engine/World.h"
+
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string_view>
+
+namespace app {
+
+namespace {
+
+using Kind = ew::InputCall::Kind;
+
+constexpr const char* kMagic = "edgewave replay 1";
+constexpr size_t kMaxFileBytes = size_t{1} << 30;
+constexpr size_t kMaxLine = 4096;
+constexpr float kMaxDelta = 10.0f;      // seconds; the world clamps long frames anyway
+constexpr float kMaxCoordinate = 1e6f;  // pixels
+constexpr float kMaxScreen = 16384.0f;  // pixels
+constexpr double kAutoplayCap = 3600.0; // game seconds an unlimited autoplay run may last
+
+struct CallName {
+    Kind kind;
+    const char* name;
+};
+constexpr CallName kCallNames[] = {
+    {Kind::KeyDown, "key-down"},         {Kind::KeyUp, "key-up"},         {Kind::PointerMove, "pointer-move"},
+    {Kind::PointerDown, "pointer-down"}, {Kind::PointerUp, "pointer-up"}, {Kind::TouchDown, "touch-down"},
+    {Kind::TouchMove, "touch-move"},     {Kind::TouchUp, "touch-up"},     {Kind::ReleaseAll, "release-all"},
+};
+
+const char* NameOf(Kind kind) {
+    for (const CallName& c : kCallNames)
+        if (c.kind == kind) return c.name;
+    return "?";
+}
+
+std::string Number(float v) {
+    char buf[32];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
+}
+
+template <class T>
+bool ParseNumber(std::string_view s, T& out) {
+    if (s.empty()) return false;
+    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+bool ParseFloat(std::string_view s, float& out, float limit) {
+    return ParseNumber(s, out) && std::isfinite(out) && std::fabs(out) <= limit;
+}
+
+std::vector<std::string_view> Words(std::string_view line) {
+    std::vector<std::string_view> words;
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && line[i] == ' ') ++i;
+        size_t j = i;
+        while (j < line.size() && line[j] != ' ') ++j;
+        if (j > i) words.push_back(line.substr(i, j - i));
+        i = j;
+    }
+    return words;
+}
+
+bool KeyNameOk(std::string_view k) {
+    if (k.empty() || k.size() > 32) return false;
+    for (char c : k)
+        if (static_cast<unsigned char>(c) <= ' ' || static_cast<unsigned char>(c) >= 127) return false;
+    return true;
+}
+
+bool HashOk(std::string_view h) {
+    return h.size() == 16 && h.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+
+} // namespace
+
+std::string FormatReplay(const Replay& r) {
+    std::ostringstream out;
+    out << kMagic << "\n"
+        << "seed " << r.seed << "\n"
+        << "scene " << r.scene << "\n"
+        << "controls " << (r.controls.empty() ? "-" : r.controls) << "\n"
+        << "ads " << r.ads << "\n";
+    for (const ReplayFrame& f : r.frames) {
+        if (f.screen) out << "screen " << Number(f.screen->x) << " " << Number(f.screen->y) << "\n";
+        for (const ew::InputCall& c : f.calls) {
+            out << NameOf(c.kind);
+            switch (c.kind) {
+            case Kind::KeyDown:
+            case Kind::KeyUp:
+                out << " " << c.key;
+                break;
+            case Kind::PointerMove:
+                out << " " << Number(c.position.x) << " " << Number(c.position.y);
+                break;
+            case Kind::PointerDown:
+            case Kind::PointerUp:
+                out << " " << c.button;
+                break;
+            case Kind::TouchDown:
+            case Kind::TouchMove:
+            case Kind::TouchUp:
+                out << " " << c.finger << " " << Number(c.position.x) << " " << Number(c.position.y);
+                break;
+            case Kind::ReleaseAll:
+                break;
+            }
+            out << "\n";
+        }
+        out << "frame " << Number(f.delta) << "\n";
+    }
+    out << "end " << r.frames.size() << " " << r.hash << "\n";
+    return out.str();
+}
+
+bool ParseReplay(const std::string& text, const std::string& file, Replay& out, std::string& error) {
+    out = Replay{};
+    int lineNo = 0;
+    auto fail = [&](const std::string& why) {
+        error = file + ":" + std::to_string(lineNo) + ": " + why;
+        return false;
+    };
+    bool seenSeed = false, seenScene = false, seenControls = false, seenAds = false, ended = false;
+    bool inFrames = false;
+    ReplayFrame current;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t eol = text.find('\n', pos);
+        if (eol == std::string::npos) eol = text.size();
+        std::string_view line(text.data() + pos, eol - pos);
+        pos = eol + 1;
+        ++lineNo;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (line.size() > kMaxLine)
+            return fail("line longer than " + std::to_string(kMaxLine) + " characters");
+        if (line.find('\0') != std::string_view::npos) return fail("not a text line");
+        if (lineNo == 1) {
+            if (line != kMagic)
+                return fail("not an edgewave replay (expected \"" + std::string(kMagic) + "\")");
+            continue;
+        }
+        std::vector<std::string_view> w = Words(line);
+        if (w.empty()) continue;
+        if (ended) return fail("text after the end line");
+        std::string_view verb = w[0];
+        auto args = [&](size_t n) { return w.size() == n + 1; };
+        auto header = [&](bool& seen) {
+            if (inFrames) return fail("\"" + std::string(verb) + "\" after the first frame");
+            if (seen) return fail("second \"" + std::string(verb) + "\" line");
+            if (!args(1)) return fail("\"" + std::string(verb) + "\" takes one value");
+            seen = true;
+            return true;
+        };
+        if (verb == "seed") {
+            if (!header(seenSeed)) return false;
+            if (!ParseNumber(w[1], out.seed)) return fail("bad seed \"" + std::string(w[1]) + "\"");
+        } else if (verb == "scene") {
+            if (!header(seenScene)) return false;
+            out.scene = std::string(w[1]);
+        } else if (verb == "controls") {
+            if (!header(seenControls)) return false;
+            if (w[1] != "-" && w[1] != "keyboard" && w[1] != "touch")
+                return fail("controls must be -, keyboard or touch");
+            out.controls = w[1] == "-" ? "" : std::string(w[1]);
+        } else if (verb == "ads") {
+            if (!header(seenAds)) return false;
+            if (w[1] != "local" && w[1] != "off") return fail("ads must be local or off");
+            out.ads = std::string(w[1]);
+        } else if (verb == "end") {
+            if (!args(2)) return fail("\"end\" takes the frame count and the state hash");
+            size_t frames = 0;
+            if (!ParseNumber(w[1], frames)) return fail("bad frame count \"" + std::string(w[1]) + "\"");
+            if (frames != out.frames.size())
+                return fail("the end line counts " + std::to_string(frames) + " frames, the file holds " +
+                            std::to_string(out.frames.size()));
+            if (!HashOk(w[2])) return fail("bad state hash \"" + std::string(w[2]) + "\"");
+            if (!current.calls.empty() || current.screen) return fail("input after the last frame");
+            out.hash = std::string(w[2]);
+            ended = true;
+        } else {
+            if (!seenSeed || !seenScene || !seenControls || !seenAds)
+                return fail("the start (seed, scene, controls, ads) must come before the frames");
+            inFrames = true;
+            if (verb == "frame") {
+                if (!args(1)) return fail("\"frame\" takes the frame's delta");
+                if (!ParseFloat(w[1], current.delta, kMaxDelta) || current.delta < 0)
+                    return fail("bad frame delta \"" + std::string(w[1]) + "\"");
+                out.frames.push_back(std::move(current));
+                current = ReplayFrame{};
+            } else if (verb == "screen") {
+                ew::Vec2 s;
+                if (!args(2) || !ParseFloat(w[1], s.x, kMaxScreen) || !ParseFloat(w[2], s.y, kMaxScreen) ||
+                    s.x < 1 || s.y < 1)
+                    return fail("\"screen\" takes a width and a height in pixels");
+                current.screen = s;
+            } else {
+                const CallName* name = nullptr;
+                for (const CallName& c : kCallNames)
+                    if (verb == c.name) name = &c;
+                if (!name) return fail("unknown entry \"" + std::string(verb) + "\"");
+                ew::InputCall call;
+                call.kind = name->kind;
+                bool ok = true;
+                switch (call.kind) {
+                case Kind::KeyDown:
+                case Kind::KeyUp:
+                    ok = args(1) && KeyNameOk(w[1]);
+                    if (ok) call.key = std::string(w[1]);
+                    break;
+                case Kind::PointerMove:
+                    ok = args(2) && ParseFloat(w[1], call.position.x, kMaxCoordinate) &&
+                         ParseFloat(w[2], call.position.y, kMaxCoordinate);
+                    break;
+                case Kind::PointerDown:
+                case Kind::PointerUp:
+                    ok = args(1) && ParseNumber(w[1], call.button) && call.button >= 0 &&
+                         call.button < ew::Input::kButtons;
+                    break;
+                case Kind::TouchDown:
+                case Kind::TouchMove:
+                case Kind::TouchUp:
+                    ok = args(3) && ParseNumber(w[1], call.finger) &&
+                         ParseFloat(w[2], call.position.x, kMaxCoordinate) &&
+                         ParseFloat(w[3], call.position.y, kMaxCoordinate);
+                    break;
+                case Kind::ReleaseAll:
+                    ok = args(0);
+                    break;
+                }
+                if (!ok) return fail("bad \"" + std::string(verb) + "\" line");
+                current.calls.push_back(std::move(call));
+            }
+        }
+    }
+    if (lineNo == 0) return fail("empty file");
+    if (!ended) return fail("no end line: the file is cut short");
+    return true;
+}
+
+void FeedCall(ew::Input& input, const ew::InputCall& c) {
+    switch (c.kind) {
+    case Kind::KeyDown:
+        input.KeyDown(c.key);
+        break;
+    case Kind::KeyUp:
+        input.KeyUp(c.key);
+        break;
+    case Kind::PointerMove:
+        input.PointerMove(c.position);
+        break;
+    case Kind::PointerDown:
+        input.PointerDown(c.button);
+        break;
+    case Kind::PointerUp:
+        input.PointerUp(c.button);
+        break;
+    case Kind::TouchDown:
+        input.TouchDown(c.finger, c.position);
+        break;
+    case Kind::TouchMove:
+        input.TouchMove(c.finger, c.position);
+        break;
+    case Kind::TouchUp:
+        input.TouchUp(c.finger, c.position);
+        break;
+    case Kind::ReleaseAll:
+        input.ReleaseAll();
+        break;
+    }
+}
+
+std::string RunHash(const ew::World& world) {
+    ew::json dump = ew::DumpScene(world.CurrentScene());
+    dump["frame"] = world.time.frame;
+    dump["time"] = world.time.time;
+    return ew::StateHash(dump);
+}
+
+// ---------------------------------------------------------------- RunTools
+
+RunTools::~RunTools() = default;
+
+bool RunTools::Make(Options& o, std::shared_ptr<RunTools>& out) {
+    out.reset();
+    if (!o.autoplay && o.record.empty() && o.replay.empty()) return true;
+    if (!o.replay.empty() && o.autoplay) {
+        ew::log::Error("--replay feeds the recorded input in place of the bot: give --replay or --autoplay");
+        return false;
+    }
+    if (!o.replay.empty() && !o.script.empty()) {
+        ew::log::Error(
+            "--replay feeds the recorded input; a script would feed more: give --replay or --script");
+        return false;
+    }
+    std::shared_ptr<RunTools> tools(new RunTools);
+    if (!o.replay.empty()) {
+        std::error_code ec;
+        auto size = std::filesystem::file_size(o.replay, ec);
+        std::ifstream in(o.replay, std::ios::binary);
+        if (ec || !in) {
+            ew::log::Error("cannot read replay " + o.replay);
+            return false;
+        }
+        if (size > kMaxFileBytes) {
+            ew::log::Error("replay " + o.replay + " is larger than any recording");
+            return false;
+        }
+        std::stringstream ss;
+        ss << in.rdbuf();
+        std::string error;
+        if (!ParseReplay(ss.str(), o.replay, tools->replay_, error)) {
+            ew::log::Error("damaged replay " + error);
+            return false;
+        }
+        tools->replaying_ = true;
+        tools->replayPath_ = o.replay;
+        o.seed = tools->replay_.seed;
+        o.scene = tools->replay_.scene;
+        o.controls = tools->replay_.controls;
+        o.ads = tools->replay_.ads;
+    }
+    if (o.autoplay) {
+        if (o.scene.empty()) o.scene = "PlayScene";
+        tools->autoplay_ = std::make_unique<Autoplay>();
+    }
+    if (!o.record.empty()) {
+        if (o.record == o.replay) {
+            ew::log::Error("--record would overwrite the replay it plays: give another file");
+            return false;
+        }
+        std::ofstream probe(o.record, std::ios::app);
+        if (!probe) {
+            ew::log::Error("cannot write the recording " + o.record);
+            return false;
+        }
+        tools->recording_ = true;
+        tools->recordPath_ = o.record;
+        tools->record_.seed = o.seed;
+        tools->record_.scene = o.scene;
+        tools->record_.controls = o.controls;
+        tools->record_.ads = o.ads;
+    }
+    out = std::move(tools);
+    return true;
+}
+
+void RunTools::Attach(ew::World& world) {
+    world_ = &world;
+    // The start scene may be the settings' default: record the one that actually runs.
+    if (recording_) {
+        record_.scene = world.CurrentScene().Name();
+        world.GetInput().onFeed = [this](const ew::InputCall& call) { current_.calls.push_back(call); };
+    }
+}
+
+void RunTools::Frame(ew::World& world, float delta) {
+    if (replaying_) {
+        if (next_ >= replay_.frames.size()) return;
+        const ReplayFrame& f = replay_.frames[next_++];
+        if (f.screen) world.screenSize = *f.screen;
+        for (const ew::InputCall& call : f.calls) FeedCall(world.GetInput(), call);
+        delta = f.delta;
+    } else if (autoplay_) {
+        autoplay_->BeforeFrame(world);
+    }
+    if (recording_) {
+        if (!(world.screenSize == recordedScreen_)) {
+            current_.screen = world.screenSize;
+            recordedScreen_ = world.screenSize;
+        }
+        current_.delta = delta;
+        record_.frames.push_back(std::move(current_));
+        current_ = ReplayFrame{};
+    }
+    auto start = std::chrono::steady_clock::now();
+    world.Frame(delta);
+    costs_.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    if (autoplay_) autoplay_->Observe(world);
+}
+
+bool RunTools::Done(const ew::World& world) const {
+    if (replaying_ && next_ >= replay_.frames.size()) return true;
+    if (autoplay_ && (autoplay_->RunOver() || world.time.time >= kAutoplayCap)) return true;
+    return false;
+}
+
+int RunTools::Finish(ew::World& world) {
+    world.GetInput().onFeed = nullptr;
+    world_ = nullptr;
+    std::string hash = RunHash(world);
+    int code = 0;
+    if (autoplay_) std::cout << FormatSummary(autoplay_->Summary(world, costs_)) << std::flush;
+    if (replaying_) {
+        double median = 0, p99 = 0;
+        FrameCostFigures(costs_, median, p99);
+        char cost[80];
+        std::snprintf(cost, sizeof cost, "frame cost median %.3f ms, 99th percentile %.3f ms", median, p99);
+        if (next_ < replay_.frames.size()) {
+            std::cout << "replay " << replayPath_ << ": stopped after " << next_ << " of "
+                      << replay_.frames.size() << " frames, state hash " << hash << "; " << cost << "\n";
+        } else if (hash == replay_.hash) {
+            std::cout << "replay " << replayPath_ << ": " << next_ << " frames, state hash " << hash
+                      << " as recorded; " << cost << "\n";
+        } else {
+            ew::log::Error("replay " + replayPath_ + " ended in state " + hash + ", the recorded run in " +
+                           replay_.hash + " (the content, the save or the build differs)");
+            code = 7;
+        }
+    }
+    if (recording_) {
+        record_.hash = hash;
+        std::ofstream out(recordPath_, std::ios::binary | std::ios::trunc);
+        out << FormatReplay(record_);
+        out.close();
+        if (!out) {
+            ew::log::Error("cannot write the recording " + recordPath_);
+            if (code == 0) code = 5;
+        }
+    }
+    return code;
+}
+
+} // namespace app
