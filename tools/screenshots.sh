@@ -1,0 +1,49 @@
+#!/bin/sh
+# Regenerates the screenshots of docs/screenshots/ headless (no display needed): the menu, play with
+# enemies and pickups on screen (the autoplay bot plays a seeded run), the shop, and the game-over
+# tally of a played run. Every picture comes from a fixed seed, frame delta and input, so the same
+# build and content draw the same pictures.
+#
+#   tools/screenshots.sh [path/to/edgewave]      (default: build/test/edgewave, built if missing)
+set -eu
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+exe=${1:-"$root/build/test/edgewave"}
+if [ ! -x "$exe" ]; then
+    cmake -S "$root" -B "$root/build/test" >/dev/null
+    cmake --build "$root/build/test" -j"$(nproc)" --target edgewave >/dev/null
+fi
+out="$root/docs/screenshots"
+mkdir -p "$out"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT INT TERM
+
+shoot() { # NAME ARGS...: one headless run into docs/screenshots/NAME.png, with a fresh save
+    name=$1
+    shift
+    rm -rf "$work/data"
+    "$exe" --headless --quiet --ads off --data-dir "$work/data" --screenshot "$out/$name.png" "$@" >/dev/null
+    echo "$out/$name.png"
+}
+
+# The menu, a moment after it opens.
+shoot menu --scene Menu --frames 30
+
+# Play: 40 s into a seeded run, a wave in progress and pickups lying about.
+shoot play --autoplay --seed 2 --frames 2400
+
+# The shop, opened from play.
+cat >"$work/shop.txt" <<'SCRIPT'
+wait 240
+call /Controller#GameManager.ChangeUI Shop
+wait 20
+SCRIPT
+shoot shop --scene PlayScene --seed 2 --script "$work/shop.txt"
+
+# The game-over tally of a run of a minute, drawn when the tally has closed.
+cat >"$work/gameover.txt" <<'SCRIPT'
+wait 3600
+call /Controller#GameManager.ChangeUI GameOver
+wait 3600
+SCRIPT
+shoot gameover --autoplay --seed 2 --script "$work/gameover.txt"
