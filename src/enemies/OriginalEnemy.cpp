@@ -3,6 +3,7 @@
 #include "enemies/Enemy.h"
 #include "engine/Math.h"
 #include "engine/Scene.h"
+#include "game/Arena.h"
 #include "player/Character.h"
 
 namespace game {
@@ -27,6 +28,9 @@ void OriginalEnemy::OnFirstTick() {
 }
 
 void OriginalEnemy::OnPhysicsTick() {
+    // Enemies enter from outside the view; near a wall that can be outside the arena, where bullets
+    // cannot reach them. Like the player, they are kept inside it.
+    ClampToArena(gameObject());
     ew::GameObject* player = target.Get();
     if (!player) return; // no player in the scene: nothing to walk at
     const float dt = StepDelta();

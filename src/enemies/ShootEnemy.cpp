@@ -6,6 +6,7 @@
 #include "engine/Math.h"
 #include "engine/Scene.h"
 #include "engine/World.h"
+#include "game/Arena.h"
 #include "player/Character.h"
 
 namespace game {
@@ -64,6 +65,9 @@ void ShootEnemy::OnFirstTick() {
 }
 
 void ShootEnemy::OnPhysicsTick() {
+    // Kept inside the arena like the player: a shooter backing off, or placed outside a wall, would
+    // otherwise fire from where no bullet reaches it, and its wave could never be cleared.
+    ClampToArena(gameObject());
     if (isShooting) return;
     ew::GameObject* player = target.Get();
     if (!player) return;
@@ -77,11 +81,13 @@ void ShootEnemy::OnPhysicsTick() {
         if (body) body->SetBool("walk", true);
         ew::Vec2 next = ew::MoveTowards(here, there, step);
         self.SetPosition({next.x, next.y, 0});
+        ClampToArena(self);
     } else if (d < nv.distance - 0.2f) {
         if (body) body->SetBool("walk", true);
         // A negative step backs away along the line through both; coinciding positions stay put.
         ew::Vec2 next = ew::MoveTowards(here, there, -step);
         self.SetPosition({next.x, next.y, 0});
+        ClampToArena(self);
     } else {
         if (body) body->SetBool("walk", false);
     }

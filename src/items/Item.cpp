@@ -6,6 +6,7 @@
 #include "engine/UiComponents.h"
 #include "engine/World.h"
 #include "flow/GameManager.h"
+#include "game/Arena.h"
 #include "player/Character.h"
 #include "player/Movement.h"
 #include "weapons/WeaponSelect.h"
@@ -17,8 +18,6 @@ namespace game {
 
 namespace {
 
-constexpr float kArenaMin = -31;
-constexpr float kArenaMax = 31;
 constexpr float kSoundObjectLife = 1.5f; // seconds the sound object outlives the taken pickup
 constexpr float kFadeRate = 5;           // fraction of the alpha lost per second of step time
 constexpr float kRiseSpeed = 1.5f;       // world units per second
@@ -63,11 +62,7 @@ void Item::OnFirstTick() {
         audioSource = sound->GetComponent<ew::AudioSource>();
 }
 
-void Item::OnPhysicsTick() {
-    ew::Vec3 p = gameObject().Position();
-    gameObject().SetPosition(
-        {std::clamp(p.x, kArenaMin, kArenaMax), std::clamp(p.y, kArenaMin, kArenaMax), 0});
-}
+void Item::OnPhysicsTick() { ClampToArena(gameObject()); }
 
 void Item::OnFrameTick() {
     if (Eff.timeDelay > 0) Eff.timeDelay -= FrameDelta();

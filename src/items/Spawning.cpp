@@ -4,6 +4,7 @@
 #include "engine/Render2D.h"
 #include "engine/Scene.h"
 #include "engine/World.h"
+#include "game/Arena.h"
 #include "items/Item.h"
 
 #include <algorithm>
@@ -11,15 +12,8 @@
 namespace game {
 
 namespace {
-constexpr float kArenaMin = -31;
-constexpr float kArenaMax = 31;
 constexpr float kDropDelay = 0.4f; // seconds a released pickup cannot be taken
 constexpr float kThrow = 3.35f;    // largest impulse per axis of a coin crate's pickups
-
-void ClampToArena(ew::GameObject& obj) {
-    ew::Vec3 p = obj.Position();
-    obj.SetPosition({std::clamp(p.x, kArenaMin, kArenaMax), std::clamp(p.y, kArenaMin, kArenaMax), 0});
-}
 } // namespace
 
 // ---------------------------------------------------------------- SpawnItem

@@ -77,6 +77,20 @@ INSTANTIATE_TEST_SUITE_P(Distances, KeepDistance,
                                            BandCase{5.1f, 0.25f, true}, BandCase{-5.5f, -0.25f, true},
                                            BandCase{0, 0, true} /* on the player: nowhere to back off to */));
 
+// Placed outside the arena, or backing off against its edge, a shooter stays inside [-31, 31], where
+// the player's bullets reach it.
+TEST(Shooter, StaysInsideTheArena) {
+    struct Case {
+        float playerX, shooterX, expectedX;
+    } cases[] = {{30, 40, 31}, {-28, -45, -31}, {29.5f, 31, 31}};
+    for (const Case& c : cases) {
+        auto w = Range(c.playerX, 0, 100);
+        w->Obj("/Shooter")->SetPosition({c.shooterX, 0, 0});
+        w->Frames(3, kStep);
+        EXPECT_EQ(w->Obj("/Shooter")->Position(), ew::Vec3(c.expectedX, 0, 0)) << c.shooterX;
+    }
+}
+
 // Within half the distance the aiming timer stops; backing away brings the player past 2.5 again
 // after two steps and the aiming resumes.
 TEST(Shooter, HoldsItsAimWhileThePlayerIsWithinHalfTheDistance) {
