@@ -35,7 +35,7 @@ void SpawnEnemy::OnFrameTick() {
     if (!levels) return;
     const LevelManager::EnemyNumber& en = levels->en;
     // Before any spawn of this frame; a dying enemy is still here until the frame ends.
-    const bool noEnemyLeft = scene().FindAllWithTag("Enemy").empty();
+    const bool noEnemyLeft = scene().FindWithTag("Enemy") == nullptr;
     const bool placing = curSpawn < en.curSpawnMax;
 
     if (rate > en.timeSpawn && placing) {

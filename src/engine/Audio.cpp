@@ -76,9 +76,9 @@ void AudioSystem::Update(Scene& scene, float dt) {
     heard_ = false;
     sources_.clear();
     for (Component* c : scene.AllComponents()) {
-        if (auto* s = dynamic_cast<AudioSource*>(c))
+        if (auto* s = ComponentCast<AudioSource>(c))
             sources_.push_back(s);
-        else if (!heard_ && dynamic_cast<AudioListener*>(c) && c->IsActiveAndEnabled())
+        else if (!heard_ && ComponentCast<AudioListener>(c) && c->IsActiveAndEnabled())
             heard_ = true;
     }
     for (AudioSource* s : sources_) s->Advance(dt);

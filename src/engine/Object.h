@@ -12,6 +12,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 namespace ew {
@@ -264,13 +266,23 @@ private:
 
 // ---------------------------------------------------------------- template definitions
 
+/// `c` as a T, or null. A final T needs only a comparison of the exact type, much cheaper than a
+/// dynamic_cast walking the class hierarchy; the frame loop asks this of every component.
+template <class T>
+T* ComponentCast(Component* c) {
+    if constexpr (std::is_final_v<T>)
+        return c && typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+    else
+        return dynamic_cast<T*>(c);
+}
+
 template <class T>
 CompRef<T>::CompRef(T* c) : obj_(c ? ObjRef(&c->gameObject()) : ObjRef()), ptr_(c) {}
 
 template <class T>
 T* GameObject::GetComponent() const {
     for (const auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (auto* t = ComponentCast<T>(c.get())) return t;
     return nullptr;
 }
 
@@ -284,7 +296,7 @@ T* GameObject::GetComponentInParent() const {
 template <class T>
 void GameObject::CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
     for (const auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (auto* t = ComponentCast<T>(c.get())) out.push_back(t);
     for (const GameObject* child : children_)
         if (includeInactive || child->activeSelf_) child->CollectInChildren(out, includeInactive);
 }

@@ -104,6 +104,8 @@ struct Physics::Impl : public b2ContactListener {
     std::vector<uint32_t> childColliders; // colliders on a child of their body's object
     std::vector<uint32_t> orphans;        // colliders whose body went away while they stayed
     std::vector<uint32_t> movedList;
+    // Working lists of StillPass, kept so a step does not allocate once they have grown.
+    std::vector<uint32_t> stillMoved, stillFound, stillPartners;
     std::unique_ptr<b2DynamicTree>
         still; // fixtures of kinematic and static bodies, for trigger pairs among them
     std::unordered_map<uint64_t, Pair> pairs;
@@ -499,10 +501,11 @@ struct Physics::Impl : public b2ContactListener {
     };
 
     void StillPass() {
-        std::vector<uint32_t> found;
-        std::vector<uint32_t> moved;
-        moved.swap(movedList);
-        for (uint32_t slot : moved) {
+        // Colliders marked while this pass runs wait in movedList for the next one.
+        stillMoved.clear();
+        stillMoved.swap(movedList);
+        std::vector<uint32_t>& found = stillFound;
+        for (uint32_t slot : stillMoved) {
             ColliderRec& r = colliders[slot];
             if (!r.moved) continue;
             r.moved = false;
@@ -510,7 +513,8 @@ struct Physics::Impl : public b2ContactListener {
             found.clear();
             StillQuery q{this, slot, &found};
             still->Query(&q, r.fixture->GetAABB(0));
-            for (uint32_t p : std::vector<uint32_t>(colliders[slot].partners))
+            stillPartners.assign(colliders[slot].partners.begin(), colliders[slot].partners.end());
+            for (uint32_t p : stillPartners)
                 if (std::find(found.begin(), found.end(), p) == found.end()) RemoveOwnPair(slot, p);
             for (uint32_t f : found) {
                 auto& partners = colliders[slot].partners;

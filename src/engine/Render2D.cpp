@@ -22,7 +22,7 @@ void Camera::Describe(TypeInfo<Camera>& t) {
 Camera* Camera::Main(const Scene& scene) {
     Camera* first = nullptr;
     for (Component* c : scene.AllComponents()) {
-        auto* cam = dynamic_cast<Camera*>(c);
+        auto* cam = ComponentCast<Camera>(c);
         if (!cam || !cam->IsActiveAndEnabled()) continue;
         if (cam->main) return cam;
         if (!first) first = cam;

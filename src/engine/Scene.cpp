@@ -72,9 +72,21 @@ std::vector<GameObject*> Scene::FindAllWithTag(std::string_view tag) const {
     return out;
 }
 
+namespace {
+GameObject* FirstTagged(GameObject* obj, std::string_view tag) {
+    if (!obj->ActiveInHierarchy()) return nullptr;
+    if (obj->tag == tag) return obj;
+    for (GameObject* c : obj->Children())
+        if (GameObject* found = FirstTagged(c, tag)) return found;
+    return nullptr;
+}
+} // namespace
+
 GameObject* Scene::FindWithTag(std::string_view tag) const {
-    auto all = FindAllWithTag(tag);
-    return all.empty() ? nullptr : all.front();
+    // The first of FindAllWithTag's order, found without building the list.
+    for (GameObject* root : roots_)
+        if (GameObject* found = FirstTagged(root, tag)) return found;
+    return nullptr;
 }
 
 Component* Scene::Attach(GameObject* obj, std::unique_ptr<Component> c, const TypeDesc* type) {
@@ -158,7 +170,8 @@ void Scene::PropagateActive(GameObject* obj, bool parentActive) {
 
 void Scene::RunPendingFirstTicks() {
     if (pendingStart_.empty()) return;
-    std::vector<Component*> waiting;
+    std::vector<Component*>& waiting = waiting_;
+    waiting.clear();
     size_t n = pendingStart_.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = pendingStart_[i];

@@ -76,6 +76,7 @@ private:
     std::vector<GameObject*> roots_;
     std::vector<Component*> components_;
     std::vector<Component*> pendingStart_;
+    std::vector<Component*> waiting_; // RunPendingFirstTicks' working list, kept for its capacity
     std::vector<GameObject*> doomed_;
     // Freed objects kept for reuse: spawning and destroying copies is the common case.
     std::vector<std::unique_ptr<GameObject>> spare_;
@@ -87,7 +88,7 @@ template <class T>
 T* Scene::FindObjectOfType() const {
     for (Component* c : components_)
         if (!c->dead_ && c->gameObject().ActiveInHierarchy())
-            if (auto* t = dynamic_cast<T*>(c)) return t;
+            if (auto* t = ComponentCast<T>(c)) return t;
     return nullptr;
 }
 

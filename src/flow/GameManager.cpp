@@ -57,8 +57,10 @@ int AddClamped(int a, int b) {
     return static_cast<int>(sum);
 }
 
-void Write(const ew::CompRef<ew::Text>& label, std::string text) {
-    if (ew::Text* t = label.Get()) t->SetText(std::move(text));
+// Copies the text only when it changed: the HUD and the shop cards are written every frame.
+void Write(const ew::CompRef<ew::Text>& label, std::string_view text) {
+    if (ew::Text* t = label.Get())
+        if (t->text != text) t->SetText(std::string(text));
 }
 
 void SetObjectActive(const ew::ObjRef& obj, bool active) {

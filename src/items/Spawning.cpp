@@ -35,7 +35,7 @@ void SpawnItem::OnFrameTick() {
     const LevelManager::ItemNumber& iN = levels->iN;
     // Taken before any placement of this tick, so a batch whose last item lands in an empty arena
     // closes at once.
-    const bool arenaEmpty = scene().FindAllWithTag("Item").empty();
+    const bool arenaEmpty = scene().FindWithTag("Item") == nullptr;
 
     if (rate > iN.itemSpawnTime && currentItemSpawn < iN.countItemSpawn) {
         currentItemSpawn += 1;
