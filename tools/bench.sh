@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Runs the game benchmarks and the process measurements and prints one table.
+#   tools/bench.sh [build-dir]      (default build-bench, configured RelWithDebInfo)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build-bench}
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DEDGEWAVE_TESTS=OFF >/dev/null
+cmake --build "$build" -j "$(nproc)" --target edgewave edgewave_bench >/dev/null
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+
+"$build/edgewave_bench" --benchmark_filter='BM_Game' --benchmark_format=json >"$tmp/bench.json" 2>/dev/null
+
+# Process figures: wall time and peak resident memory of whole runs.
+measure() { # label, args...
+  local label=$1; shift
+  /usr/bin/time -f "%e %M" -o "$tmp/time" "$build/edgewave" "$@" --data-dir "$tmp/data" --quiet >/dev/null 2>&1 || true
+  read -r secs kb <"$tmp/time"
+  echo "$label $secs $kb"
+}
+{
+  measure menu_first_frame --headless --scene Menu --frames 1 --screenshot "$tmp/menu.png"
+  measure play_first_frame --headless --scene PlayScene --frames 1 --screenshot "$tmp/play.png"
+  measure play_ten_minutes --headless --scene PlayScene --frames 36000 --autoplay --screenshot "$tmp/end.png"
+} >"$tmp/proc.txt"
+cp "$build/edgewave" "$tmp/edgewave.stripped" && strip "$tmp/edgewave.stripped"
+size=$(stat -c %s "$tmp/edgewave.stripped")
+
+python3 - "$tmp/bench.json" "$tmp/proc.txt" "$size" <<'PY'
+import json, sys
+runs = {b["name"]: b for b in json.load(open(sys.argv[1]))["benchmarks"]}
+proc = {l.split()[0]: l.split()[1:] for l in open(sys.argv[2])}
+def c(name, key):
+    for n, b in runs.items():
+        if n.startswith(name + "/") or n == name:
+            return b.get(key, float("nan"))
+    return float("nan")
+rows = [
+    ("peak frame median (us)", c("BM_GamePeakFrame", "median_us"), "< 50"),
+    ("peak frame p99 (us)", c("BM_GamePeakFrame", "p99_us"), "< 250"),
+    ("peak frame allocations (mean/frame)", c("BM_GamePeakFrame", "allocs_mean"), "0"),
+    ("peak frame held still: median (us)", c("BM_GamePeakFrameSteady", "median_us"), "< 50"),
+    ("peak frame held still: p99 (us)", c("BM_GamePeakFrameSteady", "p99_us"), "< 250"),
+    ("peak frame held still: allocations/frame", c("BM_GamePeakFrameSteady", "allocs_per_frame"), "0"),
+]
+for n in (250, 500, 1000, 2000):
+    b = runs.get(f"BM_GameStress/{n}/iterations:300/manual_time", {})
+    rows.append((f"stress {n} enemies median (ms)", b.get("median_us", float("nan")) / 1000, "< 8 at 2000"))
+rows += [
+    ("stress physics engine/raw Box2D", c("BM_GameStressPhysicsVsRawBox2D", "engine/raw"), "<= 1.25"),
+    ("hitch: steps in the 250 ms frame", c("BM_GameHitch", "hitch_steps"), "capped"),
+    ("hitch: frame cost (us)", c("BM_GameHitch", "hitch_frame_us"), ""),
+    ("hitch: 1st/2nd/3rd frame after (us)", "%.0f / %.0f / %.0f" % (c("BM_GameHitch", "after1_us"), c("BM_GameHitch", "after2_us"), c("BM_GameHitch", "after3_us")), "normal"),
+    ("hitch: normal frame median (us)", c("BM_GameHitch", "normal_median_us"), ""),
+    ("stress render 1280x720 software (fps)", c("BM_GameStressRenderOffscreen", "fps"), ">= 60"),
+    ("in-process start to first menu frame (ms)", c("BM_GameStartUp", "to_menu_ms"), "< 150"),
+    ("in-process menu to first play frame (ms)", c("BM_GameStartUp", "menu_to_play_ms"), "< 150"),
+    ("process start to menu frame + PNG (ms)", float(proc["menu_first_frame"][0]) * 1000, "< 150"),
+    ("process start to play frame + PNG (ms)", float(proc["play_first_frame"][0]) * 1000, ""),
+    ("resident at first menu frame (MB)", float(proc["menu_first_frame"][1]) / 1024, "< 40"),
+    ("resident peak, 10 min autoplay (MB)", float(proc["play_ten_minutes"][1]) / 1024, "< 80"),
+    ("stripped binary (MB)", int(sys.argv[3]) / 1e6, "< 5"),
+]
+print(f"{'measure':45} {'value':>16}  goal")
+for name, value, goal in rows:
+    v = value if isinstance(value, str) else f"{value:.2f}"
+    print(f"{name:45} {v:>16}  {goal}")
+PY
