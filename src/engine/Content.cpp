@@ -71,6 +71,10 @@ bool Content::ReadJson(const std::string& rel, json& out, std::string& error) co
         if (auto at = what.find("syntax error"); at != std::string::npos) what = what.substr(at);
         error = rel + ":" + std::to_string(line) + ":" + std::to_string(col) + ": not valid JSON: " + what;
         return false;
+    } catch (const json::exception& e) {
+        // Well-formed text the parser still refuses, such as a number too large for any type.
+        error = rel + ": not valid JSON: " + e.what();
+        return false;
     }
     return true;
 }
