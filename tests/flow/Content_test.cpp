@@ -83,6 +83,29 @@ TEST(PlayScene, SetsEveryReferenceOfTheRunController) {
         EXPECT_NE(std::find(screens.begin(), screens.end(), s), screens.end()) << s;
 }
 
+// The medal picture and name sit clear of every other piece of the game-over screen: the name
+// appears only when the tally closes, next to the level bar and the captions.
+TEST(PlayScene, MedalSitsClearOfTheTally) {
+    auto w = test::TestWorld::OnGameContent("PlayScene");
+    ASSERT_TRUE(w->Loaded());
+    ew::GameObject* over = w->Obj("/Canvas/Screens/GameOver");
+    ASSERT_NE(over, nullptr);
+    auto overlap = [](const ew::Rect& a, const ew::Rect& b) {
+        return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+    };
+    for (const char* name : {"Medal", "MedalName"}) {
+        ew::GameObject* medal = over->FindPath(name);
+        ASSERT_NE(medal, nullptr) << name;
+        ew::Rect r = medal->GetComponent<ew::RectTransform>()->CanvasRect();
+        for (ew::GameObject* other : over->Children()) {
+            if (other == medal || other->name.rfind("Medal", 0) == 0) continue;
+            auto* rt = other->GetComponent<ew::RectTransform>();
+            ASSERT_NE(rt, nullptr) << other->name;
+            EXPECT_FALSE(overlap(r, rt->CanvasRect())) << name << " covers " << other->name;
+        }
+    }
+}
+
 std::string Shown(game::GameManager& gm) {
     std::string out;
     for (ew::GameObject* c : gm.uI.UIprt->Children())
