@@ -52,13 +52,18 @@ std::string DefaultContentDir(const char* argv0) {
     return EDGEWAVE_SOURCE_CONTENT;
 }
 
-int RunHeadless(const Options& o) {
+bool PrepareRun(const Options& o, ew::Content& content, ew::Settings& settings) {
     ew::log::SetEcho(!o.quiet);
-    ew::Content content(o.contentDir);
-    ew::Settings settings;
-    if (!LoadSettings(content, settings)) return 2;
+    if (!LoadSettings(content, settings)) return false;
     if (!o.controls.empty()) settings.controls = o.controls;
     if (!o.dataDir.empty()) ew::storage::SetDataDir(o.dataDir);
+    return true;
+}
+
+int RunHeadless(const Options& o) {
+    ew::Content content(o.contentDir);
+    ew::Settings settings;
+    if (!PrepareRun(o, content, settings)) return 2;
 
     ew::TypeRegistry types;
     game::RegisterAllTypes(types);

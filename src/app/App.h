@@ -38,6 +38,9 @@ struct Options {
 
 /// Reads content/settings.json; false with errors logged when it is bad.
 bool LoadSettings(ew::Content& content, ew::Settings& out);
+/// What every run does first: the log echo, the settings with the command line's overrides, the
+/// data folder. False (errors logged) when the settings file is bad.
+bool PrepareRun(const Options& options, ew::Content& content, ew::Settings& settings);
 /// Where the content folder is when no --content is given.
 std::string DefaultContentDir(const char* argv0);
 

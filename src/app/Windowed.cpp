@@ -140,12 +140,9 @@ const char* KeyName(int scancode) {
 }
 
 int RunWindowed(const Options& o) {
-    ew::log::SetEcho(!o.quiet);
     ew::Content content(o.contentDir);
     ew::Settings settings;
-    if (!LoadSettings(content, settings)) return 2;
-    if (!o.controls.empty()) settings.controls = o.controls;
-    if (!o.dataDir.empty()) ew::storage::SetDataDir(o.dataDir);
+    if (!PrepareRun(o, content, settings)) return 2;
     Script script;
     if (!ReadScript(o, script)) return 3;
 
