@@ -316,6 +316,12 @@ struct Codec<CompRef<T>> {
 
 // ---------------------------------------------------------------- TypeInfo: the describing side
 
+/// Parses an operation's optional string argument (buttons, scripts, animation events).
+bool ParseOperationArg(const std::optional<std::string>& arg, std::string& out, std::string& err);
+bool ParseOperationArg(const std::optional<std::string>& arg, int& out, std::string& err);
+bool ParseOperationArg(const std::optional<std::string>& arg, float& out, std::string& err);
+bool ParseOperationArg(const std::optional<std::string>& arg, bool& out, std::string& err);
+
 template <class T>
 class TypeInfo {
 public:
@@ -346,7 +352,7 @@ public:
         d_.operations.push_back({std::move(name), ArgKind<Arg>(),
                                  [fn](void* o, const std::optional<std::string>& arg, std::string& err) {
                                      Arg value{};
-                                     if (!ParseArg(arg, value, err)) return false;
+                                     if (!ParseOperationArg(arg, value, err)) return false;
                                      (static_cast<T*>(o)->*fn)(value);
                                      return true;
                                  }});
@@ -379,22 +385,9 @@ private:
         else
             return "float";
     }
-    template <class A>
-    static bool ParseArg(const std::optional<std::string>& arg, A& out, std::string& err);
 
     TypeDesc& d_;
 };
-
-bool ParseOperationArg(const std::optional<std::string>& arg, std::string& out, std::string& err);
-bool ParseOperationArg(const std::optional<std::string>& arg, int& out, std::string& err);
-bool ParseOperationArg(const std::optional<std::string>& arg, float& out, std::string& err);
-bool ParseOperationArg(const std::optional<std::string>& arg, bool& out, std::string& err);
-
-template <class T>
-template <class A>
-bool TypeInfo<T>::ParseArg(const std::optional<std::string>& arg, A& out, std::string& err) {
-    return ParseOperationArg(arg, out, err);
-}
 
 template <class T>
 const TypeDesc& RecordDesc() {

@@ -230,7 +230,6 @@ void Scene::Release(GameObject* obj) {
         }
         if (live_ && comp->loaded_) comp->OnRemoved();
     }
-    anyDead_ = true;
 }
 
 size_t Scene::FlushDestroyed() {
@@ -270,7 +269,6 @@ size_t Scene::FlushDestroyed() {
             s.obj.reset();
     };
     for (GameObject* o : toFree) freeTree(freeTree, o);
-    anyDead_ = false;
     return removed;
 }
 

@@ -81,7 +81,6 @@ private:
     // Freed objects kept for reuse: spawning and destroying copies is the common case.
     std::vector<std::unique_ptr<GameObject>> spare_;
     size_t liveObjects_ = 0;
-    bool anyDead_ = false;
 };
 
 template <class T>

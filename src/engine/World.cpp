@@ -118,12 +118,10 @@ void World::Frame(float rawDelta) {
 
 void World::PhysicsStep() {
     Scene& scene = *scene_;
-    time.inPhysics = true;
     scene.RunPendingFirstTicks();
     scene.PhysicsTicks();
     physics_->Step(scene, time.step);
     ++time.physicsSteps;
-    time.inPhysics = false;
     if (onPhysicsStepEnd) onPhysicsStepEnd(*this);
 }
 

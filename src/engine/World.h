@@ -57,7 +57,6 @@ struct Time {
     uint64_t physicsSteps = 0; ///< physics steps run so far
     int stepsThisFrame = 0;
     float physicsAlpha = 0; ///< fraction of a step left in the accumulator (render interpolation)
-    bool inPhysics = false; ///< inside a physics step (ticks or contact events)
 };
 
 class World {

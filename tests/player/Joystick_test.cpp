@@ -10,16 +10,7 @@ using playfield::PlayField;
 
 namespace {
 
-class Sticks : public ::testing::Test {
-protected:
-    void SetUp() override {
-        playfield::Data touch;
-        touch.controllerType = "Android";
-        f = std::make_unique<PlayField>(touch);
-        f->Start();
-    }
-    std::unique_ptr<PlayField> f;
-};
+class Sticks : public playfield::TouchField {};
 
 TEST_F(Sticks, APressMapsThePointThroughTheBasesPivot) {
     struct Case {

@@ -7,6 +7,8 @@
 // The steering stick's base is the canvas square (100, 100)-(300, 300) with pivot (0, 0); the aim
 // stick's is (980, 100)-(1180, 300) with pivot (1, 0). Both map a point inside to -1..1.
 
+#include <gtest/gtest.h>
+
 #include "engine/Input.h"
 #include "engine/Render2D.h"
 #include "engine/UiComponents.h"
@@ -218,5 +220,17 @@ inline nlohmann::json Dumped(const ew::Component& c, const std::string& field) {
     const ew::FieldInfo* f = c.Type() ? c.Type()->FindField(field) : nullptr;
     return f ? f->dump(&c) : nlohmann::json();
 }
+
+/// A started field under the touch controller type, for the tests of the sticks.
+class TouchField : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Data touch;
+        touch.controllerType = "Android";
+        f = std::make_unique<PlayField>(touch);
+        f->Start();
+    }
+    std::unique_ptr<PlayField> f;
+};
 
 } // namespace playfield

@@ -67,9 +67,7 @@ TestWorld::TestWorld(const std::string& scene, Register extra,
 
 std::unique_ptr<TestWorld> TestWorld::OnGameContent(const std::string& sceneName, uint64_t seed) {
     std::unique_ptr<TestWorld> w(new TestWorld());
-    ew::Settings settings;
-    ew::Content content(GameContentDir());
-    w->Init(GameContentDir(), "", {}, settings);
+    w->Init(GameContentDir(), "", {}, ew::Settings{});
     w->world_->random.Seed(seed);
     w->loaded_ = w->world_->LoadSceneNow(sceneName);
     return w;

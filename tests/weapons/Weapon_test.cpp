@@ -213,16 +213,7 @@ TEST_F(WeaponTest, TheMouseSideDecidesTheFacingAndTheFlip) {
     EXPECT_FALSE(picture->flipX);
 }
 
-class TouchWeapon : public ::testing::Test {
-protected:
-    void SetUp() override {
-        playfield::Data touch;
-        touch.controllerType = "Android";
-        f = std::make_unique<PlayField>(touch);
-        f->Start();
-    }
-    std::unique_ptr<PlayField> f;
-};
+class TouchWeapon : public playfield::TouchField {};
 
 TEST_F(TouchWeapon, TheAimStickAtRestPointsTheWeaponAlongPlusX) {
     f->Steps(1);
