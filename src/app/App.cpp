@@ -37,6 +37,7 @@ bool LoadSettings(ew::Content& content, ew::Settings& out) {
     if (ew::CheckVersion(doc, ctx)) {
         doc.erase("notes");
         ew::RecordDesc<ew::Settings>().Load(&out, doc, ctx, false);
+        for (const std::string& e : out.LayerErrors()) ctx.Error(e);
     }
     for (const auto& e : ctx.Errors()) ew::log::Error(e);
     return ctx.Ok();

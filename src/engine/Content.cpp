@@ -198,13 +198,13 @@ GameObject* BuildObject(const json& entry, Scene& scene, GameObject* parent, Loa
     }
     std::string path = (parent ? parent->Path() : std::string()) + "/" + name;
     LoadContext::Scope at(ctx, path);
-    static const char* kKeys[] = {"name",  "tag",        "active",   "position", "rotation",
+    static const char* kKeys[] = {"name",  "tag",        "layer",    "active",   "position", "rotation",
                                   "scale", "components", "children", "template", "notes"};
     for (auto it = entry.begin(); it != entry.end(); ++it)
         if (std::find_if(std::begin(kKeys), std::end(kKeys), [&](const char* k) { return it.key() == k; }) ==
             std::end(kKeys))
             ctx.Error("unknown key \"" + it.key() +
-                      "\" of an object (keys: name, tag, active, position, rotation, "
+                      "\" of an object (keys: name, tag, layer, active, position, rotation, "
                       "scale, components, children, template)");
 
     GameObject* obj = nullptr;
@@ -224,6 +224,14 @@ GameObject* BuildObject(const json& entry, Scene& scene, GameObject* parent, Loa
     if (auto it = entry.find("tag"); it != entry.end()) {
         LoadContext::Scope s(ctx, "tag");
         Codec<std::string>::Load(obj->tag, *it, ctx);
+    }
+    if (auto it = entry.find("layer"); it != entry.end()) {
+        LoadContext::Scope s(ctx, "layer");
+        int index = it->is_string() && ctx.world ? ctx.world->LayerIndex(it->get<std::string>()) : -1;
+        if (index >= 0)
+            obj->layer = static_cast<uint8_t>(index);
+        else
+            ctx.Expected("the name of a layer in settings.json", *it);
     }
     if (auto it = entry.find("active"); it != entry.end()) {
         LoadContext::Scope s(ctx, "active");
@@ -288,6 +296,7 @@ GameObject* CloneInto(const GameObject& proto, Scene& scene, GameObject* parent,
     remap.map.emplace_back(&proto, obj);
     obj->Reserve(proto.Components().size(), proto.Children().size());
     obj->tag = proto.tag;
+    obj->layer = proto.layer;
     obj->SetLocalPosition(proto.LocalPosition());
     obj->SetLocalEulerAngles(proto.LocalEulerAngles());
     obj->SetLocalScale(proto.LocalScale());

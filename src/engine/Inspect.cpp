@@ -152,6 +152,7 @@ json DumpObject(const GameObject& obj) {
     json o = json::object();
     o["name"] = obj.name;
     if (!obj.tag.empty()) o["tag"] = obj.tag;
+    if (obj.layer != 0) o["layer"] = obj.layer;
     o["active"] = obj.ActiveSelf();
     o["position"] = Codec<Vec3>::Dump(obj.LocalPosition());
     o["rotation"] = Codec<Vec3>::Dump(obj.LocalEulerAngles());

@@ -164,6 +164,8 @@ class GameObject {
 public:
     std::string name;
     std::string tag;
+    /// Physics layer (an index into the settings' layers), read when a collider enters the world.
+    uint8_t layer = 0;
 
     GameObject(const GameObject&) = delete;
     GameObject& operator=(const GameObject&) = delete;

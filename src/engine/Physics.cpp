@@ -83,8 +83,9 @@ struct Physics::Impl : public b2ContactListener {
         bool ownBody = false;
         bool trigger = false;
         bool moved = false; // non-dynamic: check its trigger pairs before the next step
+        uint16_t category = 1, mask = 0xFFFF; // its layer's bit, and the layers it touches
         b2Fixture* fixture = nullptr;
-        int32_t proxy = -1; // in `still` (non-dynamic fixtures only)
+        int32_t proxy = -1; // in StillTree(trigger) (non-dynamic fixtures only)
         uint32_t shapeVersion = 0;
         ShapeParams shape;
         std::vector<uint32_t> partners; // pairs found by our own pass
@@ -106,8 +107,11 @@ struct Physics::Impl : public b2ContactListener {
     std::vector<uint32_t> movedList;
     // Working lists of StillPass, kept so a step does not allocate once they have grown.
     std::vector<uint32_t> stillMoved, stillFound, stillPartners;
-    std::unique_ptr<b2DynamicTree>
-        still; // fixtures of kinematic and static bodies, for trigger pairs among them
+    // Fixtures of kinematic and static bodies, for trigger pairs among them: triggers and solids in
+    // trees of their own, so that a moved solid looks only among the triggers. A crowd of solid
+    // kinematic chasers then costs nothing here however closely it packs.
+    std::unique_ptr<b2DynamicTree> stillTriggers, stillSolids;
+    b2DynamicTree& StillTree(bool trigger) { return trigger ? *stillTriggers : *stillSolids; }
     std::unordered_map<uint64_t, Pair> pairs;
     std::vector<Pair> fresh;
     std::vector<Pair> overlaps; // trigger pairs in key order
@@ -126,6 +130,7 @@ struct Physics::Impl : public b2ContactListener {
         // Sleeping bodies stop updating their contacts; a body moved by position next to a sleeping
         // one would then never report its trigger. Arena-sized worlds afford to keep everyone awake.
         b2->SetAllowSleeping(false);
+        b2->SetContinuousPhysics(world.GetSettings().continuousPhysics);
         b2->SetContactListener(this);
         for (auto& r : colliders)
             if (r.comp) r.comp->slot_ = -1;
@@ -141,7 +146,9 @@ struct Physics::Impl : public b2ContactListener {
         childColliders.clear();
         orphans.clear();
         movedList.clear();
-        still = std::make_unique<b2DynamicTree>(); // (the tree cannot be copied or assigned)
+        // (a tree cannot be copied or assigned)
+        stillTriggers = std::make_unique<b2DynamicTree>();
+        stillSolids = std::make_unique<b2DynamicTree>();
         pairs.clear();
         fresh.clear();
         overlaps.clear();
@@ -338,13 +345,17 @@ struct Physics::Impl : public b2ContactListener {
         def.shape = shape;
         def.isSensor = r.trigger;
         def.density = 1;
+        r.category = static_cast<uint16_t>(1u << (r.obj->layer & 15));
+        r.mask = world.LayerMask(r.obj->layer);
+        def.filter.categoryBits = r.category;
+        def.filter.maskBits = r.mask;
         def.userData.pointer = slot;
         r.fixture = b.body->CreateFixture(&def);
         UpdateMass(b);
         if (r.obj != b.obj) childColliders.push_back(slot);
         if (b.nonDynamic) {
-            r.proxy = still->CreateProxy(r.fixture->GetAABB(0),
-                                         reinterpret_cast<void*>(static_cast<uintptr_t>(slot)));
+            r.proxy = StillTree(r.trigger).CreateProxy(r.fixture->GetAABB(0),
+                                                       reinterpret_cast<void*>(static_cast<uintptr_t>(slot)));
             MarkMoved(slot);
         }
         newContacts = true;
@@ -354,7 +365,7 @@ struct Physics::Impl : public b2ContactListener {
         ColliderRec& r = colliders[slot];
         if (r.body < 0) return;
         for (uint32_t p : std::vector<uint32_t>(r.partners)) RemoveOwnPair(slot, p);
-        if (r.proxy >= 0) still->DestroyProxy(r.proxy);
+        if (r.proxy >= 0) StillTree(r.trigger).DestroyProxy(r.proxy);
         r.proxy = -1;
         r.moved = false;
         BodyRec& b = bodies[static_cast<size_t>(r.body)];
@@ -441,7 +452,7 @@ struct Physics::Impl : public b2ContactListener {
         for (uint32_t c : b.colliders) {
             ColliderRec& r = colliders[c];
             if (r.proxy < 0) continue;
-            still->MoveProxy(r.proxy, r.fixture->GetAABB(0), b2Vec2(0, 0));
+            StillTree(r.trigger).MoveProxy(r.proxy, r.fixture->GetAABB(0), b2Vec2(0, 0));
             MarkMoved(c);
         }
     }
@@ -481,14 +492,15 @@ struct Physics::Impl : public b2ContactListener {
     // re-checked only for the fixtures that moved (or appeared, or changed shape) since the last step.
     struct StillQuery {
         Impl* self;
+        b2DynamicTree* tree;
         uint32_t slot;
         std::vector<uint32_t>* found;
         bool QueryCallback(int32 proxy) {
-            auto other = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(self->still->GetUserData(proxy)));
+            auto other = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(tree->GetUserData(proxy)));
             if (other == slot) return true;
             const ColliderRec& a = self->colliders[slot];
             const ColliderRec& b = self->colliders[other];
-            if (a.body == b.body || !(a.trigger || b.trigger)) return true;
+            if (a.body == b.body || !(a.category & b.mask) || !(b.category & a.mask)) return true;
             // Tested in one order whichever side moved, so both sides agree at the boundary.
             const ColliderRec& lo = slot < other ? a : b;
             const ColliderRec& hi = slot < other ? b : a;
@@ -511,8 +523,14 @@ struct Physics::Impl : public b2ContactListener {
             r.moved = false;
             if (r.proxy < 0) continue;
             found.clear();
-            StillQuery q{this, slot, &found};
-            still->Query(&q, r.fixture->GetAABB(0));
+            // Only pairs with a trigger in them matter: a solid looks among the triggers, a trigger
+            // among both.
+            StillQuery q{this, stillTriggers.get(), slot, &found};
+            stillTriggers->Query(&q, r.fixture->GetAABB(0));
+            if (r.trigger) {
+                q.tree = stillSolids.get();
+                stillSolids->Query(&q, r.fixture->GetAABB(0));
+            }
             stillPartners.assign(colliders[slot].partners.begin(), colliders[slot].partners.end());
             for (uint32_t p : stillPartners)
                 if (std::find(found.begin(), found.end(), p) == found.end()) RemoveOwnPair(slot, p);

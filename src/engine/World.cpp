@@ -22,7 +22,33 @@ void Settings::Describe(TypeInfo<Settings>& t) {
         .Field("maxStepsPerFrame", &Settings::maxStepsPerFrame)
         .Field("referenceResolution", &Settings::referenceResolution)
         .Field("adGameId", &Settings::adGameId)
-        .Field("controls", &Settings::controls);
+        .Field("controls", &Settings::controls)
+        .Field("layers", &Settings::layers)
+        .Field("ignoredLayerPairs", &Settings::ignoredLayerPairs)
+        .Field("continuousPhysics", &Settings::continuousPhysics);
+}
+
+void LayerPair::Describe(TypeInfo<LayerPair>& t) { t.Field("a", &LayerPair::a).Field("b", &LayerPair::b); }
+
+std::vector<std::string> Settings::LayerErrors() const {
+    std::vector<std::string> errors;
+    if (layers.size() > 16) errors.push_back("layers: at most 16 layers, found " + std::to_string(layers.size()));
+    for (size_t i = 0; i < layers.size(); ++i)
+        for (size_t j = 0; j < i; ++j)
+            if (layers[i] == layers[j]) errors.push_back("layers: \"" + layers[i] + "\" is named twice");
+    for (size_t i = 0; i < ignoredLayerPairs.size(); ++i)
+        for (const std::string* name : {&ignoredLayerPairs[i].a, &ignoredLayerPairs[i].b})
+            if (std::find(layers.begin(), layers.end(), *name) == layers.end())
+                errors.push_back("ignoredLayerPairs[" + std::to_string(i) + "]: no layer named \"" + *name + "\"");
+    return errors;
+}
+
+int World::LayerIndex(std::string_view name) const {
+    const auto& names = settings_.layers;
+    if (names.empty()) return name == "Default" ? 0 : -1;
+    for (size_t i = 0; i < names.size() && i < 16; ++i)
+        if (names[i] == name) return static_cast<int>(i);
+    return -1;
 }
 
 World::World(const TypeRegistry& types, Content& content, Settings settings)
@@ -31,6 +57,13 @@ World::World(const TypeRegistry& types, Content& content, Settings settings)
     if (!(settings_.maxFrameDelta > 0)) settings_.maxFrameDelta = 0.1f;
     settings_.maxStepsPerFrame = std::max(1, settings_.maxStepsPerFrame);
     time.step = settings_.physicsStep;
+    layerMasks_.fill(0xFFFF);
+    for (const LayerPair& p : settings_.ignoredLayerPairs) {
+        int a = LayerIndex(p.a), b = LayerIndex(p.b);
+        if (a < 0 || b < 0) continue; // reported when the settings load
+        layerMasks_[static_cast<size_t>(a)] &= static_cast<uint16_t>(~(1u << b));
+        layerMasks_[static_cast<size_t>(b)] &= static_cast<uint16_t>(~(1u << a));
+    }
     screenSize = settings_.referenceResolution;
     assets_ = std::make_unique<AssetCache>();
     prototypes_ = std::make_unique<Scene>(this, "templates", false);

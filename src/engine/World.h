@@ -13,9 +13,12 @@
 #include "Routine.h"
 #include "Scene.h"
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ew {
@@ -34,6 +37,12 @@ struct TemplateAsset;
 using Template = std::shared_ptr<TemplateAsset>;
 
 /// Engine settings, authored in content/settings.json.
+/// Two physics layers whose colliders never touch.
+struct LayerPair {
+    std::string a, b;
+    static void Describe(TypeInfo<LayerPair>& t);
+};
+
 struct Settings {
     int version = 1;
     std::string startScene = "Menu";
@@ -43,7 +52,16 @@ struct Settings {
     Vec2 referenceResolution{1280, 720};
     std::string adGameId; ///< the ad service's game identifier
     std::string controls; ///< "" keeps the data asset's controller type; "keyboard" or "touch"
+    /// Physics layers by name, at most 16. An object names its layer with "layer"; objects that name
+    /// none are on layer 0 (the first name, "Default" when the list is empty).
+    std::vector<std::string> layers;
+    /// Layer pairs whose colliders make no contact and no trigger event with each other.
+    std::vector<LayerPair> ignoredLayerPairs;
+    /// Sweeps of moving bodies against static ones, so a fast body cannot pass through a wall.
+    bool continuousPhysics = true;
     static void Describe(TypeInfo<Settings>& t);
+    /// Mistakes in the layer lists (unknown or repeated names, too many layers).
+    std::vector<std::string> LayerErrors() const;
 };
 
 struct Time {
@@ -67,6 +85,10 @@ public:
     World& operator=(const World&) = delete;
 
     const Settings& GetSettings() const { return settings_; }
+    /// The physics layer named so, or -1.
+    int LayerIndex(std::string_view name) const;
+    /// One bit per layer that colliders on `layer` touch.
+    uint16_t LayerMask(int layer) const { return layerMasks_[static_cast<size_t>(layer) & 15]; }
     const TypeRegistry& Types() const { return types_; }
     Content& GetContent() const { return content_; }
     AssetCache& Assets() const { return *assets_; }
@@ -133,6 +155,7 @@ private:
     const TypeRegistry& types_;
     Content& content_;
     Settings settings_;
+    std::array<uint16_t, 16> layerMasks_{};
     std::unique_ptr<AssetCache> assets_;
     std::unique_ptr<Scene> prototypes_;
     std::unique_ptr<Scene> scene_;

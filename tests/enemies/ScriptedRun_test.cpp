@@ -56,7 +56,7 @@ const char* kScene = R"({"version": 1, "objects": [
     {"type": "SpawnEnemy", "maxSpawnCount": 1, "ESO": [{"ObjENM": "templates/enemies/grunt"}]}]}]})";
 
 TEST(ScriptedRun, TheFirstWaveEntersFromTheRightAndItsClearingRaisesTheLevel) {
-    test::TestWorld w(kScene, nullptr, GameContentWithoutScenes());
+    test::TestWorld w(kScene, nullptr, GameContentWithoutScenes(), test::GameSettings());
     ASSERT_TRUE(w.Loaded());
     const fs::path file = test::GameContentDir().parent_path() / "tests/enemies/first_wave.txt";
     app::Script script;
@@ -77,7 +77,7 @@ TEST(EnemyTemplates, ChaseShootAndDieInTheArena) {
     test::TestWorld w(R"({"version": 1, "objects": [
       {"name": "Main Camera", "components": [{"type": "Camera", "orthographicSize": 9}]},
       {"template": "templates/arena"},
-      {"name": "Player", "tag": "Player", "components": [
+      {"name": "Player", "tag": "Player", "layer": "Player", "components": [
         {"type": "Rigidbody2D", "linearDrag": 8}, {"type": "CircleCollider2D", "radius": 0.4},
         {"type": "Character", "curHealth": 100000, "maxHealth": 100000}]},
       {"name": "Controller", "components": [{"type": "GameManager"}, {"type": "SpawnEnemy"}]},
@@ -85,7 +85,7 @@ TEST(EnemyTemplates, ChaseShootAndDieInTheArena) {
       {"template": "templates/enemies/brute", "position": [-12, 0, 0]},
       {"template": "templates/enemies/gunner", "position": [0, 14, 0]},
       {"template": "templates/enemies/sniper", "position": [0, -16, 0]}]})",
-                      nullptr, GameContentWithoutScenes());
+                      nullptr, GameContentWithoutScenes(), test::GameSettings());
     ASSERT_TRUE(w.Loaded());
     w.Frames(60 * 20);
     EXPECT_GE(w.Log().Count("Attack : 6"), 3) << "the gunner fires bursts of three";

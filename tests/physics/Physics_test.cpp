@@ -351,6 +351,83 @@ TEST_F(Physics, CollisionContactWhenSolidsFirstTouch) {
     EXPECT_TRUE(all[1].ends_with("Wall hit A"));
 }
 
+// ---------------------------------------------------------------- layers
+
+struct LayerCase {
+    const char* name;
+    std::string a, b; // components of the two objects, which start overlapping
+    const char *layerA, *layerB;
+    bool touch;
+    friend void PrintTo(const LayerCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class Layers : public Physics, public ::testing::WithParamInterface<LayerCase> {
+protected:
+    static ew::Settings ShotsIgnoreShots() {
+        ew::Settings s;
+        s.layers = {"Default", "Shot", "Foe"};
+        s.ignoredLayerPairs = {{"Shot", "Shot"}, {"Foe", "Default"}};
+        return s;
+    }
+};
+
+// An ignored pair makes no event of any kind, through Box2D's contacts and through our own pass
+// among non-dynamic bodies alike, and solids on ignored layers pass through each other; every other
+// pair behaves as without layers.
+TEST_P(Layers, IgnoredPairsNeverTouch) {
+    const LayerCase& c = GetParam();
+    auto layer = [](const char* l) { return std::string(R"(, "layer": ")") + l + "\""; };
+    TestWorld w(Scene({Obj("A", {0, 0}, c.a, layer(c.layerA)), Obj("B", {0.3f, 0}, c.b, layer(c.layerB))}),
+                Register, {}, ShotsIgnoreShots());
+    ASSERT_TRUE(w.Loaded());
+    Strings all;
+    for (int i = 0; i < 3; ++i) {
+        w.Obj("/B")->SetPosition({0.3f - 0.1f * static_cast<float>(i), 0, 0}); // keeps moving inside
+        Strings e = StepEvents(w);
+        all.insert(all.end(), e.begin(), e.end());
+    }
+    if (c.touch)
+        EXPECT_FALSE(all.empty());
+    else
+        EXPECT_EQ(all, Strings{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pairs, Layers,
+    ::testing::Values(
+        LayerCase{"KinematicShotsOwnPass", Body("Kinematic") + ", " + Circle(0.5f, true),
+                  Body("Kinematic") + ", " + Circle(0.5f, false), "Shot", "Shot", false},
+        LayerCase{"KinematicShotHitsFoe", Body("Kinematic") + ", " + Circle(0.5f, true),
+                  Body("Kinematic") + ", " + Circle(0.5f, false), "Shot", "Foe", true},
+        LayerCase{"DynamicShotsBox2D", Body("Dynamic") + ", " + Circle(0.5f, true),
+                  Body("Dynamic") + ", " + Circle(0.5f, false), "Shot", "Shot", false},
+        LayerCase{"DynamicShotHitsFoe", Body("Dynamic") + ", " + Circle(0.5f, true),
+                  Body("Kinematic") + ", " + Circle(0.5f, false), "Shot", "Foe", true},
+        LayerCase{"SolidsOnIgnoredLayers", Body("Dynamic") + ", " + Circle(0.5f, false), Box({1, 1}, false),
+                  "Foe", "Default", false},
+        LayerCase{"SolidsOnOtherLayers", Body("Dynamic") + ", " + Circle(0.5f, false), Box({1, 1}, false),
+                  "Foe", "Shot", true}),
+    [](const ::testing::TestParamInfo<LayerCase>& info) { return std::string(info.param.name); });
+
+TEST(LayerSettings, MistakesAreNamed) {
+    ew::Settings s;
+    s.layers = {"Default", "Shot", "Shot"};
+    s.ignoredLayerPairs = {{"Shot", "Ghost"}};
+    std::vector<std::string> errors = s.LayerErrors();
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_NE(errors[0].find("\"Shot\" is named twice"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[1].find("no layer named \"Ghost\""), std::string::npos) << errors[1];
+    s.layers.assign(17, "L");
+    for (size_t i = 0; i < s.layers.size(); ++i) s.layers[i] += std::to_string(i);
+    s.ignoredLayerPairs.clear();
+    EXPECT_EQ(s.LayerErrors(), std::vector<std::string>{"layers: at most 16 layers, found 17"});
+
+    // An object naming a layer the settings do not have is a content error at its place.
+    std::vector<std::string> load = test::LoadErrors(Scene({Obj("A", {0, 0}, "", R"(, "layer": "Ghost")")}), Register);
+    ASSERT_EQ(load.size(), 1u);
+    EXPECT_NE(load[0].find("/A: layer: expected the name of a layer"), std::string::npos) << load[0];
+}
+
 // ---------------------------------------------------------------- impulse, velocity, mass
 
 struct ImpulseCase {

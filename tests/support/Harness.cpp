@@ -1,7 +1,10 @@
 #include "Harness.h"
 
+#include "app/App.h"
 #include "engine/Storage.h"
 #include "game/Registry.h"
+
+#include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -37,6 +40,13 @@ void TempDir::Write(const std::string& rel, const std::string& text) const {
 
 fs::path GameContentDir() { return fs::path(EDGEWAVE_SOURCE_CONTENT); }
 
+ew::Settings GameSettings() {
+    ew::Settings settings;
+    ew::Content content(GameContentDir());
+    if (!app::LoadSettings(content, settings)) ADD_FAILURE() << "the game's settings.json does not load";
+    return settings;
+}
+
 namespace {
 // No test needs a display or a sound card: SDL gets its dummy drivers unless told otherwise.
 const bool kDummyDrivers = [] {
@@ -67,7 +77,7 @@ TestWorld::TestWorld(const std::string& scene, Register extra,
 
 std::unique_ptr<TestWorld> TestWorld::OnGameContent(const std::string& sceneName, uint64_t seed) {
     std::unique_ptr<TestWorld> w(new TestWorld());
-    w->Init(GameContentDir(), "", {}, ew::Settings{});
+    w->Init(GameContentDir(), "", {}, GameSettings());
     w->world_->random.Seed(seed);
     w->loaded_ = w->world_->LoadSceneNow(sceneName);
     return w;

@@ -86,5 +86,7 @@ std::vector<std::string> LoadErrors(const std::string& scene, TestWorld::Registe
 
 /// The content folder of the source tree.
 std::filesystem::path GameContentDir();
+/// The game's settings.json (its templates name the physics layers defined there).
+ew::Settings GameSettings();
 
 } // namespace test
