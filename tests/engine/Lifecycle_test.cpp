@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <ostream>
+#include <string>
+#include <vector>
+
 using test::Journal;
 using test::Probe;
 using test::TestWorld;
@@ -139,6 +144,46 @@ TEST_F(Lifecycle, PhysicsStepsFollowScaledTimeAndCapTheCatchUp) {
     w.Frame(5.0f); // a hitch is clamped to the maximum frame delta
     EXPECT_LE(p->physics, 75 + 8);
 }
+
+// The catch-up rule, frame by frame: deltas are clamped to maxFrameDelta, a frame runs at most
+// maxStepsPerFrame steps, and what a capped frame could not run is dropped (at most one step is kept)
+// so the frames after a hitch are back to their usual count at once.
+struct CatchUpCase {
+    const char* name;
+    float maxFrameDelta;
+    int maxSteps;
+    std::vector<float> deltas;
+    std::vector<int> steps; // expected steps of each frame
+    friend void PrintTo(const CatchUpCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class CatchUp : public ::testing::TestWithParam<CatchUpCase> {};
+
+TEST_P(CatchUp, StepsOfEachFrame) {
+    const CatchUpCase& c = GetParam();
+    ew::Settings s;
+    s.physicsStep = 0.02f;
+    s.maxFrameDelta = c.maxFrameDelta;
+    s.maxStepsPerFrame = c.maxSteps;
+    TestWorld w(R"({"version": 1, "objects": []})", {}, {}, s);
+    std::vector<int> steps;
+    for (float d : c.deltas) {
+        w.Frame(d);
+        steps.push_back(w.W().time.stepsThisFrame);
+    }
+    EXPECT_EQ(steps, c.steps);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, CatchUp,
+    ::testing::Values(
+        CatchUpCase{"SteadyFrames", 0.1f, 8, {0.02f, 0.02f, 0.03f, 0.01f, 0.04f}, {1, 1, 1, 1, 2}},
+        // 0.25 s counts as 0.1 s: five steps, then the usual one step a frame.
+        CatchUpCase{"HitchClampedToMaxDelta", 0.1f, 8, {0.02f, 0.25f, 0.02f, 0.02f, 0.02f}, {1, 5, 1, 1, 1}},
+        // Capped at 3 of the 5 due; 0.04 s is dropped down to one kept step, which runs next frame.
+        CatchUpCase{"CappedFrameDropsTheRest", 0.1f, 3, {0.1f, 0.0f, 0.02f, 0.02f}, {3, 1, 1, 1}},
+        CatchUpCase{"BadDeltasRunNothing", 0.1f, 8, {-1.0f, std::nanf(""), 0.0f, 0.02f}, {0, 0, 0, 1}}),
+    [](const ::testing::TestParamInfo<CatchUpCase>& info) { return std::string(info.param.name); });
 
 ew::Routine Blink(Probe& p, float wait) {
     Journal().push_back(p.label + ":red");
