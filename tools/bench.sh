@@ -48,6 +48,7 @@ for n in (250, 500, 1000, 2000):
     b = runs.get(f"BM_GameStress/{n}/iterations:300/manual_time", {})
     rows.append((f"stress {n} enemies median (ms)", b.get("median_us", float("nan")) / 1000, "< 8 at 2000"))
 rows += [
+    ("stress physics step, engine / raw Box2D (ms)", "%.2f / %.2f" % (c("BM_GameStressPhysicsVsRawBox2D", "engine_median_ms"), c("BM_GameStressPhysicsVsRawBox2D", "raw_median_ms")), ""),
     ("stress physics engine/raw Box2D", c("BM_GameStressPhysicsVsRawBox2D", "engine/raw"), "<= 1.25"),
     ("hitch: steps in the 250 ms frame", c("BM_GameHitch", "hitch_steps"), "capped"),
     ("hitch: frame cost (us)", c("BM_GameHitch", "hitch_frame_us"), ""),
