@@ -127,9 +127,10 @@ private:
         wantsPhysics_ = false;
         RefreshTicks();
     }
-    virtual void OnTriggerContact(Collider&) {}
-    virtual void OnTriggerOverlap(Collider&) {}
-    virtual void OnCollisionContact(Collider&) {}
+    // Likewise the default event handlers: physics stops calling a type that does not listen.
+    virtual void OnTriggerContact(Collider&) { wantsTriggerContact_ = false; }
+    virtual void OnTriggerOverlap(Collider&) { wantsTriggerOverlap_ = false; }
+    virtual void OnCollisionContact(Collider&) { wantsCollisionContact_ = false; }
 
     /// Engine services (bodies, sources): the object became active (true) or inactive (false) in a
     /// live scene, or the component's enabled flag changed while active.
@@ -144,6 +145,9 @@ private:
     bool started_ = false;
     bool wantsFrame_ = true;
     bool wantsPhysics_ = true;
+    bool wantsTriggerContact_ = true;
+    bool wantsTriggerOverlap_ = true;
+    bool wantsCollisionContact_ = true;
     bool dead_ = false;
     bool objectActive_ = false; // copy of the owner's active-in-hierarchy flag, for the tick loops
     bool activeSeen_ = false;   // last state reported through OnActivation

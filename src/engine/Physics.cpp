@@ -615,7 +615,10 @@ struct Physics::Impl : public b2ContactListener {
             for (size_t i = 0; i < t->Components().size(); ++i) {
                 if (!Live(self, selfGen) || !Live(other, otherGen)) return;
                 Component* c = t->Components()[i].get();
-                if (!c->Started() || !c->IsActiveAndEnabled()) continue;
+                bool wants = kind == Kind::TriggerContact   ? c->wantsTriggerContact_
+                             : kind == Kind::TriggerOverlap ? c->wantsTriggerOverlap_
+                                                            : c->wantsCollisionContact_;
+                if (!wants || !c->Started() || !c->IsActiveAndEnabled()) continue;
                 Collider& arg = *colliders[other].comp;
                 switch (kind) {
                 case Kind::TriggerContact:
