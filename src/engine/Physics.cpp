@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory_resource>
 #include <unordered_map>
 #include <vector>
 
@@ -112,8 +113,11 @@ struct Physics::Impl : public b2ContactListener {
     // kinematic chasers then costs nothing here however closely it packs.
     std::unique_ptr<b2DynamicTree> stillTriggers, stillSolids;
     b2DynamicTree& StillTree(bool trigger) { return trigger ? *stillTriggers : *stillSolids; }
-    std::unordered_map<uint64_t, Pair> pairs;
-    std::vector<Pair> fresh;
+    // Touching pairs come and go every step; their nodes come from a pool that keeps freed ones, so
+    // once a run is warm a new pair costs no heap allocation.
+    std::pmr::unsynchronized_pool_resource pairPool;
+    std::pmr::unordered_map<uint64_t, Pair> pairs{&pairPool};
+    std::vector<Pair> fresh, begun;
     std::vector<Pair> overlaps; // trigger pairs in key order
     bool overlapsDirty = false;
     bool newContacts = false;
@@ -151,6 +155,7 @@ struct Physics::Impl : public b2ContactListener {
         stillSolids = std::make_unique<b2DynamicTree>();
         pairs.clear();
         fresh.clear();
+        begun.clear();
         overlaps.clear();
         overlapsDirty = false;
         newContacts = false;
@@ -645,7 +650,9 @@ struct Physics::Impl : public b2ContactListener {
 
     void Deliver() {
         if (!fresh.empty()) {
-            std::vector<Pair> begun;
+            // Pairs begun by handlers during delivery wait in `fresh` for the next step; both lists
+            // keep their capacity, so a step with contacts does not allocate.
+            begun.clear();
             begun.swap(fresh);
             std::sort(begun.begin(), begun.end(), KeyLess);
             for (const Pair& p : begun) {
