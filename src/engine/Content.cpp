@@ -314,9 +314,11 @@ GameObject* CloneInto(const GameObject& proto, Scene& scene, GameObject* parent,
 } // namespace
 
 GameObject* CloneTree(const GameObject& proto, Scene& scene, GameObject* parent) {
-    CloneRemap remap;
-    remap.map.reserve(8);
-    std::vector<Component*> withRefs;
+    // Working lists kept from copy to copy (copying runs no game code, so it never nests).
+    static CloneRemap remap;
+    static std::vector<Component*> withRefs;
+    remap.map.clear();
+    withRefs.clear();
     GameObject* root = CloneInto(proto, scene, parent, remap, withRefs);
     for (Component* c : withRefs) c->Type()->VisitRefs(c, remap);
     return root;

@@ -3,9 +3,48 @@
 #include "Scene.h"
 #include "World.h"
 
+#include <array>
 #include <cassert>
+#include <new>
 
 namespace ew {
+
+// ---------------------------------------------------------------- component memory
+
+namespace {
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPoolComponents = false; // AddressSanitizer sees every allocation, and misuse of a freed one
+#else
+constexpr bool kPoolComponents = true;
+#endif
+constexpr std::size_t kGrain = 16;       // sizes are rounded up to this (the default new alignment)
+constexpr std::size_t kLargestPooled = 1024;
+
+struct FreeBlock {
+    FreeBlock* next;
+};
+// One list of freed blocks per rounded size. The engine runs on one thread, like the game.
+std::array<FreeBlock*, kLargestPooled / kGrain + 1> gFreeBlocks{};
+} // namespace
+
+void* Component::operator new(std::size_t size) {
+    if (!kPoolComponents || size > kLargestPooled) return ::operator new(size);
+    size_t bucket = (size + kGrain - 1) / kGrain;
+    if (FreeBlock* b = gFreeBlocks[bucket]) {
+        gFreeBlocks[bucket] = b->next;
+        return b;
+    }
+    return ::operator new(bucket * kGrain);
+}
+
+void Component::operator delete(void* p, std::size_t size) noexcept {
+    if (!p) return;
+    if (!kPoolComponents || size > kLargestPooled) return ::operator delete(p);
+    size_t bucket = (size + kGrain - 1) / kGrain;
+    auto* b = static_cast<FreeBlock*>(p);
+    b->next = gFreeBlocks[bucket];
+    gFreeBlocks[bucket] = b;
+}
 
 // ---------------------------------------------------------------- handles
 

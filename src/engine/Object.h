@@ -8,6 +8,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -90,6 +91,9 @@ public:
     Component(const Component& other) : enabled_(other.enabled_) {}
     Component& operator=(const Component&) = delete;
     virtual ~Component() = default;
+    // Components come and go with every spawned copy: their memory is kept by size and reused.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
 
     GameObject& gameObject() const { return *owner_; }
     Scene& scene() const;
@@ -228,6 +232,9 @@ public:
     /// in child order); inactive descendants are skipped unless asked for.
     template <class T>
     std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    /// The same, appended to `out` (a list kept by the caller, so nothing is allocated once it grew).
+    template <class T>
+    void CollectInChildren(std::vector<T*>& out, bool includeInactive = false) const;
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const;
     /// Adds a component of a registered type (code and tests; content goes through the loader).
@@ -252,8 +259,6 @@ private:
     void Recycle();
 
     void MarkWorldDirty();
-    template <class T>
-    void CollectInChildren(std::vector<T*>& out, bool includeInactive) const;
 
     Scene* scene_;
     ObjectId id_;

@@ -108,6 +108,9 @@ struct Physics::Impl : public b2ContactListener {
     std::vector<uint32_t> movedList;
     // Working lists of StillPass, kept so a step does not allocate once they have grown.
     std::vector<uint32_t> stillMoved, stillFound, stillPartners;
+    // Working lists of adding and removing bodies (neither nests: both run outside any handler).
+    std::vector<Collider*> belowScratch;
+    std::vector<uint32_t> carriedScratch;
     // Fixtures of kinematic and static bodies, for trigger pairs among them: triggers and solids in
     // trees of their own, so that a moved solid looks only among the triggers. A crowd of solid
     // kinematic chasers then costs nothing here however closely it packs.
@@ -238,7 +241,9 @@ struct Physics::Impl : public b2ContactListener {
         rb.slot_ = static_cast<int32_t>(slot);
         rb.body_ = bodies[slot].body;
         // Colliders already in the world below this body (it was switched on after them) move to it.
-        std::vector<Collider*> below = rb.gameObject().GetComponentsInChildren<Collider>();
+        std::vector<Collider*>& below = belowScratch;
+        below.clear();
+        rb.gameObject().CollectInChildren(below);
         for (Collider* c : below) {
             if (c->slot_ < 0) continue;
             ColliderRec& r = colliders[static_cast<size_t>(c->slot_)];
@@ -263,7 +268,8 @@ struct Physics::Impl : public b2ContactListener {
         b2Vec2 v = rb.body_->GetLinearVelocity();
         rb.pendingVelocity_ = {v.x, v.y};
         rb.hasPendingVelocity_ = true;
-        std::vector<uint32_t> carried = bodies[slot].colliders;
+        std::vector<uint32_t>& carried = carriedScratch;
+        carried.assign(bodies[slot].colliders.begin(), bodies[slot].colliders.end());
         for (uint32_t c : carried) Detach(c);
         FreeBody(slot);
         rb.slot_ = -1;
