@@ -54,7 +54,7 @@ void AdsManager::HideBannerAd() {
 
 void AdsManager::OnAdsReady(const std::string&) { ew::log::Info("Ads are ready!"); }
 
-void AdsManager::OnAdsError(const std::string& message) { ew::log::Info("Ads are error : " + message); }
+void AdsManager::OnAdsError(const std::string& message) { ew::log::Info("Ads are error : ", message); }
 
 void AdsManager::OnAdsStart(const std::string&) { ew::log::Info("Video started!"); }
 

@@ -60,7 +60,7 @@ GameManager* Enemy::Manager() {
 void Enemy::GetDamage(float damageAmount) {
     if (curHealth > 0) {
         curHealth = curHealth - damageAmount;
-        ew::log::Info("health decrease : " + ew::FormatFloat(damageAmount));
+        ew::log::Info("health decrease : ", ew::FormatFloat(damageAmount));
         return;
     }
     // A health at or below 0, or not a number, is spent.

@@ -182,7 +182,7 @@ void ShootEnemy::ShootEvent() {
             }
         }
 
-    ew::log::Info("Attack : " + ew::FormatFloat(nv.damageAmount));
+    ew::log::Info("Attack : ", ew::FormatFloat(nv.damageAmount));
     rate = 0;
 }
 

@@ -27,6 +27,13 @@ void Dispatch(LogLevel level, std::string_view text) {
 
 namespace log {
 void Info(std::string_view text) { Dispatch(LogLevel::Info, text); }
+void InfoParts(std::initializer_list<std::string_view> parts) {
+    if (!gEchoInfo && Captures().empty()) return;
+    static std::string line;
+    line.clear();
+    for (std::string_view p : parts) line += p;
+    Dispatch(LogLevel::Info, line);
+}
 void Error(std::string_view text) { Dispatch(LogLevel::Error, text); }
 void SetEcho(bool infoToStderr, bool errorsToStderr) {
     gEchoInfo = infoToStderr;

@@ -3,6 +3,7 @@
 // tests or tools attach.
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,14 @@ namespace log {
 
 void Info(std::string_view text);
 void Error(std::string_view text);
+
+/// One information line joined from its parts in a buffer kept for it, and only when the line goes
+/// somewhere (echo or a capture): a line per hit costs no allocation.
+void InfoParts(std::initializer_list<std::string_view> parts);
+template <class... More>
+void Info(std::string_view first, std::string_view second, const More&... more) {
+    InfoParts({first, second, std::string_view(more)...});
+}
 
 /// Sends lines to standard error (on by default). Headless runs may quiet the information level.
 void SetEcho(bool infoToStderr, bool errorsToStderr = true);

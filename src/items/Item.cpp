@@ -173,7 +173,7 @@ void ItemEvent::TakeItem(ItemType itemType, std::string name, int value) {
         }
         break;
     }
-    ew::log::Info("Get " + name + " value : " + ew::FormatInt(value) + " Type : " + TypeName(itemType));
+    ew::log::Info("Get ", name, " value : ", ew::FormatInt(value), " Type : ", TypeName(itemType));
 }
 
 void ItemEvent::UseItem(std::string name) {

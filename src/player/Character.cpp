@@ -75,7 +75,7 @@ void Character::GetDamage(float damageAmount) {
     if (gm)
         if (Cam* cam = gm->scriptedObject.camera.Get()) cam->ShakeCamera(kHitShakeAmount, kHitShakeTime);
     curHealth -= damageAmount;
-    ew::log::Info("health decrease : " + ew::FormatFloat(damageAmount));
+    ew::log::Info("health decrease : ", ew::FormatFloat(damageAmount));
 }
 
 ew::SpriteRenderer* Character::FlashRenderer() const {

@@ -24,7 +24,7 @@ void SpawnExplosion(ew::World& world, const ew::Template& explode, ew::Vec3 at, 
     world.Destroy(blast, destTime);
 }
 
-void LogHit(float damageAmount) { ew::log::Info("Hit Enemy : " + ew::FormatFloat(damageAmount)); }
+void LogHit(float damageAmount) { ew::log::Info("Hit Enemy : ", ew::FormatFloat(damageAmount)); }
 
 } // namespace
 
