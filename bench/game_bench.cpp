@@ -35,6 +35,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <new>
 #include <random>
 #include <unistd.h>
@@ -454,29 +455,37 @@ BENCHMARK(BM_GameHitch)->Iterations(50)->UseManualTime()->Unit(benchmark::kMicro
 
 // ---------------------------------------------------------------- drawing the stress workload
 
-// 2,000 enemies and 5,000 bullets around the player, inside the camera's view, drawn by the
-// software renderer into a 1280 x 720 surface after every frame; fps counts the drawing alone.
+// 2,000 enemies and 5,000 bullets around the player, inside the camera's view (with the blood and
+// smoke of their hits), drawn by the software renderer into a 1280 x 720 surface after every frame;
+// fps counts the drawing alone. The *_sdl_blits figures are the same frames drawn sprite by sprite
+// through SDL instead of composed in memory, measured after.
 void BM_GameStressRenderOffscreen(benchmark::State& state) {
     Population p = Stress(2000);
     p.radius = 12;
     GameWorld g(p);
     ew::OffscreenTarget target(1280, 720);
     g.world->screenSize = {1280, 720};
-    ew::Renderer renderer(*g.world, target.Renderer());
-    for (int i = 0; i < 30; ++i) {
-        g.world->Frame(1.0f / 60);
-        g.TopUp();
-        renderer.Draw();
-    }
-    std::vector<double> draw;
-    for (auto _ : state) {
+    auto renderer = std::make_unique<ew::Renderer>(*g.world, target.Renderer());
+    auto warm = [&] {
+        for (int i = 0; i < 30; ++i) {
+            g.world->Frame(1.0f / 60);
+            g.TopUp();
+            renderer->Draw();
+        }
+    };
+    auto drawFrame = [&] {
         g.world->Frame(1.0f / 60);
         auto t0 = Clock::now();
-        renderer.Draw();
+        renderer->Draw();
         SDL_RenderFlush(target.Renderer());
-        auto t1 = Clock::now();
-        draw.push_back(Seconds(t0, t1));
-        state.SetIterationTime(Seconds(t0, t1));
+        return Seconds(t0, Clock::now());
+    };
+    warm();
+    std::vector<double> draw;
+    for (auto _ : state) {
+        double s = drawFrame();
+        draw.push_back(s);
+        state.SetIterationTime(s);
         state.PauseTiming();
         g.TopUp();
         state.ResumeTiming();
@@ -484,7 +493,23 @@ void BM_GameStressRenderOffscreen(benchmark::State& state) {
     double m = Quantile(draw, 0.5);
     state.counters["draw_median_ms"] = m * 1e3;
     state.counters["fps"] = m > 0 ? 1 / m : 0;
-    state.counters["drawn"] = renderer.Stats().spritesDrawn;
+    state.counters["drawn"] = renderer->Stats().spritesDrawn;
+    state.counters["composed_%"] = 100.0 * static_cast<double>(renderer->Stats().framesComposed) /
+                                   static_cast<double>(std::max<uint64_t>(1, renderer->Stats().frames));
+
+    renderer.reset(); // one renderer at a time: each keeps its own textures on the sprites
+    ew::RendererOptions sdlDraws;
+    sdlDraws.composeOnSoftware = false;
+    renderer = std::make_unique<ew::Renderer>(*g.world, target.Renderer(), sdlDraws);
+    warm();
+    std::vector<double> sdl;
+    for (int i = 0; i < 60; ++i) {
+        sdl.push_back(drawFrame());
+        g.TopUp();
+    }
+    double ms = Quantile(sdl, 0.5);
+    state.counters["draw_median_ms_sdl_blits"] = ms * 1e3;
+    state.counters["fps_sdl_blits"] = ms > 0 ? 1 / ms : 0;
 }
 BENCHMARK(BM_GameStressRenderOffscreen)->Iterations(120)->UseManualTime()->Unit(benchmark::kMillisecond);
 

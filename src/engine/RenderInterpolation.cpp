@@ -3,6 +3,7 @@
 #include "Render2D.h"
 #include "Scene.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace ew {
@@ -11,7 +12,7 @@ namespace {
 
 bool IsDrawnOrViewing(const GameObject& obj) {
     for (const auto& c : obj.Components())
-        if (dynamic_cast<const SpriteRenderer*>(c.get()) || dynamic_cast<const Camera*>(c.get())) return true;
+        if (ComponentCast<SpriteRenderer>(c.get()) || ComponentCast<Camera>(c.get())) return true;
     return false;
 }
 
@@ -35,53 +36,82 @@ void RenderInterpolation::Record(const Scene& scene) {
         entries_.clear();
         scene_ = &scene;
     }
+    // Objects gone or switched off since the last step keep a stale stamp: no record.
     ++stamp_;
     for (const GameObject* root : scene.Roots())
         if (root->ActiveInHierarchy()) RecordTree(*root);
-    // Objects gone or switched off since the last step lose their record.
-    std::erase_if(entries_, [&](const auto& kv) { return kv.second.stamp != stamp_; });
 }
 
 void RenderInterpolation::RecordTree(const GameObject& obj) {
     if (IsDrawnOrViewing(obj)) {
         Pose now{obj.Position(), obj.Rotation()};
-        auto [it, fresh] = entries_.try_emplace(obj.Id().Packed());
-        Entry& e = it->second;
+        ObjectId id = obj.Id();
+        if (id.index >= entries_.size()) entries_.resize(id.index + 1);
+        Entry& e = entries_[id.index];
         // A new object, or one that missed a step, starts without a past to blend from.
-        e.previous = (fresh || e.stamp + 1 != stamp_) ? now : e.current;
+        bool current = e.generation == id.generation && e.stamp + 1 == stamp_;
+        e.previous = current ? e.current : now;
         e.current = now;
         e.stamp = stamp_;
+        e.generation = id.generation;
     }
     for (const GameObject* child : obj.Children())
         if (child->ActiveSelf()) RecordTree(*child);
 }
 
+const RenderInterpolation::Entry* RenderInterpolation::Find(const GameObject& obj) const {
+    if (&obj.GetScene() != scene_) return nullptr;
+    ObjectId id = obj.Id();
+    if (id.index >= entries_.size()) return nullptr;
+    const Entry& e = entries_[id.index];
+    return e.generation == id.generation && e.stamp == stamp_ ? &e : nullptr;
+}
+
+size_t RenderInterpolation::Tracked() const {
+    size_t n = 0;
+    for (const Entry& e : entries_) n += e.generation != 0 && e.stamp == stamp_;
+    return n;
+}
+
+namespace {
+
+Pose Between(const Pose& a, const Pose& b, float alpha) {
+    float t = std::clamp(alpha, 0.0f, 1.0f);
+    return {a.position + (b.position - a.position) * t, LerpAngle(a.rotation, b.rotation, t)};
+}
+
+bool Same(const Pose& a, const Pose& b) { return a.position == b.position && a.rotation == b.rotation; }
+
+} // namespace
+
 Pose RenderInterpolation::Sample(const GameObject& obj, float alpha) const {
     Pose now{obj.Position(), obj.Rotation()};
-    if (&obj.GetScene() != scene_) return now;
-    auto it = entries_.find(obj.Id().Packed());
-    if (it == entries_.end() || it->second.stamp != stamp_) return now;
-    const Entry& e = it->second;
-    if (!(e.current.position == now.position) || e.current.rotation != now.rotation) return now;
-    float t = std::clamp(alpha, 0.0f, 1.0f);
-    Vec3 a = e.previous.position, b = e.current.position;
-    return {a + (b - a) * t, LerpAngle(e.previous.rotation, e.current.rotation, t)};
+    const Entry* e = Find(obj);
+    if (!e || !Same(e->current, now)) return now;
+    return Between(e->previous, e->current, alpha);
+}
+
+RenderInterpolation::Peeked RenderInterpolation::Peek(const GameObject& obj, float alpha) const {
+    Pose now{obj.Position(), obj.Rotation()};
+    if (const Entry* e = Find(obj); e && Same(e->current, now))
+        return {Between(e->previous, e->current, alpha), now, false};
+    return {now, now, true};
+}
+
+void RenderInterpolation::Retrack(const Scene& scene, ObjectId id, const Pose& now) {
+    if (&scene != scene_) {
+        entries_.clear();
+        scene_ = &scene;
+    }
+    // New, or moved since the last step by other means: the next step blends from where it is now.
+    if (id.index >= entries_.size()) entries_.resize(id.index + 1);
+    entries_[id.index] = {now, now, stamp_, id.generation};
 }
 
 Pose RenderInterpolation::Track(const GameObject& obj, float alpha) {
-    Pose pose = Sample(obj, alpha);
-    if (&obj.GetScene() != scene_) {
-        entries_.clear();
-        scene_ = &obj.GetScene();
-    }
-    Pose now{obj.Position(), obj.Rotation()};
-    auto [it, fresh] = entries_.try_emplace(obj.Id().Packed());
-    Entry& e = it->second;
-    // Moved since the last step by other means: the next step blends from where it is now.
-    if (fresh || e.stamp != stamp_ || !(e.current.position == now.position) ||
-        e.current.rotation != now.rotation)
-        e = {now, now, stamp_};
-    return pose;
+    Peeked p = Peek(obj, alpha);
+    if (p.retrack) Retrack(obj.GetScene(), obj.Id(), p.now);
+    return p.drawn;
 }
 
 } // namespace ew

@@ -7,9 +7,10 @@
 // most one physics step behind the simulation, which itself is left untouched.
 
 #include "Math.h"
+#include "Object.h"
 
 #include <cstdint>
-#include <unordered_map>
+#include <vector>
 
 namespace ew {
 
@@ -35,20 +36,34 @@ public:
     /// step by other means (spawned, placed by a frame tick), as if the last step had left it there,
     /// so its next physics step blends from there. The renderer calls this.
     Pose Track(const GameObject& obj, float alpha);
+    /// Track in two halves, so that a frame's poses can all be worked out before any is noted: Peek
+    /// only reads, and says whether Retrack must then take note of the object as Track would have.
+    struct Peeked {
+        Pose drawn;
+        Pose now;
+        bool retrack = false;
+    };
+    Peeked Peek(const GameObject& obj, float alpha) const;
+    void Retrack(const Scene& scene, ObjectId id, const Pose& now);
     /// Forgets every record (a new scene, a renderer attached late).
     void Clear();
     /// Number of objects with a record.
-    size_t Tracked() const { return entries_.size(); }
+    size_t Tracked() const;
 
 private:
     struct Entry {
         Pose previous;
         Pose current;
-        uint64_t stamp = 0;
+        uint64_t stamp = 0;      ///< the record is current while this is the latest step's stamp
+        uint32_t generation = 0; ///< of the object in the slot (a reused slot is another object)
     };
     void RecordTree(const GameObject& obj);
+    /// The current record of `obj`, or null.
+    const Entry* Find(const GameObject& obj) const;
 
-    std::unordered_map<uint64_t, Entry> entries_;
+    // By the object's slot index: the renderer looks up every drawn object every frame, and the
+    // slots of a scene are few and dense.
+    std::vector<Entry> entries_;
     const Scene* scene_ = nullptr;
     uint64_t stamp_ = 0;
 };

@@ -25,6 +25,10 @@ struct Renderer::SpriteTexture {
     uint64_t id = 0;
     SDL_Texture* texture = nullptr;
     bool failed = false; ///< the image could not be read; drawn as a plain rectangle
+    int width = 0, height = 0;
+    bool hasImage = false; ///< `image` holds the texture's pixels, blended over the picture by `rule`
+    BlendRule rule = BlendRule::Argb;
+    SpriteImage image;
 };
 
 namespace {
@@ -43,17 +47,33 @@ void Modulate(SDL_Texture* t, const Color& c, float shade = 1) {
     SDL_SetTextureAlphaMod(t, Channel(c.a));
 }
 
-void Collect(const GameObject& obj, std::vector<const SpriteRenderer*>& sprites,
-             std::vector<const Canvas*>& canvases) {
+template <class Gathered>
+void Collect(const GameObject& obj, std::vector<Gathered>& sprites, std::vector<const Canvas*>& canvases) {
+    // Scenes are scattered in memory: ask for the components and children together rather than
+    // waiting for each in turn.
+    for (const auto& c : obj.Components()) __builtin_prefetch(c.get());
+    for (const GameObject* child : obj.Children()) __builtin_prefetch(child);
     for (const auto& c : obj.Components()) {
         if (!c->Enabled()) continue;
-        if (auto* sr = dynamic_cast<const SpriteRenderer*>(c.get()))
-            sprites.push_back(sr);
-        else if (auto* cv = dynamic_cast<const Canvas*>(c.get()))
+        if (auto* sr = ComponentCast<SpriteRenderer>(c.get()))
+            sprites.push_back({sr, sr->sortingOrder});
+        else if (auto* cv = ComponentCast<Canvas>(c.get()))
             canvases.push_back(cv);
     }
     for (const GameObject* child : obj.Children())
         if (child->ActiveSelf()) Collect(*child, sprites, canvases);
+}
+
+/// Collect over roots [begin, end), asking for the objects a few ahead of the one at hand.
+template <class Gathered>
+void CollectRoots(const std::vector<GameObject*>& roots, size_t begin, size_t end,
+                  std::vector<Gathered>& sprites, std::vector<const Canvas*>& canvases) {
+    constexpr size_t kAhead = 4;
+    for (size_t i = begin; i < end && i < begin + kAhead; ++i) __builtin_prefetch(roots[i]);
+    for (size_t i = begin; i < end; ++i) {
+        if (i + kAhead < end) __builtin_prefetch(roots[i + kAhead]);
+        if (roots[i]->ActiveInHierarchy()) Collect(*roots[i], sprites, canvases);
+    }
 }
 
 } // namespace
@@ -72,6 +92,7 @@ Renderer::Renderer(World& world, SDL_Renderer* target, RendererOptions options)
         uint32_t px = 0xFFFFFFFFu;
         SDL_UpdateTexture(white_, nullptr, &px, 4);
         SDL_SetTextureBlendMode(white_, SDL_BLENDMODE_BLEND);
+        whiteImage_ = SpriteImage::FromPixels(&px, 1, 1, 1);
     }
     SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
     SDL_RendererInfo info{};
@@ -95,6 +116,7 @@ Renderer::~Renderer() {
     }
     for (auto& [key, font] : fonts_) TTF_CloseFont(font);
     if (white_) SDL_DestroyTexture(white_);
+    if (composed_) SDL_DestroyTexture(composed_);
     if (ttfInit_) TTF_Quit();
 }
 
@@ -113,11 +135,7 @@ void Renderer::Draw() {
         lastScene_ = &scene;
     }
 
-    sprites_.clear();
-    canvases_.clear();
-    for (const GameObject* root : scene.Roots())
-        if (root->ActiveInHierarchy()) Collect(*root, sprites_, canvases_);
-
+    Gather(scene);
     DrawWorld();
 
     std::stable_sort(canvases_.begin(), canvases_.end(),
@@ -128,11 +146,22 @@ void Renderer::Draw() {
     if (variantCount_ > kMaxVariants) TrimVariants();
 }
 
+void Renderer::Gather(const Scene& scene) {
+    sprites_.clear();
+    canvases_.clear();
+    const std::vector<GameObject*>& roots = scene.Roots();
+    CollectRoots(roots, 0, roots.size(), sprites_, canvases_);
+}
+
 void Renderer::DrawWorld() {
     Camera* camera = Camera::Main(world_.CurrentScene());
     Color bg = camera ? camera->background : Color{0, 0, 0, 1};
-    SDL_SetRenderDrawColor(sdl_, Channel(bg.r), Channel(bg.g), Channel(bg.b), 255);
-    SDL_RenderClear(sdl_);
+    clear_[0] = Channel(bg.r);
+    clear_[1] = Channel(bg.g);
+    clear_[2] = Channel(bg.b);
+    copies_.clear();
+    composing_ = camera && camera->orthographicSize > 0 && ComposeReady();
+    if (!composing_) ClearTarget();
     if (!camera || camera->orthographicSize <= 0) return;
 
     float alpha = world_.time.physicsAlpha;
@@ -140,22 +169,224 @@ void Renderer::DrawWorld() {
                                        : camera->gameObject().Position();
     float pixelsPerUnit = world_.screenSize.y / (2 * camera->orthographicSize);
 
-    std::stable_sort(sprites_.begin(), sprites_.end(), [](const SpriteRenderer* a, const SpriteRenderer* b) {
-        return a->sortingOrder < b->sortingOrder;
-    });
-    for (const SpriteRenderer* sr : sprites_) DrawSprite(*sr, camPos.xy(), pixelsPerUnit);
+    SortSprites();
+    // Every sprite is placed on the screen first (that only reads the scene), then drawn in order.
+    placed_.resize(sorted_.size());
+    Vec2 cam = camPos.xy();
+    for (size_t i = 0; i < sorted_.size(); ++i) placed_[i] = Place(*sorted_[i], cam, pixelsPerUnit, alpha);
+    for (const Placed& p : placed_) DrawPlaced(p);
+    if (composing_) ComposeWorld();
+    composing_ = false;
 }
 
-void Renderer::DrawSprite(const SpriteRenderer& sr, Vec2 cam, float k) {
+void Renderer::SortSprites() {
+    // By sorting order, keeping the hierarchy order within one order. A scene uses a handful of
+    // orders, so count the sprites of each and place them, without a sort's scratch buffer.
+    orderOf_.resize(sprites_.size());
+    orderStart_.assign(orders_.size() + 1, 0);
+    size_t last = 0;
+    for (size_t i = 0; i < sprites_.size(); ++i) {
+        int order = sprites_[i].order;
+        if (last >= orders_.size() || orders_[last] != order) {
+            auto it = std::lower_bound(orders_.begin(), orders_.end(), order);
+            last = static_cast<size_t>(it - orders_.begin());
+            if (it == orders_.end() || *it != order) {
+                if (orders_.size() >= 0xFFFF) { // absurdly many orders: an ordinary stable sort
+                    std::stable_sort(sprites_.begin(), sprites_.end(),
+                                     [](const Gathered& a, const Gathered& b) { return a.order < b.order; });
+                    sorted_.clear();
+                    for (const Gathered& g : sprites_) sorted_.push_back(g.sr);
+                    return;
+                }
+                // A new order: renumber what was counted so far.
+                orders_.insert(it, order);
+                orderStart_.insert(orderStart_.begin() + static_cast<ptrdiff_t>(last) + 1, 0);
+                for (size_t j = 0; j < i; ++j)
+                    if (orderOf_[j] >= last) ++orderOf_[j];
+            }
+        }
+        orderOf_[i] = static_cast<uint16_t>(last);
+        ++orderStart_[last + 1];
+    }
+    for (size_t k = 1; k < orderStart_.size(); ++k) orderStart_[k] += orderStart_[k - 1];
+    sorted_.resize(sprites_.size());
+    for (size_t i = 0; i < sprites_.size(); ++i) sorted_[orderStart_[orderOf_[i]]++] = sprites_[i].sr;
+}
+
+void Renderer::ClearTarget() {
+    SDL_SetRenderDrawColor(sdl_, clear_[0], clear_[1], clear_[2], 255);
+    SDL_RenderClear(sdl_);
+}
+
+void Renderer::Copy(const WorldCopy& c) {
+    if (composing_) {
+        if (c.image) {
+            copies_.push_back(c);
+            return;
+        }
+        LeaveComposing();
+    }
+    if (c.untouched) {
+        SDL_SetTextureColorMod(c.texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(c.texture, 255);
+    }
+    SDL_Rect out{c.x, c.y, c.w, c.h};
+    SDL_RenderCopy(sdl_, c.texture, nullptr, &out);
+}
+
+void Renderer::LeaveComposing() {
+    if (!composing_) return;
+    composing_ = false;
+    ClearTarget();
+    for (const WorldCopy& c : copies_) Copy(c);
+    copies_.clear();
+}
+
+bool Renderer::ComposeReady() {
+    if (!bake_ || !options_.composeOnSoftware) return false;
+    if (probe_ == Probe::Untried && ProbeBlending() && probe_ == Probe::Differs)
+        log::Info("SDL blends differently here: the world is drawn sprite by sprite");
+    if (probe_ != Probe::Matches) return false;
+    // The picture in memory stands for the whole output, drawn as SDL would draw it unclipped.
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(sdl_, &w, &h) != 0 || w <= 0 || h <= 0) return false;
+    float sx = 0, sy = 0;
+    SDL_RenderGetScale(sdl_, &sx, &sy);
+    SDL_Rect viewport{};
+    SDL_RenderGetViewport(sdl_, &viewport);
+    return sx == 1 && sy == 1 && viewport.x == 0 && viewport.y == 0 && viewport.w == w && viewport.h == h &&
+           !SDL_RenderIsClipEnabled(sdl_);
+}
+
+bool Renderer::ProbeBlending() {
+    constexpr int kSide = 64; // every alpha against 16 pairs of colours
+    int outW = 0, outH = 0;
+    if (SDL_GetRendererOutputSize(sdl_, &outW, &outH) != 0 || outW < kSide || outH < kSide) return false;
+    probe_ = Probe::Differs;
+    std::vector<uint32_t> under(kSide * kSide), over(kSide * kSide), got(kSide * kSide);
+    uint32_t mix = 0x9E3779B9u;
+    for (int i = 0; i < kSide * kSide; ++i) {
+        mix = mix * 1664525u + 1013904223u;
+        uint32_t a = static_cast<uint32_t>(i) & 0xFF;
+        over[i] = (a << 24) | (mix & 0xFFFFFF);
+        uint32_t below = (i >> 8) & 3;
+        uint32_t underAlpha = below == 0 ? 255u : below == 1 ? 0u : (mix >> 24);
+        under[i] = (underAlpha << 24) | ((mix >> 5) & 0xFFFFFF);
+    }
+    auto texture = [&](uint32_t format, const std::vector<uint32_t>& argb, SDL_BlendMode mode) {
+        SDL_Texture* t = SDL_CreateTexture(sdl_, format, SDL_TEXTUREACCESS_STATIC, kSide, kSide);
+        if (!t) return t;
+        std::vector<uint32_t> px = argb;
+        if (format == SDL_PIXELFORMAT_ABGR8888)
+            for (uint32_t& p : px) p = (p & 0xFF00FF00u) | ((p >> 16) & 0xFF) | ((p & 0xFF) << 16);
+        SDL_UpdateTexture(t, nullptr, px.data(), kSide * 4);
+        SDL_SetTextureBlendMode(t, mode);
+        return t;
+    };
+    SDL_Rect area{0, 0, kSide, kSide};
+    auto matches = [&](uint32_t format, BlendRule rule) {
+        SDL_Texture* back = texture(SDL_PIXELFORMAT_ARGB8888, under, SDL_BLENDMODE_NONE);
+        SDL_Texture* front = texture(format, over, SDL_BLENDMODE_BLEND);
+        bool ok = back && front && SDL_RenderCopy(sdl_, back, nullptr, &area) == 0 &&
+                  SDL_RenderReadPixels(sdl_, &area, SDL_PIXELFORMAT_ARGB8888, got.data(), kSide * 4) == 0;
+        // An output without alpha keeps the colours only: compare those.
+        uint32_t mask = 0xFFFFFFFFu;
+        for (int i = 0; ok && i < kSide * kSide; ++i) {
+            if ((got[i] & 0xFFFFFF) != (under[i] & 0xFFFFFF))
+                ok = false;
+            else if (got[i] != under[i])
+                mask = 0x00FFFFFFu;
+        }
+        ok = ok && SDL_RenderCopy(sdl_, front, nullptr, &area) == 0 &&
+             SDL_RenderReadPixels(sdl_, &area, SDL_PIXELFORMAT_ARGB8888, got.data(), kSide * 4) == 0;
+        // Through the same loops that compose the world, in rows of odd lengths.
+        std::vector<uint32_t> want = under;
+        for (int i = 0; i < kSide * kSide;) {
+            int n = std::min(kSide * kSide - i, 1 + (i * 7) % 29);
+            BlendRow(want.data() + i, over.data() + i, n, rule);
+            i += n;
+        }
+        for (int i = 0; ok && i < kSide * kSide; ++i) ok = ((got[i] ^ want[i]) & mask) == 0;
+        if (back) SDL_DestroyTexture(back);
+        if (front) SDL_DestroyTexture(front);
+        return ok;
+    };
+    if (matches(SDL_PIXELFORMAT_ARGB8888, BlendRule::Argb)) {
+        probe_ = Probe::Matches;
+        abgrMatches_ = matches(SDL_PIXELFORMAT_ABGR8888, BlendRule::Abgr);
+    }
+    return true;
+}
+
+void Renderer::ComposeWorld() {
+    composing_ = false;
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(sdl_, &w, &h);
+    if (!composed_ || composedW_ != w || composedH_ != h) {
+        if (composed_) SDL_DestroyTexture(composed_);
+        composed_ = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+        composedW_ = w;
+        composedH_ = h;
+        if (composed_) SDL_SetTextureBlendMode(composed_, SDL_BLENDMODE_NONE);
+    }
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (!composed_ || SDL_LockTexture(composed_, nullptr, &pixels, &pitch) != 0) {
+        composing_ = true;
+        LeaveComposing();
+        return;
+    }
+    PixelTarget target{static_cast<uint32_t*>(pixels), w, h, pitch};
+    uint32_t background = 0xFF000000u | (uint32_t(clear_[0]) << 16) | (uint32_t(clear_[1]) << 8) | clear_[2];
+    Fill(target, background);
+    for (const WorldCopy& c : copies_) BlendImage(target, *c.image, c.x, c.y, c.rule);
+    SDL_UnlockTexture(composed_);
+    SDL_RenderCopy(sdl_, composed_, nullptr, nullptr);
+    copies_.clear();
+    ++stats_.framesComposed;
+}
+
+const SpriteImage* Renderer::ImageOf(Variant& v) {
+    if (v.hasImage) return &v.image;
+    int w = 0, h = 0;
+    if (SDL_QueryTexture(v.texture, nullptr, nullptr, &w, &h) != 0) return nullptr;
+    readBack_.resize(static_cast<size_t>(w) * h);
+    SDL_Texture* previous = SDL_GetRenderTarget(sdl_);
+    bool ok = SDL_SetRenderTarget(sdl_, v.texture) == 0 &&
+              SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_ARGB8888, readBack_.data(), w * 4) == 0;
+    SDL_SetRenderTarget(sdl_, previous);
+    if (!ok) return nullptr;
+    v.image = SpriteImage::FromPixels(readBack_.data(), w, h, w);
+    v.hasImage = true;
+    return &v.image;
+}
+
+Renderer::Source Renderer::White() const {
+    return {white_, kWhiteId, 1, 1, white_ ? &whiteImage_ : nullptr, BlendRule::Argb};
+}
+
+Renderer::Placed Renderer::Place(const SpriteRenderer& sr, Vec2 cam, float k, float alpha) const {
+    Placed out;
     const Sprite* sprite = sr.sprite.get();
-    if (!sprite || sr.color.a <= 0) return;
+    if (!sprite || sr.color.a <= 0) return out;
     const GameObject& obj = sr.gameObject();
-    Pose pose = options_.interpolate ? interpolation_.Track(obj, world_.time.physicsAlpha)
-                                     : Pose{obj.Position(), obj.Rotation()};
+    Pose pose;
+    if (options_.interpolate) {
+        RenderInterpolation::Peeked peeked = interpolation_.Peek(obj, alpha);
+        pose = peeked.drawn;
+        if (peeked.retrack) {
+            out.retrack = true;
+            out.scene = &obj.GetScene();
+            out.id = obj.Id();
+            out.now = peeked.now;
+        }
+    } else {
+        pose = {obj.Position(), obj.Rotation()};
+    }
     Vec3 scale = obj.Scale();
     Vec2 size = sprite->WorldSize();
     float w = size.x * std::fabs(scale.x) * k, h = size.y * std::fabs(scale.y) * k;
-    if (w <= 0 || h <= 0) return;
+    if (w <= 0 || h <= 0) return out;
     bool flipX = sr.flipX != (scale.x < 0), flipY = sr.flipY != (scale.y < 0);
     // The pivot mirrors with the picture, so a flip turns the sprite about its pivot.
     float px = flipX ? 1 - sprite->pivot.x : sprite->pivot.x;
@@ -172,22 +403,38 @@ void Renderer::DrawSprite(const SpriteRenderer& sr, Vec2 cam, float k) {
     if (turned) {
         float reach = std::sqrt(std::max(centre.x, w - centre.x) * std::max(centre.x, w - centre.x) +
                                 std::max(centre.y, h - centre.y) * std::max(centre.y, h - centre.y));
-        if (sx + reach < 0 || sy + reach < 0 || sx - reach > screen.x || sy - reach > screen.y) return;
+        if (sx + reach < 0 || sy + reach < 0 || sx - reach > screen.x || sy - reach > screen.y) return out;
     } else if (dst.x + w < 0 || dst.y + h < 0 || dst.x > screen.x || dst.y > screen.y) {
-        return;
+        return out;
     }
+    out.sprite = sprite;
+    out.color = sr.color;
+    out.x = dst.x;
+    out.y = dst.y;
+    out.w = dst.w;
+    out.h = dst.h;
+    out.cx = centre.x;
+    out.cy = centre.y;
+    out.angle = turned ? angle : 0;
+    out.flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+    return out;
+}
 
-    Source tex = SpriteTextureFor(*sprite);
-    if (!tex.texture) tex = {white_, kWhiteId};
+void Renderer::DrawPlaced(const Placed& p) {
+    if (p.retrack) interpolation_.Retrack(*p.scene, p.id, p.now);
+    if (!p.sprite) return;
+    Source tex = SpriteTextureFor(*p.sprite);
+    if (!tex.texture) tex = White();
     if (!tex.texture) return;
-    int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
-    Blit(tex, dst, sr.color, 1, turned ? angle : 0, centre, flip);
+    Blit(tex, {p.x, p.y, p.w, p.h}, p.color, 1, p.angle, {p.cx, p.cy}, p.flip);
     ++stats_.spritesDrawn;
 }
 
 Renderer::Source Renderer::SpriteTextureFor(const Sprite& sprite) {
-    auto slot = std::static_pointer_cast<SpriteTexture>(sprite.texture);
-    if (slot && slot->owner == serial_) return {slot->texture, slot->id};
+    if (auto* mine = static_cast<const SpriteTexture*>(sprite.texture.get()); mine && mine->owner == serial_)
+        return {mine->texture, mine->id, mine->width, mine->height, mine->hasImage ? &mine->image : nullptr,
+                mine->rule};
+    std::shared_ptr<SpriteTexture> slot;
     // First draw by this renderer (another renderer's slot stays with that renderer).
     slot = std::make_shared<SpriteTexture>();
     slot->owner = serial_;
@@ -203,6 +450,22 @@ Renderer::Source Renderer::SpriteTextureFor(const Sprite& sprite) {
         return {};
     }
     slot->texture = SDL_CreateTextureFromSurface(sdl_, surface);
+    uint32_t format = 0;
+    if (slot->texture) SDL_QueryTexture(slot->texture, &format, nullptr, &slot->width, &slot->height);
+    if (slot->texture && bake_ && options_.composeOnSoftware &&
+        (format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_ABGR8888)) {
+        // Its pixels as the texture holds them, for drawing it untouched into the world's picture.
+        if (SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0)) {
+            if (argb->w == slot->width && argb->h == slot->height && SDL_LockSurface(argb) == 0) {
+                slot->image = SpriteImage::FromPixels(static_cast<const uint32_t*>(argb->pixels), argb->w,
+                                                      argb->h, argb->pitch / 4);
+                slot->rule = format == SDL_PIXELFORMAT_ABGR8888 ? BlendRule::Abgr : BlendRule::Argb;
+                slot->hasImage = true;
+                SDL_UnlockSurface(argb);
+            }
+            SDL_FreeSurface(argb);
+        }
+    }
     SDL_FreeSurface(surface);
     if (!slot->texture) {
         slot->failed = true;
@@ -213,7 +476,8 @@ Renderer::Source Renderer::SpriteTextureFor(const Sprite& sprite) {
     SDL_SetTextureScaleMode(slot->texture,
                             options_.smoothScaling ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     ++stats_.textureLoads;
-    return {slot->texture, slot->id};
+    return {slot->texture, slot->id, slot->width, slot->height, slot->hasImage ? &slot->image : nullptr,
+            slot->rule};
 }
 
 size_t Renderer::VariantHash::operator()(const VariantKey& k) const {
@@ -229,32 +493,34 @@ void Renderer::Blit(Source src, SDL_FRect dst, const Color& c, float shade, floa
     if (bake_ && src.id != 0) {
         int qa = angle == 0 ? 0 : ((static_cast<int>(std::lround(angle)) % 360) + 360) % 360;
         int w = static_cast<int>(std::lround(dst.w)), h = static_cast<int>(std::lround(dst.h));
-        int tw = 0, th = 0;
-        SDL_QueryTexture(src.texture, nullptr, nullptr, &tw, &th);
+        int tw = src.width, th = src.height;
+        if (tw <= 0 || th <= 0) SDL_QueryTexture(src.texture, nullptr, nullptr, &tw, &th);
         bool untouched = qa == 0 && flip == 0 && w == tw && h == th && (r & g & b & a) == 255;
         if (!untouched && w > 0 && h > 0) {
             VariantKey key{w, h, qa, flip,
                            (uint32_t(r) << 24) | (uint32_t(g) << 16) | (uint32_t(b) << 8) | a};
-            if (const Variant* v = Baked(src, key, dst, centre)) {
-                SDL_Rect out{static_cast<int>(std::lround(dst.x)), static_cast<int>(std::lround(dst.y)), w,
-                             h};
+            if (Variant* v = Baked(src, key, dst, centre)) {
+                WorldCopy c{v->texture, static_cast<int>(std::lround(dst.x)),
+                            static_cast<int>(std::lround(dst.y)), w, h};
                 if (qa != 0) {
                     // A turned variant is a square centred on the pivot.
-                    out = {static_cast<int>(std::lround(dst.x + centre.x)) - v->size / 2,
-                           static_cast<int>(std::lround(dst.y + centre.y)) - v->size / 2, v->size, v->size};
+                    c.x = static_cast<int>(std::lround(dst.x + centre.x)) - v->size / 2;
+                    c.y = static_cast<int>(std::lround(dst.y + centre.y)) - v->size / 2;
+                    c.w = c.h = v->size;
                 }
-                SDL_RenderCopy(sdl_, v->texture, nullptr, &out);
+                if (composing_) c.image = ImageOf(*v);
+                Copy(c);
                 return;
             }
         }
         if (untouched) {
-            SDL_SetTextureColorMod(src.texture, 255, 255, 255);
-            SDL_SetTextureAlphaMod(src.texture, 255);
-            SDL_Rect out{static_cast<int>(std::lround(dst.x)), static_cast<int>(std::lround(dst.y)), w, h};
-            SDL_RenderCopy(sdl_, src.texture, nullptr, &out);
+            bool composable = src.image && (src.rule == BlendRule::Argb || abgrMatches_);
+            Copy({src.texture, static_cast<int>(std::lround(dst.x)), static_cast<int>(std::lround(dst.y)), w,
+                  h, composable ? src.image : nullptr, src.rule, true});
             return;
         }
     }
+    LeaveComposing();
     SDL_SetTextureColorMod(src.texture, r, g, b);
     SDL_SetTextureAlphaMod(src.texture, a);
     // Screen y points down, so a counter-clockwise world turn is a clockwise SDL angle.
@@ -265,8 +531,7 @@ void Renderer::Blit(Source src, SDL_FRect dst, const Color& c, float shade, floa
         SDL_RenderCopyF(sdl_, src.texture, nullptr, &dst);
 }
 
-const Renderer::Variant* Renderer::Baked(Source src, const VariantKey& key, SDL_FRect dst,
-                                         SDL_FPoint centre) {
+Renderer::Variant* Renderer::Baked(Source src, const VariantKey& key, SDL_FRect dst, SDL_FPoint centre) {
     auto& bucket = variants_[src.id];
     if (auto it = bucket.find(key); it != bucket.end()) {
         it->second.lastFrame = stats_.frames;
@@ -299,12 +564,20 @@ const Renderer::Variant* Renderer::Baked(Source src, const VariantKey& key, SDL_
     SDL_RenderCopyExF(sdl_, src.texture, nullptr, &inner, -static_cast<double>(key.angle), &centre,
                       static_cast<SDL_RendererFlip>(key.flip));
     SDL_SetTextureBlendMode(src.texture, SDL_BLENDMODE_BLEND);
+    if (composing_) {
+        // Read back while it is the target: the world's picture in memory needs its pixels.
+        readBack_.resize(static_cast<size_t>(w) * h);
+        if (SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_ARGB8888, readBack_.data(), w * 4) == 0) {
+            v.image = SpriteImage::FromPixels(readBack_.data(), w, h, w);
+            v.hasImage = true;
+        }
+    }
     SDL_SetRenderTarget(sdl_, previous);
     SDL_SetTextureBlendMode(v.texture, SDL_BLENDMODE_BLEND);
     v.lastFrame = stats_.frames;
     ++stats_.variantsBaked;
     ++variantCount_;
-    return &bucket.emplace(key, v).first->second;
+    return &bucket.emplace(key, std::move(v)).first->second;
 }
 
 void Renderer::DropVariants(uint64_t sourceId) {
@@ -462,7 +735,7 @@ void Renderer::DrawText(const Text& text, ScreenRect r, float scale) {
     // Whole pixels keep the glyphs sharp.
     SDL_FRect dst{std::round(x), std::round(y), static_cast<float>(label.width),
                   static_cast<float>(label.height)};
-    Blit({label.texture, label.sourceId}, dst, text.color, 1, 0, {}, 0);
+    Blit({label.texture, label.sourceId, label.width, label.height}, dst, text.color, 1, 0, {}, 0);
     ++stats_.labelsDrawn;
 }
 

@@ -8,7 +8,13 @@
 // sorting order, then in hierarchy order (a parent before its children, children in order).
 // UI: canvases draw by sortingOrder; each canvas keeps its reference resolution's layout, scaled to
 // fit the screen and centred (letterboxed) as Canvas::ScaleFactor/ScreenOffset say.
+//
+// A frame: find the sprites, sort them, place each on the screen, then draw them in order, all on
+// the game's one thread. On SDL's software renderer each sprite is a baked copy drawn unscaled, and the
+// world's copies are blended into one picture in memory (Compose.h), bit for bit as SDL would, and
+// copied out in one call; the UI draws through SDL on top.
 
+#include "Compose.h"
 #include "Math.h"
 #include "RenderInterpolation.h"
 
@@ -48,6 +54,11 @@ struct RendererOptions {
     /// degree) as it was last drawn, so a frame is plain blits: SDL's software scaling, colour
     /// modulation and rotation cost several times an unscaled blend. GPU renderers ignore this.
     bool bakeOnSoftware = true;
+    /// On a software renderer that bakes, blend the world's sprites into one picture in memory and
+    /// copy that out in one call, instead of one SDL blit each: SDL's loop spends as long on a
+    /// transparent pixel as on a visible one. The arithmetic is SDL's own, checked against SDL on
+    /// the first frame; where it differs (another SDL, another output format) SDL draws as before.
+    bool composeOnSoftware = true;
 };
 
 /// Counters of the work done, for tests and the benchmark.
@@ -56,6 +67,7 @@ struct RenderStats {
     uint64_t textRasterisations = 0; ///< labels turned into textures since the renderer was made
     uint64_t textureLoads = 0;       ///< sprite images read from the content folder
     uint64_t variantsBaked = 0;      ///< scaled/tinted/turned copies made (software renderer)
+    uint64_t framesComposed = 0;     ///< frames whose world was blended in memory (composeOnSoftware)
     int spritesDrawn = 0;            ///< in the last frame (after culling)
     int labelsDrawn = 0;             ///< in the last frame
 };
@@ -95,10 +107,14 @@ private:
     struct ScreenRect {
         float x, y, w, h;
     };
-    /// A picture to draw and the id its baked copies are filed under (0: never baked).
+    /// A picture to draw and the id its baked copies are filed under (0: never baked), with its
+    /// size in pixels and, where it can be blended in memory, its pixels and SDL's rule for it.
     struct Source {
         SDL_Texture* texture = nullptr;
         uint64_t id = 0;
+        int width = 0, height = 0;
+        const SpriteImage* image = nullptr;
+        BlendRule rule = BlendRule::Argb;
     };
     struct VariantKey {
         int width, height, angle, flip;
@@ -112,10 +128,58 @@ private:
         SDL_Texture* texture = nullptr;
         int size = 0; ///< side of a turned variant (square about the pivot)
         uint64_t lastFrame = 0;
+        bool hasImage = false; ///< `image` holds the texture's pixels (read back once, to compose)
+        SpriteImage image;
+    };
+    /// One world sprite as a plain copy of a picture, kept until the frame is composed.
+    struct WorldCopy {
+        SDL_Texture* texture;
+        int x, y, w, h;
+        const SpriteImage* image = nullptr; ///< its pixels, to compose (null: draw through SDL)
+        BlendRule rule = BlendRule::Argb;
+        bool untouched = false; ///< the sprite's own texture (its colour modulation is reset to draw it)
+    };
+    enum class Probe : uint8_t { Untried, Matches, Differs };
+    /// A sprite found in the scene, with its sorting order read while at hand.
+    struct Gathered {
+        const SpriteRenderer* sr;
+        int order;
+    };
+    /// A sprite placed on the screen, before any is drawn.
+    struct Placed {
+        const Sprite* sprite = nullptr; ///< null: nothing to draw (no picture, invisible, off screen)
+        Color color;
+        float x = 0, y = 0, w = 0, h = 0; ///< where the unturned picture goes
+        float cx = 0, cy = 0;             ///< the pivot, from (x, y)
+        float angle = 0;
+        int flip = 0;
+        // A note for the interpolation, taken when the sprite is drawn (see RenderInterpolation::Peek).
+        bool retrack = false;
+        const Scene* scene = nullptr;
+        ObjectId id;
+        Pose now;
     };
 
+    void Gather(const Scene& scene);
     void DrawWorld();
-    void DrawSprite(const SpriteRenderer& sr, Vec2 cam, float pixelsPerUnit);
+    void SortSprites();
+    void ClearTarget();
+    /// Draws a world sprite's picture unscaled: noted for composing, or straight through SDL.
+    void Copy(const WorldCopy& copy);
+    /// Gives up composing this frame: clears the target and draws the copies noted so far through SDL.
+    void LeaveComposing();
+    /// True when this frame's world can be composed in memory (a software renderer whose blending
+    /// matched, drawing to the whole output).
+    bool ComposeReady();
+    /// Blends a probe picture through SDL onto the output and compares it with BlendRow, for each
+    /// rule; false when the output is too small to try yet.
+    bool ProbeBlending();
+    void ComposeWorld();
+    /// The variant's pixels, read back from its texture the first time they are asked for.
+    const SpriteImage* ImageOf(Variant& v);
+    Source White() const;
+    Placed Place(const SpriteRenderer& sr, Vec2 cam, float pixelsPerUnit, float alpha) const;
+    void DrawPlaced(const Placed& p);
     void DrawCanvas(const Canvas& canvas);
     void DrawUiTree(const GameObject& obj, const Canvas& canvas);
     void DrawImage(const Image& image, ScreenRect r, float darken);
@@ -124,7 +188,7 @@ private:
     /// counter-clockwise about `centre` (relative to dst) and flipped by `flip`.
     void Blit(Source src, SDL_FRect dst, const Color& c, float shade, float angle, SDL_FPoint centre,
               int flip);
-    const Variant* Baked(Source src, const VariantKey& key, SDL_FRect dst, SDL_FPoint centre);
+    Variant* Baked(Source src, const VariantKey& key, SDL_FRect dst, SDL_FPoint centre);
     void DropVariants(uint64_t sourceId);
     void TrimVariants();
     Source SpriteTextureFor(const Sprite& sprite);
@@ -139,6 +203,7 @@ private:
     RenderInterpolation interpolation_;
     std::function<void(World&)> chainedHook_;
     SDL_Texture* white_ = nullptr;
+    SpriteImage whiteImage_;
     std::vector<std::shared_ptr<SpriteTexture>> textures_;
     std::map<std::pair<bool, int>, TTF_Font*> fonts_;
     std::unordered_map<const Text*, Label> labels_;
@@ -149,9 +214,22 @@ private:
     bool fontError_ = false;
     bool ttfInit_ = false;
     const void* lastScene_ = nullptr;
+    // Composing the world in memory (software renderer).
+    Probe probe_ = Probe::Untried;
+    bool abgrMatches_ = false; ///< images drawn untouched from ABGR8888 textures can be composed too
+    bool composing_ = false;   ///< inside DrawWorld, with every copy so far noted in `copies_`
+    uint8_t clear_[3] = {0, 0, 0};
+    SDL_Texture* composed_ = nullptr; ///< the world's picture, copied out once a frame
+    int composedW_ = 0, composedH_ = 0;
     // Scratch lists kept between frames so a frame allocates nothing.
-    std::vector<const SpriteRenderer*> sprites_;
+    std::vector<Gathered> sprites_;
+    std::vector<const SpriteRenderer*> sorted_;
+    std::vector<Placed> placed_;
+    std::vector<int> orders_, orderStart_;
+    std::vector<uint16_t> orderOf_;
     std::vector<const Canvas*> canvases_;
+    std::vector<WorldCopy> copies_;
+    std::vector<uint32_t> readBack_;
 };
 
 /// One RGBA pixel in bytes.

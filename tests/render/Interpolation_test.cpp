@@ -5,6 +5,7 @@
 
 #include "engine/Inspect.h"
 #include "engine/Reflection.h"
+#include "engine/Render2D.h"
 
 #include <gtest/gtest.h>
 
@@ -140,6 +141,24 @@ TEST(Interpolation, ObjectsThatAppearOrReturnStartWithoutHistory) {
     w.Frame(0.02f); // x = 4
     EXPECT_NEAR(pic.renderer.Interpolation().Sample(*stepper, w.W().time.physicsAlpha).position.x, 3.5f,
                 1e-4f);
+}
+
+TEST(Interpolation, AnObjectInAReusedSlotHasNoneOfTheOldOnesHistory) {
+    TestWorld w(kScene, Register, {{"art/white.png", test::WhitePng()}});
+    ASSERT_TRUE(w.Loaded());
+    Picture pic(w.W());
+    ew::GameObject* stepper = w.Obj("/Stepper");
+    ew::ObjectId old = stepper->Id();
+    w.Frame(0.02f); // one step: recorded at x = -5
+    w.W().Destroy(stepper);
+    w.Frame(0.005f); // no step; the object goes at the end of the frame
+    ew::GameObject* next = w.S().CreateObject("Next");
+    next->AddComponent<ew::SpriteRenderer>();
+    next->SetPosition({10, 0, 0});
+    ASSERT_EQ(next->Id().index, old.index) << "the freed slot is taken again";
+    w.Frame(0.03f); // the step right after the one that recorded the old object, half a step left
+    EXPECT_FLOAT_EQ(pic.renderer.Interpolation().Sample(*next, w.W().time.physicsAlpha).position.x, 10)
+        << "not blended from where the slot's last object stood";
 }
 
 } // namespace

@@ -1,0 +1,261 @@
+#include "Compose.h"
+
+#include <algorithm>
+
+#if defined(__x86_64__) // SSE2 is part of every x86-64 processor
+#include <immintrin.h>
+#define EW_COMPOSE_X86 1
+#endif
+
+namespace ew {
+
+namespace {
+
+// Fewer transparent pixels than this between two visible ones stay inside one run: blending a
+// transparent pixel costs less than starting a run.
+constexpr int kMinGap = 16;
+// Runs are padded with transparent pixels to a multiple of this, so the wide loops need no tail.
+constexpr int kRunQuantum = 8;
+
+// SDL's loops leave the picture as it was under alpha 0 and copy the pixel under alpha 255; in
+// between they blend channel by channel with shifts by 8 (not divisions by 255), each its own way.
+//   Argb: c = (s * a >> 8) + (d * (255 - a) >> 8), and the alpha channel takes s = 255.
+//   Abgr: c = ((s - d) * a >> 8) + d, rounding down, which is (s * a + d * (256 - a)) >> 8;
+//         alpha = a + (d * (255 - a) >> 8), which is (a * 256 + d * (255 - a)) >> 8.
+uint32_t BlendArgb(uint32_t d, uint32_t s, uint32_t a) {
+    uint32_t out = 0;
+    for (int shift = 0; shift < 24; shift += 8) {
+        uint32_t sc = (s >> shift) & 0xFF, dc = (d >> shift) & 0xFF;
+        out |= (((sc * a) >> 8) + ((dc * (255 - a)) >> 8)) << shift;
+    }
+    uint32_t da = d >> 24;
+    return out | ((((a * 255) >> 8) + ((da * (255 - a)) >> 8)) << 24);
+}
+
+uint32_t BlendAbgr(uint32_t d, uint32_t s, uint32_t a) {
+    uint32_t out = 0;
+    for (int shift = 0; shift < 24; shift += 8) {
+        uint32_t sc = (s >> shift) & 0xFF, dc = (d >> shift) & 0xFF;
+        out |= ((sc * a + dc * (256 - a)) >> 8) << shift;
+    }
+    uint32_t da = d >> 24;
+    return out | ((a + ((da * (255 - a)) >> 8)) << 24);
+}
+
+using RowFn = void (*)(uint32_t* dst, const uint32_t* src, int n);
+using ImageFn = void (*)(const PixelTarget& target, const SpriteImage& image, int x, int y);
+
+/// The runs of `image` that fall inside `target`, each handed to `row` (inlined where it can be).
+template <class Row>
+inline void ForEachRun(const PixelTarget& target, const SpriteImage& image, int x, int y, Row row) {
+    int top = std::max(0, -y), bottom = std::min(image.height, target.height - y);
+    for (int r = top; r < bottom; ++r) {
+        uint32_t* line = target.Row(y + r);
+        for (uint32_t k = image.rowRuns[r], end = image.rowRuns[r + 1]; k < end; ++k) {
+            const SpriteImage::Run& run = image.runs[k];
+            int from = x + run.x, to = from + run.length;
+            int a = std::max(from, 0), b = std::min(to, target.width);
+            if (a < b) row(line + a, image.pixels.data() + run.offset + (a - from), b - a);
+        }
+    }
+}
+
+template <BlendRule rule>
+void RowScalar(uint32_t* dst, const uint32_t* src, int n) {
+    for (int i = 0; i < n; ++i) dst[i] = BlendPixel(dst[i], src[i], rule);
+}
+
+template <BlendRule rule>
+void ImageScalar(const PixelTarget& target, const SpriteImage& image, int x, int y) {
+    ForEachRun(target, image, x, y, RowScalar<rule>);
+}
+
+#if defined(EW_COMPOSE_X86)
+// Vector forms of the same: each 32-bit pixel splits into blue and red (mask 0x00FF00FF) and green
+// and alpha (shifted down by 8), two channels per pair of 16-bit lanes; every product fits in 16
+// bits. Pixels whose alpha is 0 or 255 compute nonsense that the final selection replaces.
+
+template <BlendRule rule>
+__m128i Blend4(__m128i d, __m128i s) {
+    const __m128i low = _mm_set1_epi32(0x00FF00FF);
+    __m128i a = _mm_srli_epi32(s, 24);
+    __m128i a2 = _mm_or_si128(a, _mm_slli_epi32(a, 16));
+    __m128i sRB = _mm_and_si128(s, low), sGA = _mm_srli_epi16(s, 8);
+    __m128i dRB = _mm_and_si128(d, low), dGA = _mm_srli_epi16(d, 8);
+    __m128i rb, ga;
+    if constexpr (rule == BlendRule::Argb) {
+        __m128i inv = _mm_xor_si128(a2, low);
+        __m128i mGA = _mm_or_si128(a, _mm_set1_epi32(0x00FF0000));
+        rb = _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(sRB, a2), 8),
+                           _mm_srli_epi16(_mm_mullo_epi16(dRB, inv), 8));
+        ga = _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(sGA, mGA), 8),
+                           _mm_srli_epi16(_mm_mullo_epi16(dGA, inv), 8));
+    } else {
+        __m128i dMulRB = _mm_sub_epi16(_mm_set1_epi32(0x01000100), a2);
+        __m128i sMulGA = _mm_or_si128(a, _mm_set1_epi32(0x01000000));
+        __m128i dMulGA = _mm_sub_epi16(_mm_set1_epi32(0x00FF0100), a2);
+        rb = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(sRB, a2), _mm_mullo_epi16(dRB, dMulRB)), 8);
+        ga = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(sGA, sMulGA), _mm_mullo_epi16(dGA, dMulGA)), 8);
+    }
+    __m128i mixed = _mm_or_si128(rb, _mm_slli_epi16(ga, 8));
+    __m128i clear = _mm_cmpeq_epi32(a, _mm_setzero_si128()), solid = _mm_cmpeq_epi32(a, _mm_set1_epi32(255));
+    mixed = _mm_or_si128(_mm_and_si128(solid, s), _mm_andnot_si128(solid, mixed));
+    return _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, mixed));
+}
+
+template <BlendRule rule>
+void RowSse2(uint32_t* dst, const uint32_t* src, int n) {
+    const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        __m128i alpha = _mm_and_si128(s, alphaMask);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_setzero_si128())) == 0xFFFF) continue;
+        __m128i* out = reinterpret_cast<__m128i*>(dst + i);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, alphaMask)) == 0xFFFF)
+            _mm_storeu_si128(out, s);
+        else
+            _mm_storeu_si128(out, Blend4<rule>(_mm_loadu_si128(out), s));
+    }
+    for (; i < n; ++i) dst[i] = BlendPixel(dst[i], src[i], rule);
+}
+
+template <BlendRule rule>
+__attribute__((target("avx2"))) inline __m256i Blend8(__m256i d, __m256i s) {
+    const __m256i low = _mm256_set1_epi32(0x00FF00FF);
+    __m256i a = _mm256_srli_epi32(s, 24);
+    __m256i a2 = _mm256_or_si256(a, _mm256_slli_epi32(a, 16));
+    __m256i sRB = _mm256_and_si256(s, low), sGA = _mm256_srli_epi16(s, 8);
+    __m256i dRB = _mm256_and_si256(d, low), dGA = _mm256_srli_epi16(d, 8);
+    __m256i rb, ga;
+    if constexpr (rule == BlendRule::Argb) {
+        __m256i inv = _mm256_xor_si256(a2, low);
+        __m256i mGA = _mm256_or_si256(a, _mm256_set1_epi32(0x00FF0000));
+        rb = _mm256_add_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(sRB, a2), 8),
+                              _mm256_srli_epi16(_mm256_mullo_epi16(dRB, inv), 8));
+        ga = _mm256_add_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(sGA, mGA), 8),
+                              _mm256_srli_epi16(_mm256_mullo_epi16(dGA, inv), 8));
+    } else {
+        __m256i dMulRB = _mm256_sub_epi16(_mm256_set1_epi32(0x01000100), a2);
+        __m256i sMulGA = _mm256_or_si256(a, _mm256_set1_epi32(0x01000000));
+        __m256i dMulGA = _mm256_sub_epi16(_mm256_set1_epi32(0x00FF0100), a2);
+        rb = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(sRB, a2), _mm256_mullo_epi16(dRB, dMulRB)),
+                               8);
+        ga = _mm256_srli_epi16(
+            _mm256_add_epi16(_mm256_mullo_epi16(sGA, sMulGA), _mm256_mullo_epi16(dGA, dMulGA)), 8);
+    }
+    __m256i mixed = _mm256_or_si256(rb, _mm256_slli_epi16(ga, 8));
+    mixed = _mm256_blendv_epi8(mixed, s, _mm256_cmpeq_epi32(a, _mm256_set1_epi32(255)));
+    return _mm256_blendv_epi8(mixed, d, _mm256_cmpeq_epi32(a, _mm256_setzero_si256()));
+}
+
+template <BlendRule rule>
+__attribute__((target("avx2"))) inline void RowAvx2(uint32_t* dst, const uint32_t* src, int n) {
+    const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        __m256i alpha = _mm256_and_si256(s, alphaMask);
+        if (_mm256_testz_si256(alpha, alpha)) continue;
+        __m256i* out = reinterpret_cast<__m256i*>(dst + i);
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, alphaMask)) == -1)
+            _mm256_storeu_si256(out, s);
+        else
+            _mm256_storeu_si256(out, Blend8<rule>(_mm256_loadu_si256(out), s));
+    }
+    if (i < n) RowSse2<rule>(dst + i, src + i, n - i);
+}
+
+template <BlendRule rule>
+void ImageSse2(const PixelTarget& target, const SpriteImage& image, int x, int y) {
+    ForEachRun(target, image, x, y, RowSse2<rule>);
+}
+
+template <BlendRule rule>
+__attribute__((target("avx2"))) void ImageAvx2(const PixelTarget& target, const SpriteImage& image, int x,
+                                               int y) {
+    ForEachRun(
+        target, image, x, y, [](uint32_t * dst, const uint32_t* src, int n) __attribute__((target("avx2"))) {
+            RowAvx2<rule>(dst, src, n);
+        });
+}
+#endif
+
+/// The loops for this processor, by rule.
+struct Loops {
+    RowFn row[2];
+    ImageFn image[2];
+};
+
+Loops PickLoops() {
+#if defined(EW_COMPOSE_X86)
+    if (__builtin_cpu_supports("avx2"))
+        return {{RowAvx2<BlendRule::Argb>, RowAvx2<BlendRule::Abgr>},
+                {ImageAvx2<BlendRule::Argb>, ImageAvx2<BlendRule::Abgr>}};
+    return {{RowSse2<BlendRule::Argb>, RowSse2<BlendRule::Abgr>},
+            {ImageSse2<BlendRule::Argb>, ImageSse2<BlendRule::Abgr>}};
+#else
+    return {{RowScalar<BlendRule::Argb>, RowScalar<BlendRule::Abgr>},
+            {ImageScalar<BlendRule::Argb>, ImageScalar<BlendRule::Abgr>}};
+#endif
+}
+
+const Loops& LoopsHere() {
+    static const Loops loops = PickLoops();
+    return loops;
+}
+
+} // namespace
+
+uint32_t BlendPixel(uint32_t dst, uint32_t src, BlendRule rule) {
+    uint32_t a = src >> 24;
+    if (a == 0) return dst;
+    if (a == 255) return src;
+    return rule == BlendRule::Argb ? BlendArgb(dst, src, a) : BlendAbgr(dst, src, a);
+}
+
+void BlendRow(uint32_t* dst, const uint32_t* src, int n, BlendRule rule) {
+    LoopsHere().row[static_cast<int>(rule)](dst, src, n);
+}
+
+SpriteImage SpriteImage::FromPixels(const uint32_t* argb, int width, int height, int pitch) {
+    SpriteImage img;
+    img.width = width;
+    img.height = height;
+    img.rowRuns.reserve(static_cast<size_t>(height) + 1);
+    for (int y = 0; y < height; ++y) {
+        img.rowRuns.push_back(static_cast<uint32_t>(img.runs.size()));
+        const uint32_t* row = argb + static_cast<std::ptrdiff_t>(y) * pitch;
+        int x = 0;
+        while (x < width) {
+            while (x < width && (row[x] >> 24) == 0) ++x;
+            if (x == width) break;
+            int start = x, end = x + 1, i = x + 1;
+            for (; i < width && i - end < kMinGap; ++i)
+                if (row[i] >> 24) end = i + 1;
+            // Transparent padding (it leaves the picture untouched) may reach past the right edge.
+            int length = (end - start + kRunQuantum - 1) / kRunQuantum * kRunQuantum;
+            img.runs.push_back({start, length, static_cast<uint32_t>(img.pixels.size())});
+            img.pixels.insert(img.pixels.end(), row + start, row + end);
+            img.pixels.resize(img.pixels.size() + static_cast<size_t>(length - (end - start)), 0u);
+            x = i;
+        }
+    }
+    img.rowRuns.push_back(static_cast<uint32_t>(img.runs.size()));
+    img.pixels.shrink_to_fit();
+    img.runs.shrink_to_fit();
+    return img;
+}
+
+void Fill(const PixelTarget& target, uint32_t argb) {
+    for (int y = 0; y < target.height; ++y) {
+        uint32_t* row = target.Row(y);
+        std::fill(row, row + target.width, argb);
+    }
+}
+
+void BlendImage(const PixelTarget& target, const SpriteImage& image, int x, int y, BlendRule rule) {
+    LoopsHere().image[static_cast<int>(rule)](target, image, x, y);
+}
+
+} // namespace ew

@@ -1,0 +1,60 @@
+#pragma once
+// Blending sprites into a picture in memory, with the arithmetic SDL's software renderer uses.
+//
+// On the software renderer most of a busy frame goes into SDL's per-pixel loop, which spends as
+// long on a fully transparent pixel as on an opaque one: a turned 33 px splash is a 50 px square
+// that is two thirds empty. Here a picture is kept as runs of its visible pixels and blended eight
+// (or four) at a time, bit for bit as SDL would (the renderer checks that against SDL before using it).
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace ew {
+
+/// SDL's arithmetic for blending a texture of one pixel format over an ARGB8888 picture; SDL picks
+/// a different loop, with different rounding, for each. A picture in memory is always ARGB8888.
+enum class BlendRule : uint8_t {
+    Argb, ///< from an ARGB8888 texture (the renderer's baked copies)
+    Abgr, ///< from an ABGR8888 texture (images as SDL_image reads PNG files)
+};
+
+/// A picture as rows of runs of its visible pixels (alpha above 0), ARGB8888. Short transparent
+/// gaps stay inside a run; long ones and the margins are left out. Runs are padded with transparent
+/// pixels to a multiple of 8, so one may reach past the picture's right edge (blending those
+/// leaves the target as it was).
+struct SpriteImage {
+    struct Run {
+        int x = 0, length = 0;
+        uint32_t offset = 0; ///< first pixel in `pixels`
+    };
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;  ///< the pixels of the runs, one after the other
+    std::vector<Run> runs;         ///< row by row, left to right
+    std::vector<uint32_t> rowRuns; ///< row y's runs are [rowRuns[y], rowRuns[y + 1])
+
+    /// From `height` rows of `width` pixels, `pitch` pixels apart.
+    static SpriteImage FromPixels(const uint32_t* argb, int width, int height, int pitch);
+};
+
+/// A picture in memory to blend into (not owned): ARGB8888 rows `pitch` bytes apart.
+struct PixelTarget {
+    uint32_t* pixels = nullptr;
+    int width = 0, height = 0;
+    int pitch = 0;
+    uint32_t* Row(int y) const {
+        return reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(pixels) +
+                                           static_cast<std::ptrdiff_t>(y) * pitch);
+    }
+};
+
+/// `n` pixels of `src` blended over `dst` by `rule`, as SDL's blended copy does.
+void BlendRow(uint32_t* dst, const uint32_t* src, int n, BlendRule rule);
+/// One pixel of the same.
+uint32_t BlendPixel(uint32_t dst, uint32_t src, BlendRule rule);
+/// Every pixel of `target` set to `argb`.
+void Fill(const PixelTarget& target, uint32_t argb);
+/// `image` blended into `target` with its top-left corner at (x, y), clipped to the target.
+void BlendImage(const PixelTarget& target, const SpriteImage& image, int x, int y, BlendRule rule);
+
+} // namespace ew
