@@ -71,6 +71,14 @@ TEST(Soak, TenMinutesOfPlayStayCleanBoundedAndFlat) {
     const float dt = 1.0f / 60;
     const int perMinute = 60 * 60;
     std::vector<Minute> log;
+    // Lines are checked and dropped minute by minute, so the resident memory is the game's own and
+    // not a capture of hours of log lines.
+    auto checkLog = [&] {
+        for (const auto& line : w->Log().Lines())
+            if (line.level == ew::LogLevel::Error && line.text.find("File does not exist") == std::string::npos)
+                ADD_FAILURE() << "error logged: " << line.text;
+        w->Log().Clear();
+    };
     int runs = 1;
     int overFrames = 0;
     auto bot = std::make_unique<app::Autoplay>();
@@ -89,6 +97,7 @@ TEST(Soak, TenMinutesOfPlayStayCleanBoundedAndFlat) {
             overFrames = 0;
         }
         if ((frame + 1) % perMinute == 0) {
+            checkLog();
             Minute m;
             m.names = Census(world.CurrentScene(), m.objects);
             m.routines = world.RoutineCount();
@@ -100,9 +109,7 @@ TEST(Soak, TenMinutesOfPlayStayCleanBoundedAndFlat) {
     RecordProperty("final_objects", log.back().objects);
     RecordProperty("final_rss_mb", static_cast<int>(log.back().rss));
 
-    for (const auto& line : w->Log().Lines())
-        if (line.level == ew::LogLevel::Error && line.text.find("File does not exist") == std::string::npos)
-            ADD_FAILURE() << "error logged: " << line.text;
+    checkLog();
 
     // Bounded: after the first two minutes no minute holds more than twice the busiest of those two
     // (plus a margin for the waves growing with the level), and no kind of object piles up.
@@ -116,10 +123,10 @@ TEST(Soak, TenMinutesOfPlayStayCleanBoundedAndFlat) {
             EXPECT_LE(it == log[i].names.end() ? 0 : it->second, 400) << kind << " at minute " << i + 1;
         }
     }
-    // Flat: resident memory after the third minute grows by less than 16 MB in all (not under the
+    // Flat: resident memory after the third minute grows by less than 4 MB in all (not under the
     // address sanitizer, whose quarantine holds freed memory on purpose).
     if (!kSanitized) {
-        EXPECT_LT(log.back().rss - log[2].rss, 16.0) << "from " << log[2].rss << " MB";
+        EXPECT_LT(log.back().rss - log[2].rss, 4.0) << "from " << log[2].rss << " MB";
     }
     for (size_t i = 0; i < log.size(); ++i)
         std::printf("minute %zu: %d objects, %zu routines, %.1f MB resident\n", i + 1, log[i].objects,
