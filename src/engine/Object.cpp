@@ -12,12 +12,17 @@ namespace ew {
 // ---------------------------------------------------------------- component memory
 
 namespace {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) // clang's way of saying it
+#define EW_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(EW_ASAN)
 constexpr bool kPoolComponents = false; // AddressSanitizer sees every allocation, and misuse of a freed one
 #else
 constexpr bool kPoolComponents = true;
 #endif
-constexpr std::size_t kGrain = 16;       // sizes are rounded up to this (the default new alignment)
+constexpr std::size_t kGrain = 16; // sizes are rounded up to this (the default new alignment)
 constexpr std::size_t kLargestPooled = 1024;
 
 struct FreeBlock {
@@ -34,7 +39,7 @@ void* Component::operator new(std::size_t size) {
         gFreeBlocks[bucket] = b->next;
         return b;
     }
-    return ::operator new(bucket * kGrain);
+    return ::operator new(bucket* kGrain);
 }
 
 void Component::operator delete(void* p, std::size_t size) noexcept {

@@ -83,7 +83,7 @@ struct Physics::Impl : public b2ContactListener {
         int32_t body = -1; // BodyRec index; -1 while waiting for a body
         bool ownBody = false;
         bool trigger = false;
-        bool moved = false; // non-dynamic: check its trigger pairs before the next step
+        bool moved = false;                   // non-dynamic: check its trigger pairs before the next step
         uint16_t category = 1, mask = 0xFFFF; // its layer's bit, and the layers it touches
         b2Fixture* fixture = nullptr;
         int32_t proxy = -1; // in StillTree(trigger) (non-dynamic fixtures only)

@@ -91,27 +91,19 @@ Pose RenderInterpolation::Sample(const GameObject& obj, float alpha) const {
     return Between(e->previous, e->current, alpha);
 }
 
-RenderInterpolation::Peeked RenderInterpolation::Peek(const GameObject& obj, float alpha) const {
+Pose RenderInterpolation::Track(const GameObject& obj, float alpha) {
     Pose now{obj.Position(), obj.Rotation()};
     if (const Entry* e = Find(obj); e && Same(e->current, now))
-        return {Between(e->previous, e->current, alpha), now, false};
-    return {now, now, true};
-}
-
-void RenderInterpolation::Retrack(const Scene& scene, ObjectId id, const Pose& now) {
-    if (&scene != scene_) {
-        entries_.clear();
-        scene_ = &scene;
-    }
+        return Between(e->previous, e->current, alpha);
     // New, or moved since the last step by other means: the next step blends from where it is now.
+    if (&obj.GetScene() != scene_) {
+        entries_.clear();
+        scene_ = &obj.GetScene();
+    }
+    ObjectId id = obj.Id();
     if (id.index >= entries_.size()) entries_.resize(id.index + 1);
     entries_[id.index] = {now, now, stamp_, id.generation};
-}
-
-Pose RenderInterpolation::Track(const GameObject& obj, float alpha) {
-    Peeked p = Peek(obj, alpha);
-    if (p.retrack) Retrack(obj.GetScene(), obj.Id(), p.now);
-    return p.drawn;
+    return now;
 }
 
 } // namespace ew

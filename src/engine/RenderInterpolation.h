@@ -36,15 +36,6 @@ public:
     /// step by other means (spawned, placed by a frame tick), as if the last step had left it there,
     /// so its next physics step blends from there. The renderer calls this.
     Pose Track(const GameObject& obj, float alpha);
-    /// Track in two halves, so that a frame's poses can all be worked out before any is noted: Peek
-    /// only reads, and says whether Retrack must then take note of the object as Track would have.
-    struct Peeked {
-        Pose drawn;
-        Pose now;
-        bool retrack = false;
-    };
-    Peeked Peek(const GameObject& obj, float alpha) const;
-    void Retrack(const Scene& scene, ObjectId id, const Pose& now);
     /// Forgets every record (a new scene, a renderer attached late).
     void Clear();
     /// Number of objects with a record.

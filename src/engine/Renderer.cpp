@@ -64,13 +64,14 @@ void Collect(const GameObject& obj, std::vector<Gathered>& sprites, std::vector<
         if (child->ActiveSelf()) Collect(*child, sprites, canvases);
 }
 
-/// Collect over roots [begin, end), asking for the objects a few ahead of the one at hand.
+/// Collect over every root, asking for the objects a few ahead of the one at hand.
 template <class Gathered>
-void CollectRoots(const std::vector<GameObject*>& roots, size_t begin, size_t end,
-                  std::vector<Gathered>& sprites, std::vector<const Canvas*>& canvases) {
+void CollectRoots(const std::vector<GameObject*>& roots, std::vector<Gathered>& sprites,
+                  std::vector<const Canvas*>& canvases) {
     constexpr size_t kAhead = 4;
-    for (size_t i = begin; i < end && i < begin + kAhead; ++i) __builtin_prefetch(roots[i]);
-    for (size_t i = begin; i < end; ++i) {
+    const size_t end = roots.size();
+    for (size_t i = 0; i < end && i < kAhead; ++i) __builtin_prefetch(roots[i]);
+    for (size_t i = 0; i < end; ++i) {
         if (i + kAhead < end) __builtin_prefetch(roots[i + kAhead]);
         if (roots[i]->ActiveInHierarchy()) Collect(*roots[i], sprites, canvases);
     }
@@ -150,7 +151,7 @@ void Renderer::Gather(const Scene& scene) {
     sprites_.clear();
     canvases_.clear();
     const std::vector<GameObject*>& roots = scene.Roots();
-    CollectRoots(roots, 0, roots.size(), sprites_, canvases_);
+    CollectRoots(roots, sprites_, canvases_);
 }
 
 void Renderer::DrawWorld() {
@@ -170,11 +171,8 @@ void Renderer::DrawWorld() {
     float pixelsPerUnit = world_.screenSize.y / (2 * camera->orthographicSize);
 
     SortSprites();
-    // Every sprite is placed on the screen first (that only reads the scene), then drawn in order.
-    placed_.resize(sorted_.size());
     Vec2 cam = camPos.xy();
-    for (size_t i = 0; i < sorted_.size(); ++i) placed_[i] = Place(*sorted_[i], cam, pixelsPerUnit, alpha);
-    for (const Placed& p : placed_) DrawPlaced(p);
+    for (const SpriteRenderer* sr : sorted_) DrawPlaced(Place(*sr, cam, pixelsPerUnit, alpha));
     if (composing_) ComposeWorld();
     composing_ = false;
 }
@@ -365,24 +363,13 @@ Renderer::Source Renderer::White() const {
     return {white_, kWhiteId, 1, 1, white_ ? &whiteImage_ : nullptr, BlendRule::Argb};
 }
 
-Renderer::Placed Renderer::Place(const SpriteRenderer& sr, Vec2 cam, float k, float alpha) const {
+Renderer::Placed Renderer::Place(const SpriteRenderer& sr, Vec2 cam, float k, float alpha) {
     Placed out;
     const Sprite* sprite = sr.sprite.get();
     if (!sprite || sr.color.a <= 0) return out;
     const GameObject& obj = sr.gameObject();
-    Pose pose;
-    if (options_.interpolate) {
-        RenderInterpolation::Peeked peeked = interpolation_.Peek(obj, alpha);
-        pose = peeked.drawn;
-        if (peeked.retrack) {
-            out.retrack = true;
-            out.scene = &obj.GetScene();
-            out.id = obj.Id();
-            out.now = peeked.now;
-        }
-    } else {
-        pose = {obj.Position(), obj.Rotation()};
-    }
+    Pose pose =
+        options_.interpolate ? interpolation_.Track(obj, alpha) : Pose{obj.Position(), obj.Rotation()};
     Vec3 scale = obj.Scale();
     Vec2 size = sprite->WorldSize();
     float w = size.x * std::fabs(scale.x) * k, h = size.y * std::fabs(scale.y) * k;
@@ -421,7 +408,6 @@ Renderer::Placed Renderer::Place(const SpriteRenderer& sr, Vec2 cam, float k, fl
 }
 
 void Renderer::DrawPlaced(const Placed& p) {
-    if (p.retrack) interpolation_.Retrack(*p.scene, p.id, p.now);
     if (!p.sprite) return;
     Source tex = SpriteTextureFor(*p.sprite);
     if (!tex.texture) tex = White();

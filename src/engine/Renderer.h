@@ -9,10 +9,10 @@
 // UI: canvases draw by sortingOrder; each canvas keeps its reference resolution's layout, scaled to
 // fit the screen and centred (letterboxed) as Canvas::ScaleFactor/ScreenOffset say.
 //
-// A frame: find the sprites, sort them, place each on the screen, then draw them in order, all on
-// the game's one thread. On SDL's software renderer each sprite is a baked copy drawn unscaled, and the
-// world's copies are blended into one picture in memory (Compose.h), bit for bit as SDL would, and
-// copied out in one call; the UI draws through SDL on top.
+// A frame: find the sprites, sort them, then place each on the screen and draw it, in order. On SDL's
+// software renderer each sprite is a baked copy drawn unscaled, and the world's copies are blended into one
+// picture in memory (Compose.h), bit for bit as SDL would, and copied out in one call; the UI draws through
+// SDL on top.
 
 #include "Compose.h"
 #include "Math.h"
@@ -145,7 +145,7 @@ private:
         const SpriteRenderer* sr;
         int order;
     };
-    /// A sprite placed on the screen, before any is drawn.
+    /// A sprite placed on the screen.
     struct Placed {
         const Sprite* sprite = nullptr; ///< null: nothing to draw (no picture, invisible, off screen)
         Color color;
@@ -153,11 +153,6 @@ private:
         float cx = 0, cy = 0;             ///< the pivot, from (x, y)
         float angle = 0;
         int flip = 0;
-        // A note for the interpolation, taken when the sprite is drawn (see RenderInterpolation::Peek).
-        bool retrack = false;
-        const Scene* scene = nullptr;
-        ObjectId id;
-        Pose now;
     };
 
     void Gather(const Scene& scene);
@@ -178,7 +173,7 @@ private:
     /// The variant's pixels, read back from its texture the first time they are asked for.
     const SpriteImage* ImageOf(Variant& v);
     Source White() const;
-    Placed Place(const SpriteRenderer& sr, Vec2 cam, float pixelsPerUnit, float alpha) const;
+    Placed Place(const SpriteRenderer& sr, Vec2 cam, float pixelsPerUnit, float alpha);
     void DrawPlaced(const Placed& p);
     void DrawCanvas(const Canvas& canvas);
     void DrawUiTree(const GameObject& obj, const Canvas& canvas);
@@ -224,7 +219,6 @@ private:
     // Scratch lists kept between frames so a frame allocates nothing.
     std::vector<Gathered> sprites_;
     std::vector<const SpriteRenderer*> sorted_;
-    std::vector<Placed> placed_;
     std::vector<int> orders_, orderStart_;
     std::vector<uint16_t> orderOf_;
     std::vector<const Canvas*> canvases_;

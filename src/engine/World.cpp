@@ -32,14 +32,16 @@ void LayerPair::Describe(TypeInfo<LayerPair>& t) { t.Field("a", &LayerPair::a).F
 
 std::vector<std::string> Settings::LayerErrors() const {
     std::vector<std::string> errors;
-    if (layers.size() > 16) errors.push_back("layers: at most 16 layers, found " + std::to_string(layers.size()));
+    if (layers.size() > 16)
+        errors.push_back("layers: at most 16 layers, found " + std::to_string(layers.size()));
     for (size_t i = 0; i < layers.size(); ++i)
         for (size_t j = 0; j < i; ++j)
             if (layers[i] == layers[j]) errors.push_back("layers: \"" + layers[i] + "\" is named twice");
     for (size_t i = 0; i < ignoredLayerPairs.size(); ++i)
         for (const std::string* name : {&ignoredLayerPairs[i].a, &ignoredLayerPairs[i].b})
             if (std::find(layers.begin(), layers.end(), *name) == layers.end())
-                errors.push_back("ignoredLayerPairs[" + std::to_string(i) + "]: no layer named \"" + *name + "\"");
+                errors.push_back("ignoredLayerPairs[" + std::to_string(i) + "]: no layer named \"" + *name +
+                                 "\"");
     return errors;
 }
 

@@ -394,19 +394,18 @@ TEST_P(Layers, IgnoredPairsNeverTouch) {
 
 INSTANTIATE_TEST_SUITE_P(
     Pairs, Layers,
-    ::testing::Values(
-        LayerCase{"KinematicShotsOwnPass", Body("Kinematic") + ", " + Circle(0.5f, true),
-                  Body("Kinematic") + ", " + Circle(0.5f, false), "Shot", "Shot", false},
-        LayerCase{"KinematicShotHitsFoe", Body("Kinematic") + ", " + Circle(0.5f, true),
-                  Body("Kinematic") + ", " + Circle(0.5f, false), "Shot", "Foe", true},
-        LayerCase{"DynamicShotsBox2D", Body("Dynamic") + ", " + Circle(0.5f, true),
-                  Body("Dynamic") + ", " + Circle(0.5f, false), "Shot", "Shot", false},
-        LayerCase{"DynamicShotHitsFoe", Body("Dynamic") + ", " + Circle(0.5f, true),
-                  Body("Kinematic") + ", " + Circle(0.5f, false), "Shot", "Foe", true},
-        LayerCase{"SolidsOnIgnoredLayers", Body("Dynamic") + ", " + Circle(0.5f, false), Box({1, 1}, false),
-                  "Foe", "Default", false},
-        LayerCase{"SolidsOnOtherLayers", Body("Dynamic") + ", " + Circle(0.5f, false), Box({1, 1}, false),
-                  "Foe", "Shot", true}),
+    ::testing::Values(LayerCase{"KinematicShotsOwnPass", Body("Kinematic") + ", " + Circle(0.5f, true),
+                                Body("Kinematic") + ", " + Circle(0.5f, false), "Shot", "Shot", false},
+                      LayerCase{"KinematicShotHitsFoe", Body("Kinematic") + ", " + Circle(0.5f, true),
+                                Body("Kinematic") + ", " + Circle(0.5f, false), "Shot", "Foe", true},
+                      LayerCase{"DynamicShotsBox2D", Body("Dynamic") + ", " + Circle(0.5f, true),
+                                Body("Dynamic") + ", " + Circle(0.5f, false), "Shot", "Shot", false},
+                      LayerCase{"DynamicShotHitsFoe", Body("Dynamic") + ", " + Circle(0.5f, true),
+                                Body("Kinematic") + ", " + Circle(0.5f, false), "Shot", "Foe", true},
+                      LayerCase{"SolidsOnIgnoredLayers", Body("Dynamic") + ", " + Circle(0.5f, false),
+                                Box({1, 1}, false), "Foe", "Default", false},
+                      LayerCase{"SolidsOnOtherLayers", Body("Dynamic") + ", " + Circle(0.5f, false),
+                                Box({1, 1}, false), "Foe", "Shot", true}),
     [](const ::testing::TestParamInfo<LayerCase>& info) { return std::string(info.param.name); });
 
 TEST(LayerSettings, MistakesAreNamed) {
@@ -423,7 +422,8 @@ TEST(LayerSettings, MistakesAreNamed) {
     EXPECT_EQ(s.LayerErrors(), std::vector<std::string>{"layers: at most 16 layers, found 17"});
 
     // An object naming a layer the settings do not have is a content error at its place.
-    std::vector<std::string> load = test::LoadErrors(Scene({Obj("A", {0, 0}, "", R"(, "layer": "Ghost")")}), Register);
+    std::vector<std::string> load =
+        test::LoadErrors(Scene({Obj("A", {0, 0}, "", R"(, "layer": "Ghost")")}), Register);
     ASSERT_EQ(load.size(), 1u);
     EXPECT_NE(load[0].find("/A: layer: expected the name of a layer"), std::string::npos) << load[0];
 }

@@ -166,8 +166,7 @@ struct TwoWays {
         std::unique_ptr<ew::Renderer> renderer;
         Side(const std::string& scene, bool compose) : world(scene, {}, Art()) {
             world.W().screenSize = {480, 270};
-            renderer = std::make_unique<ew::Renderer>(world.W(), target.Renderer(),
-                                                      Options(compose));
+            renderer = std::make_unique<ew::Renderer>(world.W(), target.Renderer(), Options(compose));
         }
     };
     Side composed, direct;
