@@ -278,11 +278,14 @@ private:
 // ---------------------------------------------------------------- template definitions
 
 /// `c` as a T, or null. A final T needs only a comparison of the exact type, much cheaper than a
-/// dynamic_cast walking the class hierarchy; the frame loop asks this of every component.
+/// dynamic_cast walking the class hierarchy; the frame loop asks this of every component. The
+/// type records are compared by address: every component type lives in this one program (no type
+/// comes from a shared library), so each has one record, and the library's own comparison would
+/// compare the two type names letter by letter whenever the types differ.
 template <class T>
 T* ComponentCast(Component* c) {
     if constexpr (std::is_final_v<T>)
-        return c && typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+        return c && &typeid(*c) == &typeid(T) ? static_cast<T*>(c) : nullptr;
     else
         return dynamic_cast<T*>(c);
 }
