@@ -174,6 +174,12 @@ struct GameWorld {
         };
         alive(enemies, "Enemy");
         alive(pickups, "Item");
+        // Shot enemies drop coins and hearts; the surplus over the population goes, or the pickups
+        // would pile up over the run (to hundreds in a minute of frames).
+        while (pickups.size() > static_cast<size_t>(pop.pickups)) {
+            world->Destroy(pickups.back());
+            pickups.pop_back();
+        }
         playerBullets = enemyBullets = 0;
         for (ew::Component* c : S().AllComponents()) {
             if (c->gameObject().PendingDestroy()) continue;
@@ -257,17 +263,45 @@ void BM_GamePeakFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_GamePeakFrame)->Iterations(6000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-// The same peak held still: nothing is born or dies inside the timed frames (the enemies cannot be
-// hurt, the bullets fly through an empty band of the arena, the pickups lie out of reach and the
-// shooters hold their fire), so any allocation counted is the frame loop's own.
+// The same peak held still: nothing is born or dies inside the timed frames, so any allocation
+// counted is the frame loop's own. The enemies cannot be hurt and the shooters hold their fire; the
+// pickups lie out of the player's reach; the bullets never expire and fly to and fro (their speed
+// flips every 20 frames, outside the timing) in a band 16 to 22 units from the player, beyond the
+// enemies, which close in on the player.
 void BM_GamePeakFrameSteady(benchmark::State& state) {
     Population p;
+    p.playerBullets = p.enemyBullets = 0;
     GameWorld g(p);
     for (ew::Component* c : g.S().AllComponents()) {
         if (auto* e = dynamic_cast<game::Enemy*>(c)) e->curHealth = 1e9f;
         if (auto* s = dynamic_cast<game::ShootEnemy*>(c)) s->SetEnabled(false);
     }
-    for (int i = 0; i < 120; ++i) g.world->Frame(1.0f / 60);
+    std::uniform_real_distribution<float> angle(0, 360);
+    std::vector<game::Bullet*> shots;
+    std::vector<game::BulletEnemy*> enemyShots;
+    for (int i = 0; i < Population{}.playerBullets; ++i) {
+        auto* b = g.world->Spawn(g.bulletT, g.Around(16, 22), angle(g.rng))->GetComponent<game::Bullet>();
+        b->speed = 18;
+        b->damageAmount = 25;
+        shots.push_back(b);
+    }
+    for (int i = 0; i < Population{}.enemyBullets; ++i) {
+        auto* b = g.world->Spawn(g.enemyBulletT, g.Around(16, 22), angle(g.rng))->GetComponent<game::BulletEnemy>();
+        b->speed = 8;
+        b->damageAmount = 5;
+        b->range = 1e9f;
+        enemyShots.push_back(b);
+    }
+    int frame = 0;
+    auto flip = [&] {
+        if (++frame % 20 != 0) return;
+        for (auto* b : shots) b->speed = -b->speed;
+        for (auto* b : enemyShots) b->speed = -b->speed;
+    };
+    for (int i = 0; i < 120; ++i) {
+        g.world->Frame(1.0f / 60);
+        flip();
+    }
     std::vector<double> a, times;
     uint64_t allocs = 0;
     for (auto _ : state) {
@@ -280,15 +314,21 @@ void BM_GamePeakFrameSteady(benchmark::State& state) {
         a.push_back(static_cast<double>(n));
         times.push_back(Seconds(t0, t1));
         state.SetIterationTime(Seconds(t0, t1));
+        state.PauseTiming();
+        flip();
+        state.ResumeTiming();
     }
+    g.TopUp(); // counts what is alive (and replaces nothing: the population is whole)
     state.counters["median_us"] = Quantile(times, 0.5) * 1e6;
     state.counters["p99_us"] = Quantile(times, 0.99) * 1e6;
     state.counters["allocs_per_frame"] =
         static_cast<double>(allocs) / static_cast<double>(state.iterations());
     state.counters["allocs_max"] = Quantile(a, 1.0);
+    state.counters["enemies"] = static_cast<double>(g.enemies.size());
+    state.counters["bullets"] = static_cast<double>(g.playerBullets + g.enemyBullets);
     state.counters["objects"] = static_cast<double>(g.S().ObjectCount());
 }
-BENCHMARK(BM_GamePeakFrameSteady)->Iterations(600)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GamePeakFrameSteady)->Iterations(3000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // ---------------------------------------------------------------- stress and its curve
 
@@ -344,6 +384,9 @@ struct RawCopy : b2ContactListener {
             bd.bullet = b->IsBullet();
             bd.allowSleep = b->IsSleepingAllowed();
             bd.gravityScale = b->GetGravityScale();
+            // Every body switched on, as a program on Box2D alone would hold them: the engine keeps
+            // trigger-only kinematic and static bodies (the shots) off and pairs them itself.
+            bd.enabled = true;
             b2Body* copy = world.CreateBody(&bd);
             for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
                 b2FixtureDef fd;
