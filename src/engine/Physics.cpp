@@ -7,6 +7,7 @@
 #include <box2d/box2d.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory_resource>
 #include <unordered_map>
@@ -19,6 +20,28 @@ namespace {
 constexpr int32 kVelocityIterations = 8;
 constexpr int32 kPositionIterations = 3;
 constexpr float kMinHalfExtent = 0.001f;
+constexpr int kLayers = 16;
+
+// What our own pair pass sees of a fixture, by its body:
+// - Own: a trigger on a kinematic or static body that carries no solid collider. Such a body is kept
+//   switched off in Box2D (no broad-phase proxy, no island), so that crowds of shots moved by position
+//   cost Box2D nothing; every pair of its triggers is ours to find.
+// - Shared: a trigger on a kinematic or static body that also has a solid collider. Box2D finds its
+//   pairs with dynamic bodies; we find those with other non-dynamic fixtures.
+// - Solid: a solid collider on a kinematic or static body.
+// - Dynamic: any collider on a dynamic body; our pass only pairs it with Own triggers.
+enum class Reach : uint8_t { Own, Shared, Solid, Dynamic };
+constexpr int kReaches = 4;
+
+// The trees a moved fixture of each kind looks in. Pairs are symmetric: whenever A looks among B's
+// kind, B looks among A's.
+constexpr uint8_t Bit(Reach r) { return static_cast<uint8_t>(1u << static_cast<int>(r)); }
+constexpr uint8_t kLooksAt[kReaches] = {
+    Bit(Reach::Own) | Bit(Reach::Shared) | Bit(Reach::Solid) | Bit(Reach::Dynamic), // Own
+    Bit(Reach::Own) | Bit(Reach::Shared) | Bit(Reach::Solid),                       // Shared
+    Bit(Reach::Own) | Bit(Reach::Shared),                                           // Solid
+    Bit(Reach::Own),                                                                // Dynamic
+};
 
 uint64_t PairKey(uint32_t a, uint32_t b) {
     if (a > b) std::swap(a, b);
@@ -71,6 +94,8 @@ struct Physics::Impl : public b2ContactListener {
         b2Vec2 pos{0, 0};     // the body's pose as last synced or written back
         float angle = 0;
         bool nonDynamic = false;
+        bool own = false; // switched off in Box2D: non-dynamic with no solid collider (see Reach)
+        int solids = 0;   // solid colliders on the body
         std::vector<uint32_t> colliders;
     };
 
@@ -83,10 +108,12 @@ struct Physics::Impl : public b2ContactListener {
         int32_t body = -1; // BodyRec index; -1 while waiting for a body
         bool ownBody = false;
         bool trigger = false;
-        bool moved = false;                   // non-dynamic: check its trigger pairs before the next step
+        bool moved = false;                   // check its own-pass pairs before the next step
         uint16_t category = 1, mask = 0xFFFF; // its layer's bit, and the layers it touches
         b2Fixture* fixture = nullptr;
-        int32_t proxy = -1; // in StillTree(trigger) (non-dynamic fixtures only)
+        int32_t proxy = -1; // in trees[tree]
+        uint8_t tree = 0;   // Reach * kLayers + layer
+        b2AABB aabb{};      // the fixture's box at its body's pose, as last put in its tree
         uint32_t shapeVersion = 0;
         ShapeParams shape;
         std::vector<uint32_t> partners; // pairs found by our own pass
@@ -111,11 +138,15 @@ struct Physics::Impl : public b2ContactListener {
     // Working lists of adding and removing bodies (neither nests: both run outside any handler).
     std::vector<Collider*> belowScratch;
     std::vector<uint32_t> carriedScratch;
-    // Fixtures of kinematic and static bodies, for trigger pairs among them: triggers and solids in
-    // trees of their own, so that a moved solid looks only among the triggers. A crowd of solid
-    // kinematic chasers then costs nothing here however closely it packs.
-    std::unique_ptr<b2DynamicTree> stillTriggers, stillSolids;
-    b2DynamicTree& StillTree(bool trigger) { return trigger ? *stillTriggers : *stillSolids; }
+    // Every fixture, in a tree per kind (Reach) and layer, for the pairs Box2D does not find: a moved
+    // fixture looks only in the trees of the kinds it can pair with and the layers it touches. So a
+    // crowd of solid chasers costs nothing to a shot that passes, unless the shot's layer touches
+    // theirs, and shots never meet shots. Made on first use.
+    std::array<std::unique_ptr<b2DynamicTree>, kReaches * kLayers> trees;
+    b2DynamicTree& Tree(uint8_t index) {
+        if (!trees[index]) trees[index] = std::make_unique<b2DynamicTree>();
+        return *trees[index];
+    }
     // Touching pairs come and go every step; their nodes come from a pool that keeps freed ones, so
     // once a run is warm a new pair costs no heap allocation.
     std::pmr::unsynchronized_pool_resource pairPool;
@@ -153,9 +184,7 @@ struct Physics::Impl : public b2ContactListener {
         childColliders.clear();
         orphans.clear();
         movedList.clear();
-        // (a tree cannot be copied or assigned)
-        stillTriggers = std::make_unique<b2DynamicTree>();
-        stillSolids = std::make_unique<b2DynamicTree>();
+        for (auto& t : trees) t.reset(); // (a tree cannot be cleared)
         pairs.clear();
         fresh.clear();
         begun.clear();
@@ -193,8 +222,12 @@ struct Physics::Impl : public b2ContactListener {
             def.bullet = rb->bullet;
         }
         def.userData.pointer = static_cast<uintptr_t>(obj->Id().Packed());
-        b.body = b2->CreateBody(&def);
+        // A non-dynamic body starts switched off in Box2D, until it gets a solid collider.
         b.nonDynamic = def.type != b2_dynamicBody;
+        b.own = b.nonDynamic;
+        b.solids = 0;
+        def.enabled = !b.own;
+        b.body = b2->CreateBody(&def);
         b.pos = b.body->GetPosition();
         b.angle = b.body->GetAngle();
         b.version = obj->TransformVersion();
@@ -345,6 +378,7 @@ struct Physics::Impl : public b2ContactListener {
         }
         r.body = bodySlot;
         BodyRec& b = bodies[static_cast<size_t>(bodySlot)];
+        if (!r.trigger && ++b.solids == 1 && b.own) SetOwn(b, false);
         b.colliders.push_back(slot);
         r.shape = ComputeShape(r, b);
         r.shapeVersion = r.obj->TransformVersion();
@@ -364,10 +398,47 @@ struct Physics::Impl : public b2ContactListener {
         r.fixture = b.body->CreateFixture(&def);
         UpdateMass(b);
         if (r.obj != b.obj) childColliders.push_back(slot);
-        if (b.nonDynamic) {
-            r.proxy = StillTree(r.trigger).CreateProxy(r.fixture->GetAABB(0),
-                                                       reinterpret_cast<void*>(static_cast<uintptr_t>(slot)));
-            MarkMoved(slot);
+        AddProxy(slot, b);
+        newContacts = true;
+    }
+
+    Reach ReachOf(const ColliderRec& r, const BodyRec& b) const {
+        if (!b.nonDynamic) return Reach::Dynamic;
+        if (!r.trigger) return Reach::Solid;
+        return b.own ? Reach::Own : Reach::Shared;
+    }
+
+    b2AABB BoxOf(const ColliderRec& r) const {
+        b2AABB box;
+        r.fixture->GetShape()->ComputeAABB(&box, r.fixture->GetBody()->GetTransform(), 0);
+        return box;
+    }
+
+    void AddProxy(uint32_t slot, const BodyRec& b) {
+        ColliderRec& r = colliders[slot];
+        r.tree = static_cast<uint8_t>(static_cast<int>(ReachOf(r, b)) * kLayers + (r.obj->layer & 15));
+        r.aabb = BoxOf(r);
+        r.proxy = Tree(r.tree).CreateProxy(r.aabb, reinterpret_cast<void*>(static_cast<uintptr_t>(slot)));
+        MarkMoved(slot);
+    }
+
+    void DropProxy(uint32_t slot) {
+        ColliderRec& r = colliders[slot];
+        for (uint32_t p : std::vector<uint32_t>(r.partners)) RemoveOwnPair(slot, p);
+        if (r.proxy >= 0) Tree(r.tree).DestroyProxy(r.proxy);
+        r.proxy = -1;
+    }
+
+    // Switches a non-dynamic body off in Box2D (its last solid collider went) or on again (it got
+    // one). Its triggers change kind, so their pairs start over: one still inside reports a new
+    // trigger contact.
+    void SetOwn(BodyRec& b, bool own) {
+        b.own = own;
+        b.body->SetEnabled(!own);
+        for (uint32_t c : b.colliders) {
+            if (!colliders[c].trigger) continue;
+            DropProxy(c);
+            AddProxy(c, b);
         }
         newContacts = true;
     }
@@ -375,9 +446,7 @@ struct Physics::Impl : public b2ContactListener {
     void Detach(uint32_t slot) {
         ColliderRec& r = colliders[slot];
         if (r.body < 0) return;
-        for (uint32_t p : std::vector<uint32_t>(r.partners)) RemoveOwnPair(slot, p);
-        if (r.proxy >= 0) StillTree(r.trigger).DestroyProxy(r.proxy);
-        r.proxy = -1;
+        DropProxy(slot);
         r.moved = false;
         BodyRec& b = bodies[static_cast<size_t>(r.body)];
         b.body->DestroyFixture(r.fixture); // ends its Box2D contacts through EndContact
@@ -386,10 +455,12 @@ struct Physics::Impl : public b2ContactListener {
         if (r.obj != b.obj) std::erase(childColliders, slot);
         int32_t bodySlot = r.body;
         r.body = -1;
-        if (r.ownBody)
+        if (r.ownBody) {
             FreeBody(static_cast<uint32_t>(bodySlot));
-        else
+        } else {
             UpdateMass(b);
+            if (!r.trigger && --b.solids == 0 && b.nonDynamic) SetOwn(b, true);
+        }
         r.ownBody = false;
     }
 
@@ -447,7 +518,7 @@ struct Physics::Impl : public b2ContactListener {
         b.body->SetTransform(b.body->GetPosition(), b.body->GetAngle());
         UpdateMass(b);
         newContacts = true;
-        if (b.nonDynamic) StillMoved(b);
+        ProxiesMoved(b);
     }
 
     // ------------------------------------------------------------ pairs
@@ -459,11 +530,14 @@ struct Physics::Impl : public b2ContactListener {
         movedList.push_back(slot);
     }
 
-    void StillMoved(BodyRec& b) {
+    // The body moved or reshaped: its fixtures' boxes follow, and their own-pass pairs are checked
+    // before the next step.
+    void ProxiesMoved(BodyRec& b) {
         for (uint32_t c : b.colliders) {
             ColliderRec& r = colliders[c];
             if (r.proxy < 0) continue;
-            StillTree(r.trigger).MoveProxy(r.proxy, r.fixture->GetAABB(0), b2Vec2(0, 0));
+            r.aabb = BoxOf(r);
+            Tree(r.tree).MoveProxy(r.proxy, r.aabb, b2Vec2(0, 0));
             MarkMoved(c);
         }
     }
@@ -499,8 +573,9 @@ struct Physics::Impl : public b2ContactListener {
         RemovePair(Slot(contact->GetFixtureA()), Slot(contact->GetFixtureB()));
     }
 
-    // Box2D makes no contacts between two non-dynamic bodies; trigger pairs among them are found here,
-    // re-checked only for the fixtures that moved (or appeared, or changed shape) since the last step.
+    // Box2D makes no contacts between two non-dynamic bodies, nor any for a body switched off in it;
+    // those trigger pairs are found here, re-checked only for the fixtures that moved (or appeared, or
+    // changed shape) since the last step.
     struct StillQuery {
         Impl* self;
         b2DynamicTree* tree;
@@ -515,7 +590,7 @@ struct Physics::Impl : public b2ContactListener {
             // Tested in one order whichever side moved, so both sides agree at the boundary.
             const ColliderRec& lo = slot < other ? a : b;
             const ColliderRec& hi = slot < other ? b : a;
-            if (!b2TestOverlap(lo.fixture->GetAABB(0), hi.fixture->GetAABB(0))) return true;
+            if (!b2TestOverlap(lo.aabb, hi.aabb)) return true;
             if (b2TestOverlap(lo.fixture->GetShape(), 0, hi.fixture->GetShape(), 0,
                               lo.fixture->GetBody()->GetTransform(), hi.fixture->GetBody()->GetTransform()))
                 found->push_back(other);
@@ -534,13 +609,17 @@ struct Physics::Impl : public b2ContactListener {
             r.moved = false;
             if (r.proxy < 0) continue;
             found.clear();
-            // Only pairs with a trigger in them matter: a solid looks among the triggers, a trigger
-            // among both.
-            StillQuery q{this, stillTriggers.get(), slot, &found};
-            stillTriggers->Query(&q, r.fixture->GetAABB(0));
-            if (r.trigger) {
-                q.tree = stillSolids.get();
-                stillSolids->Query(&q, r.fixture->GetAABB(0));
+            StillQuery q{this, nullptr, slot, &found};
+            uint8_t looks = kLooksAt[r.tree / kLayers];
+            for (int k = 0; k < kReaches; ++k) {
+                if (!(looks & (1u << k))) continue;
+                for (int layer = 0; layer < kLayers; ++layer) {
+                    if (!(r.mask & (1u << layer))) continue;
+                    b2DynamicTree* tree = trees[static_cast<size_t>(k * kLayers + layer)].get();
+                    if (!tree) continue;
+                    q.tree = tree;
+                    tree->Query(&q, r.aabb);
+                }
             }
             stillPartners.assign(colliders[slot].partners.begin(), colliders[slot].partners.end());
             for (uint32_t p : stillPartners)
@@ -575,8 +654,8 @@ struct Physics::Impl : public b2ContactListener {
                 b.body->SetTransform(pos, angle);
                 b.pos = pos;
                 b.angle = angle;
-                newContacts = true;
-                if (b.nonDynamic) StillMoved(b);
+                if (!b.own) newContacts = true;
+                ProxiesMoved(b);
             }
             // A changed scale reshapes the colliders on the body's own object.
             for (size_t i = 0; i < b.colliders.size(); ++i) {
@@ -591,9 +670,16 @@ struct Physics::Impl : public b2ContactListener {
         }
     }
 
-    void WriteBack() {
+    void WriteBack(float dt) {
         for (BodyRec& b : bodies) {
             if (!b.body || b.body->GetType() == b2_staticBody) continue;
+            if (b.own) {
+                // Box2D does not move a body switched off in it: a kinematic one's velocity is ours.
+                b2Vec2 v = b.body->GetLinearVelocity();
+                float w = b.body->GetAngularVelocity();
+                if (v.x != 0 || v.y != 0 || w != 0)
+                    b.body->SetTransform(b.body->GetPosition() + dt * v, b.body->GetAngle() + dt * w);
+            }
             const b2Transform& xf = b.body->GetTransform();
             float angle = b.body->GetAngle();
             if (xf.p.x == b.pos.x && xf.p.y == b.pos.y && angle == b.angle) continue;
@@ -605,7 +691,7 @@ struct Physics::Impl : public b2ContactListener {
             b.version = obj->TransformVersion();
             for (uint32_t c : b.colliders)
                 if (colliders[c].obj == obj) colliders[c].shapeVersion = b.version;
-            if (b.nonDynamic) StillMoved(b);
+            ProxiesMoved(b);
         }
     }
 
@@ -690,7 +776,7 @@ struct Physics::Impl : public b2ContactListener {
         }
         StillPass();
         b2->Step(dt, kVelocityIterations, kPositionIterations);
-        WriteBack();
+        WriteBack(dt);
         Deliver();
     }
 };

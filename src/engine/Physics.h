@@ -8,10 +8,14 @@
 // static body of its own. Box2D's body user data holds the object's packed ObjectId; a fixture's
 // holds the index of the collider's record here. Nothing in Box2D points at an engine object.
 //
+// A kinematic or static body with no solid collider (a shot, an explosion) is kept switched off in
+// Box2D: it has its fixtures but no broad-phase proxy and no island, and its pairs are all found by
+// our own pass. Box2D does not move it either; a velocity given to it is applied here.
+//
 // One step (Step, once per fixed physics step, after the physics ticks):
 //   1. objects whose world transform was written since the body last wrote it move their bodies;
-//   2. trigger pairs between two non-dynamic bodies (kinematic or static: Box2D makes no contacts
-//      between those) are found by our own pass over a broad-phase tree of non-dynamic fixtures;
+//   2. the trigger pairs Box2D does not find (between two non-dynamic bodies, or with a body switched
+//      off in Box2D) are found by our own pass over broad-phase trees per kind of fixture and layer;
 //   3. the Box2D world steps;
 //   4. every body that moved in the step writes its position and angle back to its object;
 //   5. contact events go out (below).

@@ -150,8 +150,15 @@ INSTANTIATE_TEST_SUITE_P(
         Pairing{"StaticTriggerStaticBox", Box({2, 2}, true), Box({0.5f, 0.5f}, false)},
         Pairing{"KinematicPickupStaticTrigger", Circle(1, true),
                 Body("Kinematic") + ", " + Circle(0.3f, true)},
-        // At least one dynamic body: Box2D's sensor contacts.
+        // A trigger-only non-dynamic body is switched off in Box2D: our pass meets dynamic bodies too.
         Pairing{"StaticTriggerDynamicPlayer", Circle(1, true), Body("Dynamic") + ", " + Circle(0.5f, false)},
+        Pairing{"KinematicShotDynamicPlayer", Body("Kinematic") + ", " + Circle(0.5f, true),
+                Body("Dynamic") + ", " + Circle(0.5f, false)},
+        // A kinematic trigger on a body with a solid collider (far off) stays in Box2D.
+        Pairing{"KinematicTriggerOnSolidBodyDynamicPlayer",
+                Body("Kinematic") + ", " + Circle(0.5f, true) + R"(, {"type": "BoxCollider2D", "offset": [0, 20]})",
+                Body("Dynamic") + ", " + Circle(0.5f, false)},
+        // At least one dynamic body: Box2D's sensor contacts.
         Pairing{"DynamicPickupKinematicEnemy", Body("Dynamic") + ", " + Circle(0.5f, true),
                 Body("Kinematic") + ", " + Box({1, 1}, false)},
         Pairing{"DynamicTriggerDynamicBody", Body("Dynamic") + ", " + Box({2, 2}, true),
@@ -481,6 +488,45 @@ TEST_F(Physics, DragSlowsAndKinematicBodiesIgnoreImpulses) {
     EXPECT_GT(d->Velocity().x, 0);
     EXPECT_EQ(k->Velocity().x, 0);
     EXPECT_NEAR(w->Obj("/K")->Position().y, 3.2f, 1e-4f);
+}
+
+// A kinematic body with only triggers is kept out of Box2D's stepping; its velocity still moves it,
+// and it still meets what it passes.
+TEST_F(Physics, TriggerOnlyKinematicBodyMovesByItsVelocity) {
+    auto w = Make({Obj("Shot", {0, 0}, Body("Kinematic") + ", " + Circle(0.1f, true)),
+                   Obj("Wall", {1, 0}, Box({0.2f, 2}, false))});
+    w->Obj("/Shot")->GetComponent<ew::Rigidbody2D>()->SetVelocity({5, 0});
+    Strings all;
+    for (int i = 0; i < 10; ++i) {
+        Strings e = StepEvents(*w);
+        all.insert(all.end(), e.begin(), e.end());
+    }
+    EXPECT_NEAR(w->Obj("/Shot")->Position().x, 1.0f, 1e-4f);
+    ASSERT_FALSE(all.empty());
+    EXPECT_TRUE(all[0].ends_with("Shot enter Wall")) << all[0];
+}
+
+// A kinematic body that gains or loses its only solid collider moves into or out of Box2D; a dynamic
+// body inside its trigger is overlapped on every step throughout.
+TEST_F(Physics, BodyGainingOrLosingItsSolidColliderKeepsItsTriggerPairs) {
+    auto w = Make({Obj("K", {0, 0},
+                       Body("Kinematic") + ", " + Circle(1, true) + R"(, {"type": "BoxCollider2D", "offset": [0, 20]})"),
+                   Obj("P", {0.5f, 0}, Body("Dynamic") + ", " + Circle(0.3f, false))});
+    auto* solid = w->Obj("/K")->GetComponent<ew::BoxCollider2D>();
+    int enters = 0;
+    for (int i = 0; i < 9; ++i) {
+        if (i == 3) solid->SetEnabled(false); // K's trigger only: out of Box2D
+        if (i == 6) solid->SetEnabled(true);  // and back
+        Strings e = StepEvents(*w);
+        EXPECT_EQ(std::count_if(e.begin(), e.end(), [](const std::string& x) { return x.ends_with("K stay P"); }),
+                  1)
+            << "step " << i;
+        enters += static_cast<int>(std::count_if(e.begin(), e.end(), [](const std::string& x) {
+            return x.ends_with("K enter P");
+        }));
+    }
+    EXPECT_GE(enters, 1);
+    EXPECT_LE(enters, 3) << "at most one new entry per switch";
 }
 
 // ---------------------------------------------------------------- radius at run time
