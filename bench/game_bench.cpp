@@ -286,7 +286,8 @@ void BM_GamePeakFrameSteady(benchmark::State& state) {
         shots.push_back(b);
     }
     for (int i = 0; i < Population{}.enemyBullets; ++i) {
-        auto* b = g.world->Spawn(g.enemyBulletT, g.Around(16, 22), angle(g.rng))->GetComponent<game::BulletEnemy>();
+        auto* b =
+            g.world->Spawn(g.enemyBulletT, g.Around(16, 22), angle(g.rng))->GetComponent<game::BulletEnemy>();
         b->speed = 8;
         b->damageAmount = 5;
         b->range = 1e9f;

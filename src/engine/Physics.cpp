@@ -1,5 +1,6 @@
 #include "Physics.h"
 
+#include "PairGrid.h"
 #include "PhysicsComponents.h"
 #include "Scene.h"
 #include "World.h"
@@ -20,7 +21,6 @@ namespace {
 constexpr int32 kVelocityIterations = 8;
 constexpr int32 kPositionIterations = 3;
 constexpr float kMinHalfExtent = 0.001f;
-constexpr int kLayers = 16;
 
 // What our own pair pass sees of a fixture, by its body:
 // - Own: a trigger on a kinematic or static body that carries no solid collider. Such a body is kept
@@ -111,9 +111,9 @@ struct Physics::Impl : public b2ContactListener {
         bool moved = false;                   // check its own-pass pairs before the next step
         uint16_t category = 1, mask = 0xFFFF; // its layer's bit, and the layers it touches
         b2Fixture* fixture = nullptr;
-        int32_t proxy = -1; // in trees[tree]
-        uint8_t tree = 0;   // Reach * kLayers + layer
-        b2AABB aabb{};      // the fixture's box at its body's pose, as last put in its tree
+        Reach reach = Reach::Own;
+        PairGrid::Cells cells; // where grids[reach] lists it
+        b2AABB aabb{};         // the fixture's box at its body's pose, as last listed
         uint32_t shapeVersion = 0;
         ShapeParams shape;
         std::vector<uint32_t> partners; // pairs found by our own pass
@@ -138,15 +138,10 @@ struct Physics::Impl : public b2ContactListener {
     // Working lists of adding and removing bodies (neither nests: both run outside any handler).
     std::vector<Collider*> belowScratch;
     std::vector<uint32_t> carriedScratch;
-    // Every fixture, in a tree per kind (Reach) and layer, for the pairs Box2D does not find: a moved
-    // fixture looks only in the trees of the kinds it can pair with and the layers it touches. So a
-    // crowd of solid chasers costs nothing to a shot that passes, unless the shot's layer touches
-    // theirs, and shots never meet shots. Made on first use.
-    std::array<std::unique_ptr<b2DynamicTree>, kReaches * kLayers> trees;
-    b2DynamicTree& Tree(uint8_t index) {
-        if (!trees[index]) trees[index] = std::make_unique<b2DynamicTree>();
-        return *trees[index];
-    }
+    // Every fixture, in a grid per kind (Reach), for the pairs Box2D does not find: a moved fixture
+    // looks only in the grids of the kinds it can pair with, at the layers it touches. So a crowd of
+    // solid chasers costs nothing to another chaser, and shots never meet shots.
+    std::array<PairGrid, kReaches> grids;
     // Touching pairs come and go every step; their nodes come from a pool that keeps freed ones, so
     // once a run is warm a new pair costs no heap allocation.
     std::pmr::unsynchronized_pool_resource pairPool;
@@ -184,7 +179,7 @@ struct Physics::Impl : public b2ContactListener {
         childColliders.clear();
         orphans.clear();
         movedList.clear();
-        for (auto& t : trees) t.reset(); // (a tree cannot be cleared)
+        for (auto& g : grids) g.Clear();
         pairs.clear();
         fresh.clear();
         begun.clear();
@@ -414,19 +409,20 @@ struct Physics::Impl : public b2ContactListener {
         return box;
     }
 
+    PairGrid& Grid(Reach r) { return grids[static_cast<size_t>(r)]; }
+
     void AddProxy(uint32_t slot, const BodyRec& b) {
         ColliderRec& r = colliders[slot];
-        r.tree = static_cast<uint8_t>(static_cast<int>(ReachOf(r, b)) * kLayers + (r.obj->layer & 15));
+        r.reach = ReachOf(r, b);
         r.aabb = BoxOf(r);
-        r.proxy = Tree(r.tree).CreateProxy(r.aabb, reinterpret_cast<void*>(static_cast<uintptr_t>(slot)));
+        Grid(r.reach).Insert(slot, r.obj->layer, r.aabb, r.cells);
         MarkMoved(slot);
     }
 
     void DropProxy(uint32_t slot) {
         ColliderRec& r = colliders[slot];
         for (uint32_t p : std::vector<uint32_t>(r.partners)) RemoveOwnPair(slot, p);
-        if (r.proxy >= 0) Tree(r.tree).DestroyProxy(r.proxy);
-        r.proxy = -1;
+        Grid(r.reach).Remove(slot, r.cells);
     }
 
     // Switches a non-dynamic body off in Box2D (its last solid collider went) or on again (it got
@@ -535,9 +531,9 @@ struct Physics::Impl : public b2ContactListener {
     void ProxiesMoved(BodyRec& b) {
         for (uint32_t c : b.colliders) {
             ColliderRec& r = colliders[c];
-            if (r.proxy < 0) continue;
+            if (!r.cells.listed) continue;
             r.aabb = BoxOf(r);
-            Tree(r.tree).MoveProxy(r.proxy, r.aabb, b2Vec2(0, 0));
+            Grid(r.reach).Move(c, r.obj->layer, r.aabb, r.cells);
             MarkMoved(c);
         }
     }
@@ -576,27 +572,20 @@ struct Physics::Impl : public b2ContactListener {
     // Box2D makes no contacts between two non-dynamic bodies, nor any for a body switched off in it;
     // those trigger pairs are found here, re-checked only for the fixtures that moved (or appeared, or
     // changed shape) since the last step.
-    struct StillQuery {
-        Impl* self;
-        b2DynamicTree* tree;
-        uint32_t slot;
-        std::vector<uint32_t>* found;
-        bool QueryCallback(int32 proxy) {
-            auto other = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(tree->GetUserData(proxy)));
-            if (other == slot) return true;
-            const ColliderRec& a = self->colliders[slot];
-            const ColliderRec& b = self->colliders[other];
-            if (a.body == b.body || !(a.category & b.mask) || !(b.category & a.mask)) return true;
-            // Tested in one order whichever side moved, so both sides agree at the boundary.
-            const ColliderRec& lo = slot < other ? a : b;
-            const ColliderRec& hi = slot < other ? b : a;
-            if (!b2TestOverlap(lo.aabb, hi.aabb)) return true;
-            if (b2TestOverlap(lo.fixture->GetShape(), 0, hi.fixture->GetShape(), 0,
-                              lo.fixture->GetBody()->GetTransform(), hi.fixture->GetBody()->GetTransform()))
-                found->push_back(other);
-            return true;
-        }
-    };
+    // Adds `other` to `found` when its fixture overlaps `slot`'s and their layers touch.
+    void TestPair(uint32_t slot, uint32_t other, std::vector<uint32_t>& found) const {
+        if (other == slot) return;
+        const ColliderRec& a = colliders[slot];
+        const ColliderRec& b = colliders[other];
+        if (a.body == b.body || !(a.category & b.mask) || !(b.category & a.mask)) return;
+        // Tested in one order whichever side moved, so both sides agree at the boundary.
+        const ColliderRec& lo = slot < other ? a : b;
+        const ColliderRec& hi = slot < other ? b : a;
+        if (!b2TestOverlap(lo.aabb, hi.aabb)) return;
+        if (b2TestOverlap(lo.fixture->GetShape(), 0, hi.fixture->GetShape(), 0,
+                          lo.fixture->GetBody()->GetTransform(), hi.fixture->GetBody()->GetTransform()))
+            found.push_back(other);
+    }
 
     void StillPass() {
         // Colliders marked while this pass runs wait in movedList for the next one.
@@ -607,20 +596,13 @@ struct Physics::Impl : public b2ContactListener {
             ColliderRec& r = colliders[slot];
             if (!r.moved) continue;
             r.moved = false;
-            if (r.proxy < 0) continue;
+            if (!r.cells.listed) continue;
             found.clear();
-            StillQuery q{this, nullptr, slot, &found};
-            uint8_t looks = kLooksAt[r.tree / kLayers];
-            for (int k = 0; k < kReaches; ++k) {
-                if (!(looks & (1u << k))) continue;
-                for (int layer = 0; layer < kLayers; ++layer) {
-                    if (!(r.mask & (1u << layer))) continue;
-                    b2DynamicTree* tree = trees[static_cast<size_t>(k * kLayers + layer)].get();
-                    if (!tree) continue;
-                    q.tree = tree;
-                    tree->Query(&q, r.aabb);
-                }
-            }
+            uint8_t looks = kLooksAt[static_cast<int>(r.reach)];
+            for (int k = 0; k < kReaches; ++k)
+                if (looks & (1u << k))
+                    grids[static_cast<size_t>(k)].Query(
+                        r.aabb, r.mask, [&](uint32_t other) { TestPair(slot, other, found); });
             stillPartners.assign(colliders[slot].partners.begin(), colliders[slot].partners.end());
             for (uint32_t p : stillPartners)
                 if (std::find(found.begin(), found.end(), p) == found.end()) RemoveOwnPair(slot, p);

@@ -156,7 +156,8 @@ INSTANTIATE_TEST_SUITE_P(
                 Body("Dynamic") + ", " + Circle(0.5f, false)},
         // A kinematic trigger on a body with a solid collider (far off) stays in Box2D.
         Pairing{"KinematicTriggerOnSolidBodyDynamicPlayer",
-                Body("Kinematic") + ", " + Circle(0.5f, true) + R"(, {"type": "BoxCollider2D", "offset": [0, 20]})",
+                Body("Kinematic") + ", " + Circle(0.5f, true) +
+                    R"(, {"type": "BoxCollider2D", "offset": [0, 20]})",
                 Body("Dynamic") + ", " + Circle(0.5f, false)},
         // At least one dynamic body: Box2D's sensor contacts.
         Pairing{"DynamicPickupKinematicEnemy", Body("Dynamic") + ", " + Circle(0.5f, true),
@@ -510,7 +511,8 @@ TEST_F(Physics, TriggerOnlyKinematicBodyMovesByItsVelocity) {
 // body inside its trigger is overlapped on every step throughout.
 TEST_F(Physics, BodyGainingOrLosingItsSolidColliderKeepsItsTriggerPairs) {
     auto w = Make({Obj("K", {0, 0},
-                       Body("Kinematic") + ", " + Circle(1, true) + R"(, {"type": "BoxCollider2D", "offset": [0, 20]})"),
+                       Body("Kinematic") + ", " + Circle(1, true) +
+                           R"(, {"type": "BoxCollider2D", "offset": [0, 20]})"),
                    Obj("P", {0.5f, 0}, Body("Dynamic") + ", " + Circle(0.3f, false))});
     auto* solid = w->Obj("/K")->GetComponent<ew::BoxCollider2D>();
     int enters = 0;
@@ -518,12 +520,12 @@ TEST_F(Physics, BodyGainingOrLosingItsSolidColliderKeepsItsTriggerPairs) {
         if (i == 3) solid->SetEnabled(false); // K's trigger only: out of Box2D
         if (i == 6) solid->SetEnabled(true);  // and back
         Strings e = StepEvents(*w);
-        EXPECT_EQ(std::count_if(e.begin(), e.end(), [](const std::string& x) { return x.ends_with("K stay P"); }),
-                  1)
+        EXPECT_EQ(
+            std::count_if(e.begin(), e.end(), [](const std::string& x) { return x.ends_with("K stay P"); }),
+            1)
             << "step " << i;
-        enters += static_cast<int>(std::count_if(e.begin(), e.end(), [](const std::string& x) {
-            return x.ends_with("K enter P");
-        }));
+        enters += static_cast<int>(
+            std::count_if(e.begin(), e.end(), [](const std::string& x) { return x.ends_with("K enter P"); }));
     }
     EXPECT_GE(enters, 1);
     EXPECT_LE(enters, 3) << "at most one new entry per switch";

@@ -1,0 +1,95 @@
+#include "PairGrid.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ew {
+
+namespace {
+// Cell coordinates stay well inside int32 whatever the box (a body flung far away, a huge wall).
+constexpr float kMaxCell = 1 << 20;
+
+int32_t CellCoord(float v) { return static_cast<int32_t>(std::clamp(std::floor(v), -kMaxCell, kMaxCell)); }
+} // namespace
+
+PairGrid::PairGrid(float cellSize) : inv_(1.0f / cellSize), buckets_(kBuckets) {}
+
+PairGrid::Cells PairGrid::CellsOf(const b2AABB& box) const {
+    Cells c;
+    float lx = box.lowerBound.x * inv_, ly = box.lowerBound.y * inv_;
+    float ux = box.upperBound.x * inv_, uy = box.upperBound.y * inv_;
+    if (!std::isfinite(lx) || !std::isfinite(ly) || !std::isfinite(ux) || !std::isfinite(uy)) {
+        c.big = true; // nowhere in particular: every query sees it
+        return c;
+    }
+    c.x0 = CellCoord(lx);
+    c.y0 = CellCoord(ly);
+    c.x1 = std::max(c.x0, CellCoord(ux));
+    c.y1 = std::max(c.y0, CellCoord(uy));
+    c.big = (static_cast<int64_t>(c.x1) - c.x0 + 1) * (static_cast<int64_t>(c.y1) - c.y0 + 1) > kBigCells;
+    return c;
+}
+
+void PairGrid::Add(const Entry& e, const Cells& c) {
+    if (c.big) {
+        big_.push_back(e);
+        return;
+    }
+    for (int32_t y = c.y0; y <= c.y1; ++y)
+        for (int32_t x = c.x0; x <= c.x1; ++x) buckets_[Bucket(x, y)].push_back(e);
+}
+
+void PairGrid::Drop(uint32_t id, const Cells& c) {
+    auto erase = [id](std::vector<Entry>& list) {
+        // Two cells of one box may share a bucket: each listing goes with one call.
+        auto it = std::find_if(list.begin(), list.end(), [id](const Entry& e) { return e.id == id; });
+        if (it == list.end()) return;
+        *it = list.back();
+        list.pop_back();
+    };
+    if (c.big) {
+        erase(big_);
+        return;
+    }
+    for (int32_t y = c.y0; y <= c.y1; ++y)
+        for (int32_t x = c.x0; x <= c.x1; ++x) erase(buckets_[Bucket(x, y)]);
+}
+
+bool PairGrid::FirstVisit(uint32_t id) {
+    if (seen_[id] == query_) return false;
+    seen_[id] = query_;
+    return true;
+}
+
+void PairGrid::Insert(uint32_t id, uint8_t layer, const b2AABB& box, Cells& cells) {
+    if (id >= seen_.size()) seen_.resize(id + 1, 0);
+    cells = CellsOf(box);
+    cells.listed = true;
+    Add(Entry{id, static_cast<uint16_t>(1u << (layer & 15))}, cells);
+}
+
+void PairGrid::Move(uint32_t id, uint8_t layer, const b2AABB& box, Cells& cells) {
+    Cells now = CellsOf(box);
+    if (now.big == cells.big && now.x0 == cells.x0 && now.y0 == cells.y0 && now.x1 == cells.x1 &&
+        now.y1 == cells.y1)
+        return;
+    Drop(id, cells);
+    now.listed = true;
+    cells = now;
+    Add(Entry{id, static_cast<uint16_t>(1u << (layer & 15))}, cells);
+}
+
+void PairGrid::Remove(uint32_t id, Cells& cells) {
+    if (!cells.listed) return;
+    Drop(id, cells);
+    cells = Cells{};
+}
+
+void PairGrid::Clear() {
+    for (auto& b : buckets_) b.clear();
+    big_.clear();
+    std::fill(seen_.begin(), seen_.end(), 0);
+    query_ = 0;
+}
+
+} // namespace ew

@@ -1,0 +1,86 @@
+#pragma once
+// A uniform grid of boxes for the physics service's own pair pass (Physics.cpp): each box is listed
+// in every cell it covers, the cells hashed into a fixed table of buckets. Moving a box within its
+// cells costs nothing; a shot crossing into the next cell costs two short list edits, where a tree
+// would take it out and put it back in. Boxes covering many cells (walls) go in a list that every
+// query reads.
+
+#include <box2d/b2_collision.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace ew {
+
+class PairGrid {
+public:
+    /// Where a box is listed; kept by the caller with its box.
+    struct Cells {
+        int32_t x0 = 0, y0 = 0, x1 = -1, y1 = -1;
+        bool big = false;
+        bool listed = false;
+    };
+
+    explicit PairGrid(float cellSize = 1.0f);
+
+    /// Lists box `id` (on layer `layer`, 0..15) by `box`.
+    void Insert(uint32_t id, uint8_t layer, const b2AABB& box, Cells& cells);
+    /// `id` now has `box`.
+    void Move(uint32_t id, uint8_t layer, const b2AABB& box, Cells& cells);
+    void Remove(uint32_t id, Cells& cells);
+    void Clear();
+
+    /// Calls `f(id)` once for each listed box on a layer in `layers` (a bit per layer) whose cells
+    /// meet those of `box`; the caller tests the boxes themselves.
+    template <class F>
+    void Query(const b2AABB& box, uint16_t layers, F&& f);
+
+private:
+    struct Entry {
+        uint32_t id;
+        uint16_t layerBit;
+    };
+    static constexpr int kBucketsLog2 = 12;
+    static constexpr uint32_t kBuckets = 1u << kBucketsLog2;
+    static constexpr int kBigCells = 16; // a box over more cells than this goes in `big_`
+
+    Cells CellsOf(const b2AABB& box) const;
+    static uint32_t Bucket(int32_t x, int32_t y) {
+        return (static_cast<uint32_t>(x) * 0x9E3779B1u ^ static_cast<uint32_t>(y) * 0x85EBCA77u) >>
+               (32 - kBucketsLog2);
+    }
+    void Add(const Entry& e, const Cells& c);
+    void Drop(uint32_t id, const Cells& c);
+    bool FirstVisit(uint32_t id);
+
+    float inv_;
+    std::vector<std::vector<Entry>> buckets_;
+    std::vector<Entry> big_;
+    std::vector<uint32_t> seen_; // per id: the query that last reported it
+    uint32_t query_ = 0;
+};
+
+template <class F>
+void PairGrid::Query(const b2AABB& box, uint16_t layers, F&& f) {
+    if (++query_ == 0) { // wrapped: forget every stamp
+        std::fill(seen_.begin(), seen_.end(), 0);
+        query_ = 1;
+    }
+    for (const Entry& e : big_)
+        if ((e.layerBit & layers) && FirstVisit(e.id)) f(e.id);
+    Cells c = CellsOf(box);
+    int64_t span = (static_cast<int64_t>(c.x1) - c.x0 + 1) * (static_cast<int64_t>(c.y1) - c.y0 + 1);
+    if (c.big || span > static_cast<int64_t>(kBuckets)) {
+        // A query wider than the table reads every bucket once.
+        for (auto& bucket : buckets_)
+            for (const Entry& e : bucket)
+                if ((e.layerBit & layers) && FirstVisit(e.id)) f(e.id);
+        return;
+    }
+    for (int32_t y = c.y0; y <= c.y1; ++y)
+        for (int32_t x = c.x0; x <= c.x1; ++x)
+            for (const Entry& e : buckets_[Bucket(x, y)])
+                if ((e.layerBit & layers) && FirstVisit(e.id)) f(e.id);
+}
+
+} // namespace ew
