@@ -65,23 +65,27 @@ void PairGrid::Insert(uint32_t id, uint8_t layer, const b2AABB& box, Cells& cell
     if (id >= seen_.size()) seen_.resize(id + 1, 0);
     cells = CellsOf(box);
     cells.listed = true;
-    Add(Entry{id, static_cast<uint16_t>(1u << (layer & 15))}, cells);
+    cells.layer = layer & 15;
+    if (perLayer_[cells.layer]++ == 0) layers_ = static_cast<uint16_t>(layers_ | 1u << cells.layer);
+    Add(Entry{id, static_cast<uint16_t>(1u << cells.layer)}, cells);
 }
 
-void PairGrid::Move(uint32_t id, uint8_t layer, const b2AABB& box, Cells& cells) {
+void PairGrid::Move(uint32_t id, const b2AABB& box, Cells& cells) {
     Cells now = CellsOf(box);
     if (now.big == cells.big && now.x0 == cells.x0 && now.y0 == cells.y0 && now.x1 == cells.x1 &&
         now.y1 == cells.y1)
         return;
     Drop(id, cells);
     now.listed = true;
+    now.layer = cells.layer;
     cells = now;
-    Add(Entry{id, static_cast<uint16_t>(1u << (layer & 15))}, cells);
+    Add(Entry{id, static_cast<uint16_t>(1u << cells.layer)}, cells);
 }
 
 void PairGrid::Remove(uint32_t id, Cells& cells) {
     if (!cells.listed) return;
     Drop(id, cells);
+    if (--perLayer_[cells.layer] == 0) layers_ = static_cast<uint16_t>(layers_ & ~(1u << cells.layer));
     cells = Cells{};
 }
 
@@ -90,6 +94,8 @@ void PairGrid::Clear() {
     big_.clear();
     std::fill(seen_.begin(), seen_.end(), 0);
     query_ = 0;
+    std::fill(std::begin(perLayer_), std::end(perLayer_), 0u);
+    layers_ = 0;
 }
 
 } // namespace ew

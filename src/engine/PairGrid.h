@@ -19,14 +19,15 @@ public:
         int32_t x0 = 0, y0 = 0, x1 = -1, y1 = -1;
         bool big = false;
         bool listed = false;
+        uint8_t layer = 0;
     };
 
     explicit PairGrid(float cellSize = 1.0f);
 
     /// Lists box `id` (on layer `layer`, 0..15) by `box`.
     void Insert(uint32_t id, uint8_t layer, const b2AABB& box, Cells& cells);
-    /// `id` now has `box`.
-    void Move(uint32_t id, uint8_t layer, const b2AABB& box, Cells& cells);
+    /// `id` now has `box` (on the layer it was listed with).
+    void Move(uint32_t id, const b2AABB& box, Cells& cells);
     void Remove(uint32_t id, Cells& cells);
     void Clear();
 
@@ -34,6 +35,8 @@ public:
     /// meet those of `box`; the caller tests the boxes themselves.
     template <class F>
     void Query(const b2AABB& box, uint16_t layers, F&& f);
+    /// A bit for each layer with a box listed.
+    uint16_t Layers() const { return layers_; }
 
 private:
     struct Entry {
@@ -58,11 +61,14 @@ private:
     std::vector<Entry> big_;
     std::vector<uint32_t> seen_; // per id: the query that last reported it
     uint32_t query_ = 0;
+    uint32_t perLayer_[16] = {}; // boxes listed on each layer
+    uint16_t layers_ = 0;
 };
 
 template <class F>
 void PairGrid::Query(const b2AABB& box, uint16_t layers, F&& f) {
-    if (++query_ == 0) { // wrapped: forget every stamp
+    if (!(layers & layers_)) return; // nothing here on the layers asked for
+    if (++query_ == 0) {             // wrapped: forget every stamp
         std::fill(seen_.begin(), seen_.end(), 0);
         query_ = 1;
     }

@@ -533,7 +533,7 @@ struct Physics::Impl : public b2ContactListener {
             ColliderRec& r = colliders[c];
             if (!r.cells.listed) continue;
             r.aabb = BoxOf(r);
-            Grid(r.reach).Move(c, r.obj->layer, r.aabb, r.cells);
+            Grid(r.reach).Move(c, r.aabb, r.cells);
             MarkMoved(c);
         }
     }

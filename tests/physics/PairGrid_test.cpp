@@ -62,12 +62,12 @@ TEST(PairGrid, ReportsEveryOverlapOnceThroughMovesAndRemovals) {
             } else if (r < 0.08f) { // a jump, and maybe a new size
                 auto [hx, hy] = size();
                 b.aabb = Around(pos(rng), pos(rng), hx, hy);
-                grid.Move(id, b.layer, b.aabb, b.cells);
+                grid.Move(id, b.aabb, b.cells);
             } else { // a step, often within its cells
                 float dx = step(rng), dy = step(rng);
                 b.aabb.lowerBound += b2Vec2(dx, dy);
                 b.aabb.upperBound += b2Vec2(dx, dy);
-                grid.Move(id, b.layer, b.aabb, b.cells);
+                grid.Move(id, b.aabb, b.cells);
             }
         }
         for (int q = 0; q < 20; ++q) {
