@@ -72,15 +72,9 @@ void AudioSystem::CloseDevice() {
     tried_ = false;
 }
 
-void AudioSystem::Update(Scene& scene, float dt) {
-    heard_ = false;
-    sources_.clear();
-    for (Component* c : scene.AllComponents()) {
-        if (auto* s = ComponentCast<AudioSource>(c))
-            sources_.push_back(s);
-        else if (!heard_ && ComponentCast<AudioListener>(c) && c->IsActiveAndEnabled())
-            heard_ = true;
-    }
+void AudioSystem::Update(Scene&, float dt) {
+    heard_ = std::any_of(listeners_.begin(), listeners_.end(),
+                         [](const AudioListener* l) { return l->IsActiveAndEnabled(); });
     for (AudioSource* s : sources_) s->Advance(dt);
     if (!open_) return;
     for (AudioSource* s : sources_) Mirror(*s, heard_);
@@ -202,7 +196,24 @@ void* AudioSystem::Chunk(const std::shared_ptr<AudioClip>& clip) {
     return chunk;
 }
 
+void AudioSystem::Know(AudioSource& source) {
+    if (source.knownToService_) return;
+    source.knownToService_ = true;
+    sources_.push_back(&source);
+}
+
+void AudioSystem::Know(AudioListener& listener) {
+    if (listener.knownToService_) return;
+    listener.knownToService_ = true;
+    listeners_.push_back(&listener);
+}
+
+void AudioSystem::Forget(const AudioListener& listener) {
+    if (listener.knownToService_) std::erase(listeners_, &listener);
+}
+
 void AudioSystem::Forget(const AudioSource& source) {
+    if (source.knownToService_) std::erase(sources_, &source);
     auto it = voices_.find(&source);
     if (it == voices_.end()) return;
     Halt(it->second);

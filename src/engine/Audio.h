@@ -15,6 +15,7 @@ namespace ew {
 class World;
 class Scene;
 class AudioSource;
+class AudioListener;
 struct AudioClip;
 
 class AudioSystem {
@@ -35,8 +36,13 @@ public:
     /// Once per frame, after the frame ticks: advances every playing source by `dt` seconds of real
     /// time and (with a device) mirrors the sources' state in the mixer.
     void Update(Scene& scene, float dt);
-    /// Halts the source's channel now (a source calls it as it is destroyed).
+    /// Sources and listeners of the live scene make themselves known when first active, so the
+    /// update walks them alone rather than every component of the scene.
+    void Know(AudioSource& source);
+    void Know(AudioListener& listener);
+    /// Halts the source's channel now and drops it (a source calls it as it is destroyed).
     void Forget(const AudioSource& source);
+    void Forget(const AudioListener& listener);
 
     /// Whether the last update found a listener listening.
     bool Heard() const { return heard_; }
@@ -62,7 +68,8 @@ private:
     bool open_ = false;
     bool heard_ = false;
     std::unordered_map<const AudioSource*, Voice> voices_;
-    std::vector<AudioSource*> sources_; // reused each update
+    std::vector<AudioSource*> sources_;     // in the order they first became active
+    std::vector<AudioListener*> listeners_; // likewise
     std::vector<int> freeChannels_;
     int channelCount_ = 0;
     std::vector<std::weak_ptr<AudioClip>> decoded_;

@@ -23,6 +23,7 @@ void AudioSource::Describe(TypeInfo<AudioSource>& t) {
 }
 
 void AudioSource::OnActivation(bool active) {
+    if (active && gameObject().GetScene().Live()) world().Audio().Know(*this);
     if (active) {
         if (playOnAwake) Play();
     } else {
@@ -77,6 +78,14 @@ void AudioSource::Advance(float dt) {
 }
 
 void AudioListener::Describe(TypeInfo<AudioListener>&) {}
+
+void AudioListener::OnActivation(bool active) {
+    if (active && gameObject().GetScene().Live()) world().Audio().Know(*this);
+}
+
+void AudioListener::OnRemoved() {
+    if (gameObject().GetScene().Live()) world().Audio().Forget(*this);
+}
 
 bool AudioListener::AnyListening(const Scene& scene) {
     for (Component* c : scene.AllComponents())

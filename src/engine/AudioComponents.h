@@ -44,6 +44,7 @@ public:
     void Advance(float dt);
 
 private:
+    friend class AudioSystem;
     void OnActivation(bool active) override;
     void OnRemoved() override;
     bool playing_ = false;
@@ -60,6 +61,11 @@ public:
     static void Describe(TypeInfo<AudioListener>& t);
     /// True when some enabled listener is on an active object of `scene`.
     static bool AnyListening(const Scene& scene);
+
+private:
+    friend class AudioSystem;
+    void OnActivation(bool active) override;
+    void OnRemoved() override;
 };
 
 /// Registers AudioSource and AudioListener.

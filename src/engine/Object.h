@@ -116,6 +116,7 @@ private:
     friend class Scene;
     friend class World;
     friend class Physics;
+    friend class AudioSystem;
     friend GameObject* CloneTree(const GameObject& proto, Scene& scene, GameObject* parent);
     friend GameObject* BuildObject(const nlohmann::json& entry, Scene& scene, GameObject* parent,
                                    LoadContext& ctx);
@@ -153,8 +154,9 @@ private:
     bool wantsTriggerOverlap_ = true;
     bool wantsCollisionContact_ = true;
     bool dead_ = false;
-    bool objectActive_ = false; // copy of the owner's active-in-hierarchy flag, for the tick loops
-    bool activeSeen_ = false;   // last state reported through OnActivation
+    bool objectActive_ = false;   // copy of the owner's active-in-hierarchy flag, for the tick loops
+    bool activeSeen_ = false;     // last state reported through OnActivation
+    bool knownToService_ = false; // listed by the service it reports to (sounds); never copied
     // The tick loops test one byte each: started, enabled, on an active object, alive, and a type
     // that ticks. RefreshTicks recomputes them after any of those changes.
     bool frameReady_ = false;

@@ -19,11 +19,16 @@ void Camera::Describe(TypeInfo<Camera>& t) {
         .Field("main", &Camera::main);
 }
 
+void Camera::OnActivation(bool active) {
+    if (active) scene().KnowCamera(*this);
+}
+
+void Camera::OnRemoved() { scene().ForgetCamera(*this); }
+
 Camera* Camera::Main(const Scene& scene) {
     Camera* first = nullptr;
-    for (Component* c : scene.AllComponents()) {
-        auto* cam = ComponentCast<Camera>(c);
-        if (!cam || !cam->IsActiveAndEnabled()) continue;
+    for (Camera* cam : scene.Cameras()) {
+        if (!cam->IsActiveAndEnabled()) continue;
         if (cam->main) return cam;
         if (!first) first = cam;
     }

@@ -46,6 +46,10 @@ public:
     /// them; the world point is at depth (z) 0.
     Vec3 ScreenToWorldPoint(Vec2 screen) const;
     Vec2 WorldToScreenPoint(Vec3 world) const;
+
+private:
+    void OnActivation(bool active) override;
+    void OnRemoved() override;
 };
 
 /// Registers SpriteRenderer and Camera.

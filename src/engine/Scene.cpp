@@ -1,6 +1,7 @@
 #include "Scene.h"
 
 #include "Reflection.h"
+#include "Render2D.h"
 #include "World.h"
 
 #include <algorithm>
@@ -99,6 +100,8 @@ Component* Scene::Attach(GameObject* obj, std::unique_ptr<Component> c, const Ty
     if (!raw->type_) raw->type_ = world_->Types().Find(std::type_index(typeid(*raw)));
     obj->components_.push_back(std::move(c));
     components_.push_back(raw);
+    frameTicks_.push_back(raw);
+    physicsTicks_.push_back(raw);
     if (live_) {
         pendingStart_.push_back(raw);
         // A component added to an object already running gets its load step at once.
@@ -190,22 +193,34 @@ void Scene::RunPendingFirstTicks() {
     pendingStart_.swap(waiting);
 }
 
+// Each tick list starts as every component, in scene order; a component whose type does not tick
+// switches itself off on its first call and leaves the list then, so the loops soon walk only the
+// components that tick (a scene's floor tiles never come up again). Components added by a tick wait
+// for the next loop.
 void Scene::FrameTicks() {
-    for (size_t i = 0, n = components_.size(); i < n; ++i) {
+    size_t n = frameTicks_.size(), kept = 0;
+    for (size_t i = 0; i < n; ++i) {
         // Components are scattered on the heap; fetching a few ahead hides most of the latency.
-        if (i + 8 < n) __builtin_prefetch(components_[i + 8]);
-        Component* c = components_[i];
+        if (i + 8 < n) __builtin_prefetch(frameTicks_[i + 8]);
+        Component* c = frameTicks_[i];
         if (c->frameReady_) c->OnFrameTick();
+        if (c->wantsFrame_) frameTicks_[kept++] = c;
     }
+    frameTicks_.erase(frameTicks_.begin() + static_cast<std::ptrdiff_t>(kept),
+                      frameTicks_.begin() + static_cast<std::ptrdiff_t>(n));
 }
 
 void Scene::PhysicsTicks() {
-    for (size_t i = 0, n = components_.size(); i < n; ++i) {
-        if (i + 8 < n) __builtin_prefetch(components_[i + 8]);
-        Component* c = components_[i];
+    size_t n = physicsTicks_.size(), kept = 0;
+    for (size_t i = 0; i < n; ++i) {
+        if (i + 8 < n) __builtin_prefetch(physicsTicks_[i + 8]);
+        Component* c = physicsTicks_[i];
         if (c->wantsPhysics_ && c->started_ && c->enabled_ && c->objectActive_ && !c->dead_)
             c->OnPhysicsTick();
+        if (c->wantsPhysics_) physicsTicks_[kept++] = c;
     }
+    physicsTicks_.erase(physicsTicks_.begin() + static_cast<std::ptrdiff_t>(kept),
+                        physicsTicks_.begin() + static_cast<std::ptrdiff_t>(n));
 }
 
 void Scene::MarkDestroy(GameObject* obj) {
@@ -232,6 +247,22 @@ void Scene::Release(GameObject* obj) {
     }
 }
 
+void Scene::KnowCamera(Camera& camera) {
+    Component& c = camera;
+    if (c.knownToService_) return;
+    c.knownToService_ = true;
+    // In scene order: before the first known camera that comes later in the component list.
+    auto at = [this](const Component* x) { return std::find(components_.begin(), components_.end(), x); };
+    auto mine = at(&c);
+    auto it = std::find_if(cameras_.begin(), cameras_.end(), [&](Camera* other) { return at(other) > mine; });
+    cameras_.insert(it, &camera);
+}
+
+void Scene::ForgetCamera(Camera& camera) {
+    Component& c = camera;
+    if (c.knownToService_) std::erase(cameras_, &camera);
+}
+
 size_t Scene::FlushDestroyed() {
     if (doomed_.empty()) return 0;
     std::vector<GameObject*> doomed;
@@ -253,7 +284,10 @@ size_t Scene::FlushDestroyed() {
     }
     // Roots go in one pass: many spawned copies can die in the same frame.
     std::erase_if(roots_, [](GameObject* r) { return r->destroyPending_; });
-    std::erase_if(components_, [](Component* c) { return c->dead_; });
+    auto dead = [](Component* c) { return c->dead_; };
+    std::erase_if(components_, dead);
+    std::erase_if(frameTicks_, dead);
+    std::erase_if(physicsTicks_, dead);
     std::erase_if(pendingStart_, [](Component* c) { return c->dead_; });
     auto freeTree = [&](auto&& self, GameObject* o) -> void {
         for (GameObject* c : o->children_) self(self, c);

@@ -11,6 +11,8 @@
 
 namespace ew {
 
+class Camera;
+
 class Scene {
 public:
     /// `live` scenes run moments and services; the world's template store is not live.
@@ -39,6 +41,11 @@ public:
     /// Every component of the scene in scene order (destroyed ones removed at the end of each frame).
     const std::vector<Component*>& AllComponents() const { return components_; }
     size_t ObjectCount() const { return liveObjects_; }
+    /// Cameras that have been active in this live scene and are not destroyed, in scene order (each
+    /// camera adds itself when first active), so that finding the main one reads no other component.
+    const std::vector<Camera*>& Cameras() const { return cameras_; }
+    void KnowCamera(Camera& camera);
+    void ForgetCamera(Camera& camera);
 
     /// Marks `obj` and its descendants for destruction at the end of the frame.
     void Destroy(GameObject* obj);
@@ -75,6 +82,8 @@ private:
     std::vector<uint32_t> free_;
     std::vector<GameObject*> roots_;
     std::vector<Component*> components_;
+    std::vector<Component*> frameTicks_, physicsTicks_; // those that may tick, in scene order
+    std::vector<Camera*> cameras_;
     std::vector<Component*> pendingStart_;
     std::vector<Component*> waiting_; // RunPendingFirstTicks' working list, kept for its capacity
     std::vector<GameObject*> doomed_;

@@ -93,9 +93,16 @@ TEST(Camera, MainIsTheFirstLiveCameraMarkedMainElseTheFirstLiveOne) {
     EXPECT_EQ(ew::Camera::Main(w.S()), side);
     w.Obj("/Hidden")->SetActive(true);
     EXPECT_EQ(ew::Camera::Main(w.S()), w.Get<ew::Camera>("/Hidden"));
+    main->SetEnabled(true); // woken after Main, but earlier in the scene
+    EXPECT_EQ(ew::Camera::Main(w.S()), w.Get<ew::Camera>("/Hidden"));
+    main->SetEnabled(false);
     w.Obj("/Hidden")->SetActive(false);
     side->SetEnabled(false);
     EXPECT_EQ(ew::Camera::Main(w.S()), nullptr);
+    main->SetEnabled(true);
+    w.W().Destroy(w.Obj("/Main"));
+    w.Frame(0.02f);
+    EXPECT_EQ(ew::Camera::Main(w.S()), nullptr) << "a destroyed camera is forgotten";
 }
 
 } // namespace
