@@ -86,6 +86,14 @@ void Item::OnTriggerContact(ew::Collider& other) {
 
     world().Destroy(audioSource.Object(), kSoundObjectLife);
     world().Destroy(&gameObject());
+    taken_ = true;
+}
+
+void Item::OnRemoved() {
+    // A pickup removed without being taken (a trimmed run, a cleared arena) takes its sound object
+    // along, or the object would stay for good.
+    if (!taken_)
+        if (ew::GameObject* sound = audioSource.Object().Get()) world().Destroy(sound);
 }
 
 // ---------------------------------------------------------------- ItemEff

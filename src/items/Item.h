@@ -47,7 +47,9 @@ private:
     void OnPhysicsTick() override;
     void OnFrameTick() override;
     void OnTriggerContact(ew::Collider& other) override;
+    void OnRemoved() override;
     ew::CompRef<ew::AudioSource> audioSource;
+    bool taken_ = false; // its sound object then goes on its own, once the sound has played
 };
 
 /// The feedback left by a taken pickup: each physics step its sprite loses the fraction

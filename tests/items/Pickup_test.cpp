@@ -53,6 +53,18 @@ TEST(Pickup, TakenOnTouchWithItsSoundFeedbackAndRemoval) {
     EXPECT_EQ(f.Shop().coin, 5) << "taken once";
 }
 
+TEST(Pickup, RemovedWithoutBeingTakenItTakesItsSoundObjectAlong) {
+    ItemField f;
+    f.Start();
+    ew::GameObject* coin = f.Spawn("templates/coin", {3, 0, 0});
+    f.Steps(2);
+    ASSERT_EQ(f.Count("ItemSound"), 1);
+    f.w.W().Destroy(coin);
+    f.Steps(2);
+    EXPECT_EQ(f.Count("Coin"), 0);
+    EXPECT_EQ(f.Count("ItemSound"), 0) << "a sound object left behind would stay for good";
+}
+
 TEST(Pickup, OnlyThePlayerTakesIt) {
     ItemField f;
     f.Start();
