@@ -220,7 +220,7 @@ struct FrameFigures {
 /// Runs `state`'s iterations as frames of the game world, timed one by one; reports median and p99.
 FrameFigures RunFrames(benchmark::State& state, GameWorld& g, float dt = 1.0f / 60) {
     FrameFigures f;
-    for (int i = 0; i < 120; ++i) { // warm: pools, caches and vectors reach their working sizes
+    for (int i = 0; i < 600; ++i) { // warm: pools, caches and vectors reach their working sizes
         g.world->Frame(dt);
         g.TopUp();
     }

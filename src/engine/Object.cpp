@@ -1,5 +1,6 @@
 #include "Object.h"
 
+#include "Routine.h"
 #include "Scene.h"
 #include "World.h"
 
@@ -9,7 +10,7 @@
 
 namespace ew {
 
-// ---------------------------------------------------------------- component memory
+// ---------------------------------------------------------------- component and routine memory
 
 namespace {
 #if defined(__has_feature)
@@ -32,7 +33,7 @@ struct FreeBlock {
 std::array<FreeBlock*, kLargestPooled / kGrain + 1> gFreeBlocks{};
 } // namespace
 
-void* Component::operator new(std::size_t size) {
+void* PoolAlloc(std::size_t size) {
     if (!kPoolComponents || size > kLargestPooled) return ::operator new(size);
     size_t bucket = (size + kGrain - 1) / kGrain;
     if (FreeBlock* b = gFreeBlocks[bucket]) {
@@ -42,7 +43,7 @@ void* Component::operator new(std::size_t size) {
     return ::operator new(bucket* kGrain);
 }
 
-void Component::operator delete(void* p, std::size_t size) noexcept {
+void PoolFree(void* p, std::size_t size) noexcept {
     if (!p) return;
     if (!kPoolComponents || size > kLargestPooled) return ::operator delete(p);
     size_t bucket = (size + kGrain - 1) / kGrain;
@@ -50,6 +51,9 @@ void Component::operator delete(void* p, std::size_t size) noexcept {
     b->next = gFreeBlocks[bucket];
     gFreeBlocks[bucket] = b;
 }
+
+void* Component::operator new(std::size_t size) { return PoolAlloc(size); }
+void Component::operator delete(void* p, std::size_t size) noexcept { PoolFree(p, size); }
 
 // ---------------------------------------------------------------- handles
 

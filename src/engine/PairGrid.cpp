@@ -12,7 +12,7 @@ constexpr float kMaxCell = 1 << 20;
 int32_t CellCoord(float v) { return static_cast<int32_t>(std::clamp(std::floor(v), -kMaxCell, kMaxCell)); }
 } // namespace
 
-PairGrid::PairGrid(float cellSize) : inv_(1.0f / cellSize), buckets_(kBuckets) {}
+PairGrid::PairGrid(float cellSize) : inv_(1.0f / cellSize), heads_(kBuckets, kNone) {}
 
 PairGrid::Cells PairGrid::CellsOf(const b2AABB& box) const {
     Cells c;
@@ -36,23 +36,42 @@ void PairGrid::Add(const Entry& e, const Cells& c) {
         return;
     }
     for (int32_t y = c.y0; y <= c.y1; ++y)
-        for (int32_t x = c.x0; x <= c.x1; ++x) buckets_[Bucket(x, y)].push_back(e);
+        for (int32_t x = c.x0; x <= c.x1; ++x) {
+            int32_t n = free_;
+            if (n != kNone) {
+                free_ = nodes_[static_cast<size_t>(n)].next;
+            } else {
+                n = static_cast<int32_t>(nodes_.size());
+                nodes_.emplace_back();
+            }
+            int32_t& head = heads_[Bucket(x, y)];
+            nodes_[static_cast<size_t>(n)] = Node{e, head};
+            head = n;
+        }
 }
 
 void PairGrid::Drop(uint32_t id, const Cells& c) {
-    auto erase = [id](std::vector<Entry>& list) {
-        // Two cells of one box may share a bucket: each listing goes with one call.
-        auto it = std::find_if(list.begin(), list.end(), [id](const Entry& e) { return e.id == id; });
-        if (it == list.end()) return;
-        *it = list.back();
-        list.pop_back();
-    };
     if (c.big) {
-        erase(big_);
+        auto it = std::find_if(big_.begin(), big_.end(), [id](const Entry& e) { return e.id == id; });
+        if (it != big_.end()) {
+            *it = big_.back();
+            big_.pop_back();
+        }
         return;
     }
+    // Two cells of one box may share a bucket: each cell unlinks one listing.
     for (int32_t y = c.y0; y <= c.y1; ++y)
-        for (int32_t x = c.x0; x <= c.x1; ++x) erase(buckets_[Bucket(x, y)]);
+        for (int32_t x = c.x0; x <= c.x1; ++x)
+            for (int32_t* link = &heads_[Bucket(x, y)]; *link != kNone;
+                 link = &nodes_[static_cast<size_t>(*link)].next) {
+                Node& node = nodes_[static_cast<size_t>(*link)];
+                if (node.e.id != id) continue;
+                int32_t n = *link;
+                *link = node.next;
+                node.next = free_;
+                free_ = n;
+                break;
+            }
 }
 
 bool PairGrid::FirstVisit(uint32_t id) {
@@ -90,7 +109,9 @@ void PairGrid::Remove(uint32_t id, Cells& cells) {
 }
 
 void PairGrid::Clear() {
-    for (auto& b : buckets_) b.clear();
+    std::fill(heads_.begin(), heads_.end(), kNone);
+    nodes_.clear();
+    free_ = kNone;
     big_.clear();
     std::fill(seen_.begin(), seen_.end(), 0);
     query_ = 0;

@@ -3,7 +3,8 @@
 // in every cell it covers, the cells hashed into a fixed table of buckets. Moving a box within its
 // cells costs nothing; a shot crossing into the next cell costs two short list edits, where a tree
 // would take it out and put it back in. Boxes covering many cells (walls) go in a list that every
-// query reads.
+// query reads. A bucket is a chain of nodes from one shared pool, so once the pool has grown to the
+// most boxes ever listed at once, listing never allocates.
 
 #include <box2d/b2_collision.h>
 
@@ -43,6 +44,11 @@ private:
         uint32_t id;
         uint16_t layerBit;
     };
+    struct Node {
+        Entry e;
+        int32_t next; // the next node of the bucket, or -1
+    };
+    static constexpr int32_t kNone = -1;
     static constexpr int kBucketsLog2 = 12;
     static constexpr uint32_t kBuckets = 1u << kBucketsLog2;
     static constexpr int kBigCells = 16; // a box over more cells than this goes in `big_`
@@ -57,7 +63,9 @@ private:
     bool FirstVisit(uint32_t id);
 
     float inv_;
-    std::vector<std::vector<Entry>> buckets_;
+    std::vector<int32_t> heads_; // first node of each bucket
+    std::vector<Node> nodes_;
+    int32_t free_ = kNone; // chain of unused nodes
     std::vector<Entry> big_;
     std::vector<uint32_t> seen_; // per id: the query that last reported it
     uint32_t query_ = 0;
@@ -78,15 +86,19 @@ void PairGrid::Query(const b2AABB& box, uint16_t layers, F&& f) {
     int64_t span = (static_cast<int64_t>(c.x1) - c.x0 + 1) * (static_cast<int64_t>(c.y1) - c.y0 + 1);
     if (c.big || span > static_cast<int64_t>(kBuckets)) {
         // A query wider than the table reads every bucket once.
-        for (auto& bucket : buckets_)
-            for (const Entry& e : bucket)
+        for (int32_t head : heads_)
+            for (int32_t n = head; n != kNone; n = nodes_[static_cast<size_t>(n)].next) {
+                const Entry& e = nodes_[static_cast<size_t>(n)].e;
                 if ((e.layerBit & layers) && FirstVisit(e.id)) f(e.id);
+            }
         return;
     }
     for (int32_t y = c.y0; y <= c.y1; ++y)
         for (int32_t x = c.x0; x <= c.x1; ++x)
-            for (const Entry& e : buckets_[Bucket(x, y)])
+            for (int32_t n = heads_[Bucket(x, y)]; n != kNone; n = nodes_[static_cast<size_t>(n)].next) {
+                const Entry& e = nodes_[static_cast<size_t>(n)].e;
                 if ((e.layerBit & layers) && FirstVisit(e.id)) f(e.id);
+            }
 }
 
 } // namespace ew

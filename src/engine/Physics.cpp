@@ -132,6 +132,7 @@ struct Physics::Impl : public b2ContactListener {
     std::vector<uint32_t> freeColliders;
     std::vector<uint32_t> childColliders; // colliders on a child of their body's object
     std::vector<uint32_t> orphans;        // colliders whose body went away while they stayed
+    std::vector<uint32_t> orphanScratch;  // (kept for its capacity)
     std::vector<uint32_t> movedList;
     // Working lists of StillPass, kept so a step does not allocate once they have grown.
     std::vector<uint32_t> stillMoved, stillFound, stillPartners;
@@ -421,7 +422,7 @@ struct Physics::Impl : public b2ContactListener {
 
     void DropProxy(uint32_t slot) {
         ColliderRec& r = colliders[slot];
-        for (uint32_t p : std::vector<uint32_t>(r.partners)) RemoveOwnPair(slot, p);
+        while (!r.partners.empty()) RemoveOwnPair(slot, r.partners.back());
         Grid(r.reach).Remove(slot, r.cells);
     }
 
@@ -468,7 +469,7 @@ struct Physics::Impl : public b2ContactListener {
             freeColliders.pop_back();
         } else {
             slot = static_cast<uint32_t>(colliders.size());
-            colliders.emplace_back();
+            colliders.emplace_back().partners.reserve(8); // an enemy in a hail of shots has several
         }
         c.slot_ = static_cast<int32_t>(slot);
         {
@@ -619,10 +620,13 @@ struct Physics::Impl : public b2ContactListener {
     // ------------------------------------------------------------ the step
 
     void SyncBodies() {
-        for (uint32_t slot : std::vector<uint32_t>(orphans))
-            if (colliders[slot].comp && colliders[slot].body < 0)
-                Attach(slot, FindBody(*colliders[slot].comp, true));
-        orphans.clear();
+        if (!orphans.empty()) {
+            orphanScratch.swap(orphans);
+            for (uint32_t slot : orphanScratch)
+                if (colliders[slot].comp && colliders[slot].body < 0)
+                    Attach(slot, FindBody(*colliders[slot].comp, true));
+            orphanScratch.clear();
+        }
 
         for (BodyRec& b : bodies) {
             if (!b.body) continue;

@@ -12,15 +12,23 @@
 // whose game time has reached the end of the wait. It ends with its owner object's destruction.
 
 #include <coroutine>
+#include <cstddef>
 #include <exception>
 #include <utility>
 
 namespace ew {
 
+/// Memory kept by size and reused (Object.cpp): components and routine frames come and go with
+/// every spawned copy and every hit.
+void* PoolAlloc(std::size_t size);
+void PoolFree(void* p, std::size_t size) noexcept;
+
 class Routine {
 public:
     struct promise_type {
         float wait = 0; // seconds asked for by the latest co_await
+        static void* operator new(std::size_t size) { return PoolAlloc(size); }
+        static void operator delete(void* p, std::size_t size) noexcept { PoolFree(p, size); }
         Routine get_return_object() {
             return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
         }

@@ -265,10 +265,14 @@ void Scene::ForgetCamera(Camera& camera) {
 
 size_t Scene::FlushDestroyed() {
     if (doomed_.empty()) return 0;
-    std::vector<GameObject*> doomed;
+    // Both lists keep their capacity from frame to frame; objects doomed while this flush runs
+    // (by components as they are removed) wait in doomed_ for the next one.
+    std::vector<GameObject*>& doomed = flushing_;
+    doomed.clear();
     doomed.swap(doomed_);
     size_t removed = 0;
-    std::vector<GameObject*> toFree;
+    std::vector<GameObject*>& toFree = toFree_;
+    toFree.clear();
     for (GameObject* obj : doomed) {
         // Skip objects inside another doomed tree: their root takes them along.
         bool nested = false;

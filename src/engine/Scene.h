@@ -87,6 +87,7 @@ private:
     std::vector<Component*> pendingStart_;
     std::vector<Component*> waiting_; // RunPendingFirstTicks' working list, kept for its capacity
     std::vector<GameObject*> doomed_;
+    std::vector<GameObject*> flushing_, toFree_; // FlushDestroyed's working lists
     // Freed objects kept for reuse: spawning and destroying copies is the common case.
     std::vector<std::unique_ptr<GameObject>> spare_;
     size_t liveObjects_ = 0;
