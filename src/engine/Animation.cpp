@@ -363,7 +363,13 @@ void Animator::WriteSprite() {
     if (state_ < 0 || !ready_) return;
     const AnimState& s = ready_->states[static_cast<size_t>(state_)];
     if (s.frames.empty()) return;
-    SpriteRenderer* r = target.Object().Empty() ? gameObject().GetComponent<SpriteRenderer>() : target.Get();
+    SpriteRenderer* r = nullptr;
+    if (target.Object().Empty()) {
+        if (!own_.r) own_.r = gameObject().GetComponent<SpriteRenderer>();
+        r = own_.r;
+    } else {
+        r = target.Get();
+    }
     if (r) r->sprite = s.frames[static_cast<size_t>(frame_) % s.frames.size()];
 }
 

@@ -166,6 +166,17 @@ private:
     uint32_t entries_ = 0; // counts state entries (an event may play another state)
     bool reportedNoController_ = false;
     std::vector<std::string> reportedEvents_;
+    // The sprite renderer on this object, found once: components leave only with their object.
+    // A copy of the animator finds its own.
+    struct OwnRenderer {
+        SpriteRenderer* r = nullptr;
+        OwnRenderer() = default;
+        OwnRenderer(const OwnRenderer&) {}
+        OwnRenderer& operator=(const OwnRenderer&) {
+            r = nullptr;
+            return *this;
+        }
+    } own_;
 };
 
 /// Registers Animator.

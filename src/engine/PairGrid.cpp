@@ -30,7 +30,8 @@ PairGrid::Cells PairGrid::CellsOf(const b2AABB& box) const {
     return c;
 }
 
-void PairGrid::Add(const Entry& e, const Cells& c) {
+void PairGrid::Add(const Entry& e, Cells& c) {
+    c.first = kNone;
     if (c.big) {
         big_.push_back(e);
         return;
@@ -44,9 +45,12 @@ void PairGrid::Add(const Entry& e, const Cells& c) {
                 n = static_cast<int32_t>(nodes_.size());
                 nodes_.emplace_back();
             }
-            int32_t& head = heads_[Bucket(x, y)];
-            nodes_[static_cast<size_t>(n)] = Node{e, head};
+            uint32_t bucket = Bucket(x, y);
+            int32_t& head = heads_[bucket];
+            if (head != kNone) nodes_[static_cast<size_t>(head)].prev = n;
+            nodes_[static_cast<size_t>(n)] = Node{e, head, kNone, c.first, bucket};
             head = n;
+            c.first = n;
         }
 }
 
@@ -59,19 +63,18 @@ void PairGrid::Drop(uint32_t id, const Cells& c) {
         }
         return;
     }
-    // Two cells of one box may share a bucket: each cell unlinks one listing.
-    for (int32_t y = c.y0; y <= c.y1; ++y)
-        for (int32_t x = c.x0; x <= c.x1; ++x)
-            for (int32_t* link = &heads_[Bucket(x, y)]; *link != kNone;
-                 link = &nodes_[static_cast<size_t>(*link)].next) {
-                Node& node = nodes_[static_cast<size_t>(*link)];
-                if (node.e.id != id) continue;
-                int32_t n = *link;
-                *link = node.next;
-                node.next = free_;
-                free_ = n;
-                break;
-            }
+    for (int32_t n = c.first; n != kNone;) {
+        Node& node = nodes_[static_cast<size_t>(n)];
+        if (node.prev != kNone)
+            nodes_[static_cast<size_t>(node.prev)].next = node.next;
+        else
+            heads_[node.bucket] = node.next;
+        if (node.next != kNone) nodes_[static_cast<size_t>(node.next)].prev = node.prev;
+        int32_t sibling = node.sibling;
+        node.next = free_;
+        free_ = n;
+        n = sibling;
+    }
 }
 
 bool PairGrid::FirstVisit(uint32_t id) {

@@ -18,6 +18,7 @@ public:
     /// Where a box is listed; kept by the caller with its box.
     struct Cells {
         int32_t x0 = 0, y0 = 0, x1 = -1, y1 = -1;
+        int32_t first = -1; // the box's first node; the rest follow through Node::sibling
         bool big = false;
         bool listed = false;
         uint8_t layer = 0;
@@ -44,9 +45,14 @@ private:
         uint32_t id;
         uint16_t layerBit;
     };
+    // A listing of a box in one bucket: linked both ways in its bucket, so that a box leaves a
+    // crowded cell without a search, and to the box's other listings.
     struct Node {
         Entry e;
-        int32_t next; // the next node of the bucket, or -1
+        int32_t next;    // the next node of the bucket, or kNone
+        int32_t prev;    // the previous one, or kNone for the bucket's first
+        int32_t sibling; // the box's next listing, or kNone
+        uint32_t bucket;
     };
     static constexpr int32_t kNone = -1;
     static constexpr int kBucketsLog2 = 12;
@@ -58,7 +64,7 @@ private:
         return (static_cast<uint32_t>(x) * 0x9E3779B1u ^ static_cast<uint32_t>(y) * 0x85EBCA77u) >>
                (32 - kBucketsLog2);
     }
-    void Add(const Entry& e, const Cells& c);
+    void Add(const Entry& e, Cells& c);
     void Drop(uint32_t id, const Cells& c);
     bool FirstVisit(uint32_t id);
 
