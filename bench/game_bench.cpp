@@ -28,7 +28,6 @@
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
-#include <box2d/box2d.h>
 
 #include <algorithm>
 #include <atomic>
@@ -109,6 +108,7 @@ struct GameWorld {
     std::mt19937 rng{2024};
     std::vector<ew::GameObject*> enemies, pickups;
     size_t playerBullets = 0, enemyBullets = 0;
+    size_t enemiesReplaced = 0; // enemies killed and put back, over the run
 
     explicit GameWorld(Population p) : pop(p) {
         static std::atomic<int> n{0};
@@ -188,6 +188,7 @@ struct GameWorld {
         }
         std::uniform_real_distribution<float> angle(0, 360);
         for (int i = static_cast<int>(enemies.size()); i < pop.enemies; ++i) {
+            ++enemiesReplaced;
             const ew::Template& t = pop.mixed ? enemyT[i % 4] : chaserT[i % 2];
             world->Spawn(t, Around(3, pop.radius), 0);
         }
@@ -224,6 +225,7 @@ FrameFigures RunFrames(benchmark::State& state, GameWorld& g, float dt = 1.0f / 
         g.world->Frame(dt);
         g.TopUp();
     }
+    const size_t replaced0 = g.enemiesReplaced;
     for (auto _ : state) {
         uint64_t a0 = gAllocations.load(std::memory_order_relaxed);
         auto t0 = Clock::now();
@@ -243,6 +245,8 @@ FrameFigures RunFrames(benchmark::State& state, GameWorld& g, float dt = 1.0f / 
     state.counters["enemies"] = static_cast<double>(g.enemies.size());
     state.counters["bullets"] = static_cast<double>(g.playerBullets + g.enemyBullets);
     state.counters["objects"] = static_cast<double>(g.S().ObjectCount());
+    state.counters["enemies_killed_per_frame"] = static_cast<double>(g.enemiesReplaced - replaced0) /
+                                                 static_cast<double>(std::max<size_t>(1, f.seconds.size()));
     return f;
 }
 

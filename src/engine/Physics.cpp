@@ -21,6 +21,10 @@ namespace {
 constexpr int32 kVelocityIterations = 8;
 constexpr int32 kPositionIterations = 3;
 constexpr float kMinHalfExtent = 0.001f;
+// How near (in units, beyond what it travels in a step) a dynamic fixture switches a solid
+// non-dynamic body on in Box2D, and for how many steps it stays on once none is near.
+constexpr float kNearMargin = 0.25f;
+constexpr uint64_t kNearLingerSteps = 25;
 
 // What our own pair pass sees of a fixture, by its body:
 // - Own: a trigger on a kinematic or static body that carries no solid collider. Such a body is kept
@@ -30,6 +34,10 @@ constexpr float kMinHalfExtent = 0.001f;
 //   pairs with dynamic bodies; we find those with other non-dynamic fixtures.
 // - Solid: a solid collider on a kinematic or static body.
 // - Dynamic: any collider on a dynamic body; our pass only pairs it with Own triggers.
+//
+// Box2D makes contacts only where a dynamic body takes part, so a body with Solid or Shared
+// fixtures is switched on in Box2D only while some dynamic fixture is near it (see WakeNear). A crowd
+// of chasers far from the player then costs Box2D no broad-phase queries and no islands.
 enum class Reach : uint8_t { Own, Shared, Solid, Dynamic };
 constexpr int kReaches = 4;
 
@@ -94,8 +102,10 @@ struct Physics::Impl : public b2ContactListener {
         b2Vec2 pos{0, 0};     // the body's pose as last synced or written back
         float angle = 0;
         bool nonDynamic = false;
-        bool own = false; // switched off in Box2D: non-dynamic with no solid collider (see Reach)
-        int solids = 0;   // solid colliders on the body
+        bool own = false;      // non-dynamic with no solid collider: only our pass pairs it (see Reach)
+        bool enabled = false;  // switched on in Box2D: dynamic, or near a dynamic fixture
+        int solids = 0;        // solid colliders on the body
+        uint64_t nearStep = 0; // the last step a dynamic fixture came near it
         std::vector<uint32_t> colliders;
     };
 
@@ -134,6 +144,10 @@ struct Physics::Impl : public b2ContactListener {
     std::vector<uint32_t> orphans;        // colliders whose body went away while they stayed
     std::vector<uint32_t> orphanScratch;  // (kept for its capacity)
     std::vector<uint32_t> movedList;
+    std::vector<uint32_t> dynamicBodies; // every dynamic body
+    std::vector<uint32_t> wokenBodies;   // non-dynamic bodies switched on in Box2D (near a dynamic one)
+    uint64_t stepCount = 0;
+    float fastestKinematic = 0; // the highest speed (|x| + |y|) any kinematic body was given
     // Working lists of StillPass, kept so a step does not allocate once they have grown.
     std::vector<uint32_t> stillMoved, stillFound, stillPartners;
     // Working lists of adding and removing bodies (neither nests: both run outside any handler).
@@ -180,6 +194,8 @@ struct Physics::Impl : public b2ContactListener {
         childColliders.clear();
         orphans.clear();
         movedList.clear();
+        dynamicBodies.clear();
+        wokenBodies.clear();
         for (auto& g : grids) g.Clear();
         pairs.clear();
         fresh.clear();
@@ -188,6 +204,7 @@ struct Physics::Impl : public b2ContactListener {
         overlapsDirty = false;
         newContacts = false;
         bodyCount = 0;
+        fastestKinematic = 0;
     }
 
     // ------------------------------------------------------------ bodies
@@ -218,12 +235,15 @@ struct Physics::Impl : public b2ContactListener {
             def.bullet = rb->bullet;
         }
         def.userData.pointer = static_cast<uintptr_t>(obj->Id().Packed());
-        // A non-dynamic body starts switched off in Box2D, until it gets a solid collider.
+        // A non-dynamic body starts switched off in Box2D, until a dynamic fixture comes near.
         b.nonDynamic = def.type != b2_dynamicBody;
         b.own = b.nonDynamic;
+        b.enabled = !b.nonDynamic;
         b.solids = 0;
-        def.enabled = !b.own;
+        b.nearStep = 0;
+        def.enabled = b.enabled;
         b.body = b2->CreateBody(&def);
+        if (!b.nonDynamic) dynamicBodies.push_back(slot);
         b.pos = b.body->GetPosition();
         b.angle = b.body->GetAngle();
         b.version = obj->TransformVersion();
@@ -233,6 +253,10 @@ struct Physics::Impl : public b2ContactListener {
 
     void FreeBody(uint32_t slot) {
         BodyRec& b = bodies[slot];
+        if (!b.nonDynamic)
+            std::erase(dynamicBodies, slot);
+        else if (b.enabled)
+            std::erase(wokenBodies, slot);
         b2->DestroyBody(b.body);
         b.body = nullptr;
         b.obj = nullptr;
@@ -283,7 +307,10 @@ struct Physics::Impl : public b2ContactListener {
         }
         UpdateMass(bodies[slot]);
         b2Body* body = bodies[slot].body;
-        if (rb.hasPendingVelocity_) body->SetLinearVelocity({rb.pendingVelocity_.x, rb.pendingVelocity_.y});
+        if (rb.hasPendingVelocity_) {
+            body->SetLinearVelocity({rb.pendingVelocity_.x, rb.pendingVelocity_.y});
+            if (body->GetType() == b2_kinematicBody) KinematicVelocitySet(rb.pendingVelocity_);
+        }
         if (rb.pendingImpulse_.x != 0 || rb.pendingImpulse_.y != 0)
             body->ApplyLinearImpulseToCenter({rb.pendingImpulse_.x, rb.pendingImpulse_.y}, true);
         rb.pendingImpulse_ = {};
@@ -426,12 +453,16 @@ struct Physics::Impl : public b2ContactListener {
         Grid(r.reach).Remove(slot, r.cells);
     }
 
-    // Switches a non-dynamic body off in Box2D (its last solid collider went) or on again (it got
-    // one). Its triggers change kind, so their pairs start over: one still inside reports a new
-    // trigger contact.
+    // A non-dynamic body lost its last solid collider (it is switched off in Box2D for good) or got
+    // one (WakeNear may switch it on). Its triggers change kind, so their pairs start over: one still
+    // inside reports a new trigger contact.
     void SetOwn(BodyRec& b, bool own) {
         b.own = own;
-        b.body->SetEnabled(!own);
+        if (own && b.enabled) {
+            b.body->SetEnabled(false);
+            b.enabled = false;
+            std::erase(wokenBodies, static_cast<uint32_t>(&b - bodies.data()));
+        }
         for (uint32_t c : b.colliders) {
             if (!colliders[c].trigger) continue;
             DropProxy(c);
@@ -640,7 +671,7 @@ struct Physics::Impl : public b2ContactListener {
                 b.body->SetTransform(pos, angle);
                 b.pos = pos;
                 b.angle = angle;
-                if (!b.own) newContacts = true;
+                if (b.enabled) newContacts = true;
                 ProxiesMoved(b);
             }
             // A changed scale reshapes the colliders on the body's own object.
@@ -659,7 +690,7 @@ struct Physics::Impl : public b2ContactListener {
     void WriteBack(float dt) {
         for (BodyRec& b : bodies) {
             if (!b.body || b.body->GetType() == b2_staticBody) continue;
-            if (b.own) {
+            if (!b.enabled) {
                 // Box2D does not move a body switched off in it: a kinematic one's velocity is ours.
                 b2Vec2 v = b.body->GetLinearVelocity();
                 float w = b.body->GetAngularVelocity();
@@ -752,8 +783,66 @@ struct Physics::Impl : public b2ContactListener {
         for (size_t i = 0; i < overlaps.size(); ++i) DeliverPair(Kind::TriggerOverlap, overlaps[i]);
     }
 
+    // Switches on in Box2D every non-dynamic body with a solid collider that a dynamic fixture could
+    // touch in this step, and off again those no dynamic fixture has come near for a while. Box2D
+    // collides at the start of a step, from the poses at hand, so a body switched on now has its
+    // contact in this very step, as if it had been on all along.
+    void WakeNear(float dt) {
+        ++stepCount;
+        for (uint32_t d : dynamicBodies) {
+            const BodyRec& b = bodies[d];
+            b2Vec2 v = b.body->GetLinearVelocity();
+            // Room for what it and the fastest kinematic body travel in the step, twice over.
+            float margin = kNearMargin + 2 * dt * (std::abs(v.x) + std::abs(v.y) + fastestKinematic);
+            for (uint32_t c : b.colliders) {
+                const ColliderRec& r = colliders[c];
+                if (!r.cells.listed) continue;
+                b2AABB box = r.aabb;
+                box.lowerBound -= b2Vec2(margin, margin);
+                box.upperBound += b2Vec2(margin, margin);
+                auto wake = [&](uint32_t other) {
+                    const ColliderRec& o = colliders[other];
+                    if (!(o.category & r.mask) || !(r.category & o.mask) || !b2TestOverlap(box, o.aabb))
+                        return;
+                    BodyRec& ob = bodies[static_cast<size_t>(o.body)];
+                    ob.nearStep = stepCount;
+                    if (ob.enabled) return;
+                    ob.body->SetEnabled(true);
+                    ob.enabled = true;
+                    wokenBodies.push_back(static_cast<uint32_t>(o.body));
+                    newContacts = true;
+                };
+                Grid(Reach::Solid).Query(box, r.mask, wake);
+                Grid(Reach::Shared).Query(box, r.mask, wake);
+            }
+        }
+        for (size_t i = 0; i < wokenBodies.size();) {
+            BodyRec& b = bodies[wokenBodies[i]];
+            if (stepCount - b.nearStep <= kNearLingerSteps || Touching(b)) {
+                ++i;
+                continue;
+            }
+            b.body->SetEnabled(false);
+            b.enabled = false;
+            wokenBodies[i] = wokenBodies.back();
+            wokenBodies.pop_back();
+        }
+    }
+
+    void KinematicVelocitySet(Vec2 v) {
+        float speed = std::abs(v.x) + std::abs(v.y);
+        if (speed > fastestKinematic) fastestKinematic = speed;
+    }
+
+    static bool Touching(const BodyRec& b) {
+        for (const b2ContactEdge* e = b.body->GetContactList(); e; e = e->next)
+            if (e->contact->IsTouching()) return true;
+        return false;
+    }
+
     void Step(float dt) {
         SyncBodies();
+        WakeNear(dt);
         if (newContacts) {
             // Pairs made by moved or new fixtures are found now, so that they touch in this step
             // rather than the next (Box2D alone would find them only at the end of the step).
@@ -780,6 +869,8 @@ void Physics::AddBody(Rigidbody2D& rb) { impl_->AddBody(rb); }
 void Physics::RemoveBody(Rigidbody2D& rb) { impl_->RemoveBody(rb); }
 void Physics::AddCollider(Collider& c) { impl_->AddCollider(c); }
 void Physics::RemoveCollider(Collider& c) { impl_->RemoveCollider(c); }
+
+void Physics::KinematicVelocitySet(Vec2 v) { impl_->KinematicVelocitySet(v); }
 
 void Physics::ShapeChanged(Collider& c) {
     if (c.slot_ >= 0) impl_->RefreshShape(static_cast<uint32_t>(c.slot_), true);

@@ -70,6 +70,8 @@ public:
     void RemoveCollider(Collider& c);
     /// Re-reads the collider's shape (size, radius, offset, the object's scale) into its fixture now.
     void ShapeChanged(Collider& c);
+    /// A kinematic body was given velocity `v` (it may carry a solid toward a dynamic body).
+    void KinematicVelocitySet(Vec2 v);
     /// The rigid body whose Box2D body carries `c`'s fixture, or null (static body of its own, or
     /// not in the world).
     Rigidbody2D* BodyOf(const Collider& c) const;

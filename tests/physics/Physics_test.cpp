@@ -531,6 +531,106 @@ TEST_F(Physics, BodyGainingOrLosingItsSolidColliderKeepsItsTriggerPairs) {
     EXPECT_LE(enters, 3) << "at most one new entry per switch";
 }
 
+// ---------------------------------------------------------------- solids meeting a dynamic body
+
+// A kinematic or static solid far from every dynamic body sits switched off in Box2D; it must still
+// stop or push a dynamic body the moment they meet, however it got there.
+struct Meeting {
+    const char* name;
+    std::string solid;                                      // components of "S", which starts at (6, 0)
+    std::function<void(GameObject& s, GameObject& d)> move; // before each step
+    Vec2 dynamicVelocity;                                   // of "D", a dynamic circle at the origin
+    bool pushes; // D ends beyond where S met it (-x), rather than held before S (+x side stays clear)
+    friend void PrintTo(const Meeting& m, std::ostream* os) { *os << m.name; }
+};
+
+class SolidMeetsDynamic : public Physics, public ::testing::WithParamInterface<Meeting> {};
+
+int EnabledBodies(ew::World& w) {
+    int n = 0;
+    for (const b2Body* b = w.GetPhysics().Box2DWorld().GetBodyList(); b; b = b->GetNext())
+        n += b->IsEnabled();
+    return n;
+}
+
+TEST_P(SolidMeetsDynamic, HitOnTheFirstStepTheyTouchAndNoPassingThrough) {
+    const Meeting& m = GetParam();
+    auto w =
+        Make({Obj("S", {6, 0}, m.solid), Obj("D", {0, 0}, Body("Dynamic") + ", " + Circle(0.5f, false))});
+    GameObject& solid = *w->Obj("/S");
+    GameObject& dyn = *w->Obj("/D");
+    if (auto* rb = solid.GetComponent<ew::Rigidbody2D>();
+        rb && m.solid.find("Kinematic") != std::string::npos)
+        rb->SetVelocity({0, 0});
+    dyn.GetComponent<ew::Rigidbody2D>()->SetVelocity(m.dynamicVelocity);
+    StepEvents(*w);
+    EXPECT_EQ(EnabledBodies(w->W()), 1) << "only the dynamic body is on in Box2D while they are apart";
+
+    int hitStep = -1, touchStep = -1;
+    for (int i = 1; i <= 80 && hitStep < 0; ++i) {
+        m.move(solid, dyn);
+        Strings e = StepEvents(*w);
+        if (std::any_of(e.begin(), e.end(), [](const std::string& x) { return x.ends_with("D hit S"); }))
+            hitStep = i;
+        // Distance between the shapes' nearest points, both being round or the wall at x = 6 - 0.5;
+        // Box2D keeps a skin of 0.01 around a box.
+        float gap = solid.Position().x - dyn.Position().x - 1.0f;
+        if (touchStep < 0 && gap <= 0.011f) touchStep = i;
+    }
+    ASSERT_GT(hitStep, 0) << "they never met";
+    EXPECT_EQ(hitStep, touchStep) << "the hit comes in the step in which the shapes meet";
+    for (int i = 0; i < 20; ++i) {
+        m.move(solid, dyn);
+        StepEvents(*w);
+    }
+    EXPECT_LT(dyn.Position().x, solid.Position().x - 0.9f) << "the dynamic body went through";
+    if (m.pushes) {
+        EXPECT_LT(dyn.Position().x, -0.5f) << "a kinematic solid pushes what it walks into";
+    }
+}
+
+auto Walk(Vec2 d) {
+    return [d](GameObject& s, GameObject&) { s.SetPosition(s.Position() + Vec3{d.x, d.y, 0}); };
+}
+void Still(GameObject&, GameObject&) {}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SolidMeetsDynamic,
+    ::testing::Values(Meeting{"KinematicByVelocity",
+                              Body("Kinematic") + ", " + Circle(0.5f, false),
+                              [](GameObject& s, GameObject&) {
+                                  s.GetComponent<ew::Rigidbody2D>()->SetVelocity({-6, 0});
+                              },
+                              {0, 0},
+                              true},
+                      Meeting{"FastKinematicByVelocity",
+                              Body("Kinematic") + ", " + Circle(0.5f, false),
+                              [](GameObject& s, GameObject&) {
+                                  s.GetComponent<ew::Rigidbody2D>()->SetVelocity({-40, 0});
+                              },
+                              {0, 0},
+                              true},
+                      Meeting{"KinematicByPosition",
+                              Body("Kinematic") + ", " + Circle(0.5f, false),
+                              Walk({-0.15f, 0}),
+                              {0, 0},
+                              true},
+                      Meeting{"KinematicJumpsOntoIt",
+                              Body("Kinematic") + ", " + Circle(0.5f, false),
+                              [](GameObject& s, GameObject& d) {
+                                  if (s.Position().x > 3) s.SetPosition(d.Position() + Vec3{0.9f, 0, 0});
+                                  s.SetPosition(s.Position() + Vec3{-0.02f, 0, 0});
+                              },
+                              {0, 0},
+                              true},
+                      Meeting{"FastDynamicIntoStaticWall", Box({1, 4}, false), Still, {45, 0}, false},
+                      Meeting{"FastDynamicIntoStillKinematic",
+                              Body("Kinematic") + ", " + Box({1, 4}, false),
+                              Still,
+                              {45, 0},
+                              false}),
+    [](const ::testing::TestParamInfo<Meeting>& i) { return std::string(i.param.name); });
+
 // ---------------------------------------------------------------- radius at run time
 
 TEST_F(Physics, RadiusChangeAtRunTime) {
