@@ -28,6 +28,7 @@
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
+#include <box2d/box2d.h>
 
 #include <algorithm>
 #include <atomic>
@@ -363,20 +364,27 @@ BENCHMARK(BM_GameStress)
 
 // ---------------------------------------------------------------- engine physics against raw Box2D
 
-/// A raw Box2D world holding copies of every body and fixture of `from`, with the bookkeeping the
-/// engine needs from Box2D too: a contact listener keeping the touching pairs, and the poses read
-/// back after each step.
+/// A raw Box2D world holding copies of every body and fixture of the engine's two worlds, with the
+/// bookkeeping the engine needs from Box2D too: a contact listener keeping the touching pairs, and
+/// the poses read back after each step.
 struct RawCopy : b2ContactListener {
     b2World world{b2Vec2(0, 0)};
     std::vector<b2Body*> bodies;
     std::vector<b2Vec2> poses;
     std::vector<uint64_t> begun, ended;
 
-    explicit RawCopy(b2World& from) {
-        world.SetAllowSleeping(from.GetAllowSleeping());
+    RawCopy(b2World& stepped, b2World& parked) {
+        world.SetAllowSleeping(stepped.GetAllowSleeping());
         world.SetContactListener(this);
         uintptr_t id = 0;
-        for (b2Body* b = from.GetBodyList(); b; b = b->GetNext()) {
+        for (b2Body* b = stepped.GetBodyList(); b; b = b->GetNext()) Copy(b, id);
+        for (b2Body* b = parked.GetBodyList(); b; b = b->GetNext()) Copy(b, id);
+        poses.resize(bodies.size());
+        begun.reserve(4096);
+        ended.reserve(4096);
+    }
+    void Copy(b2Body* b, uintptr_t& id) {
+        {
             b2BodyDef bd;
             bd.type = b->GetType();
             bd.position = b->GetPosition();
@@ -390,7 +398,7 @@ struct RawCopy : b2ContactListener {
             bd.allowSleep = b->IsSleepingAllowed();
             bd.gravityScale = b->GetGravityScale();
             // Every body switched on, as a program on Box2D alone would hold them: the engine keeps
-            // trigger-only kinematic and static bodies (the shots) off and pairs them itself.
+            // non-dynamic bodies off while no dynamic body is near, and pairs their triggers itself.
             bd.enabled = true;
             b2Body* copy = world.CreateBody(&bd);
             for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
@@ -409,9 +417,6 @@ struct RawCopy : b2ContactListener {
             copy->SetMassData(&md);
             bodies.push_back(copy);
         }
-        poses.resize(bodies.size());
-        begun.reserve(4096);
-        ended.reserve(4096);
     }
     static uint64_t Key(b2Contact* c) {
         uint64_t a = c->GetFixtureA()->GetUserData().pointer, b = c->GetFixtureB()->GetUserData().pointer;
@@ -438,7 +443,7 @@ void BM_GameStressPhysicsVsRawBox2D(benchmark::State& state) {
         g.TopUp();
     }
     ew::Physics& physics = g.world->GetPhysics();
-    RawCopy raw(physics.Box2DWorld());
+    RawCopy raw(physics.Box2DWorld(), physics.Box2DParkedWorld());
     const float step = g.world->time.step;
     std::vector<double> engine, rawTimes;
     for (auto _ : state) {

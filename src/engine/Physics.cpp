@@ -136,6 +136,9 @@ struct Physics::Impl : public b2ContactListener {
 
     World& world;
     std::unique_ptr<b2World> b2;
+    // Bodies switched off in Box2D live in a world of their own that is never stepped, so that the
+    // stepped one walks only the bodies at work (each step walks its whole body list several times).
+    std::unique_ptr<b2World> parked;
     std::vector<BodyRec> bodies;
     std::vector<uint32_t> freeBodies;
     std::vector<ColliderRec> colliders;
@@ -180,6 +183,7 @@ struct Physics::Impl : public b2ContactListener {
         b2->SetAllowSleeping(false);
         b2->SetContinuousPhysics(world.GetSettings().continuousPhysics);
         b2->SetContactListener(this);
+        parked = std::make_unique<b2World>(b2Vec2(0, 0));
         for (auto& r : colliders)
             if (r.comp) r.comp->slot_ = -1;
         for (auto& b : bodies)
@@ -242,7 +246,7 @@ struct Physics::Impl : public b2ContactListener {
         b.solids = 0;
         b.nearStep = 0;
         def.enabled = b.enabled;
-        b.body = b2->CreateBody(&def);
+        b.body = (b.enabled ? b2 : parked)->CreateBody(&def);
         if (!b.nonDynamic) dynamicBodies.push_back(slot);
         b.pos = b.body->GetPosition();
         b.angle = b.body->GetAngle();
@@ -257,7 +261,7 @@ struct Physics::Impl : public b2ContactListener {
             std::erase(dynamicBodies, slot);
         else if (b.enabled)
             std::erase(wokenBodies, slot);
-        b2->DestroyBody(b.body);
+        b.body->GetWorld()->DestroyBody(b.body);
         b.body = nullptr;
         b.obj = nullptr;
         b.rb = nullptr;
@@ -459,8 +463,7 @@ struct Physics::Impl : public b2ContactListener {
     void SetOwn(BodyRec& b, bool own) {
         b.own = own;
         if (own && b.enabled) {
-            b.body->SetEnabled(false);
-            b.enabled = false;
+            Switch(b, false);
             std::erase(wokenBodies, static_cast<uint32_t>(&b - bodies.data()));
         }
         for (uint32_t c : b.colliders) {
@@ -807,8 +810,7 @@ struct Physics::Impl : public b2ContactListener {
                     BodyRec& ob = bodies[static_cast<size_t>(o.body)];
                     ob.nearStep = stepCount;
                     if (ob.enabled) return;
-                    ob.body->SetEnabled(true);
-                    ob.enabled = true;
+                    Switch(ob, true);
                     wokenBodies.push_back(static_cast<uint32_t>(o.body));
                     newContacts = true;
                 };
@@ -822,8 +824,7 @@ struct Physics::Impl : public b2ContactListener {
                 ++i;
                 continue;
             }
-            b.body->SetEnabled(false);
-            b.enabled = false;
+            Switch(b, false);
             wokenBodies[i] = wokenBodies.back();
             wokenBodies.pop_back();
         }
@@ -832,6 +833,43 @@ struct Physics::Impl : public b2ContactListener {
     void KinematicVelocitySet(Vec2 v) {
         float speed = std::abs(v.x) + std::abs(v.y);
         if (speed > fastestKinematic) fastestKinematic = speed;
+    }
+
+    // Moves a non-dynamic body into the stepped world (on) or out to the parked one (off): a new
+    // Box2D body with the same pose, motion and fixtures. Leaving ends its contacts (EndContact).
+    void Switch(BodyRec& b, bool on) {
+        b2Body* old = b.body;
+        b2BodyDef def;
+        def.type = old->GetType();
+        def.position = old->GetPosition();
+        def.angle = old->GetAngle();
+        def.linearVelocity = old->GetLinearVelocity();
+        def.angularVelocity = old->GetAngularVelocity();
+        def.linearDamping = old->GetLinearDamping();
+        def.angularDamping = old->GetAngularDamping();
+        def.fixedRotation = old->IsFixedRotation();
+        def.bullet = old->IsBullet();
+        def.allowSleep = false;
+        def.userData = old->GetUserData();
+        def.enabled = on;
+        b2Body* body = (on ? b2 : parked)->CreateBody(&def);
+        for (uint32_t c : b.colliders) {
+            ColliderRec& r = colliders[c];
+            b2FixtureDef fd;
+            fd.shape = r.fixture->GetShape();
+            fd.isSensor = r.fixture->IsSensor();
+            fd.density = r.fixture->GetDensity();
+            fd.friction = r.fixture->GetFriction();
+            fd.restitution = r.fixture->GetRestitution();
+            fd.filter = r.fixture->GetFilterData();
+            fd.userData = r.fixture->GetUserData();
+            r.fixture = body->CreateFixture(&fd);
+        }
+        old->GetWorld()->DestroyBody(old);
+        b.body = body;
+        b.enabled = on;
+        if (b.rb) b.rb->body_ = body;
+        if (on) newContacts = true;
     }
 
     static bool Touching(const BodyRec& b) {
@@ -885,5 +923,6 @@ Rigidbody2D* Physics::BodyOf(const Collider& c) const {
 size_t Physics::BodyCount() const { return impl_->bodyCount; }
 size_t Physics::TouchingPairCount() const { return impl_->pairs.size(); }
 b2World& Physics::Box2DWorld() { return *impl_->b2; }
+b2World& Physics::Box2DParkedWorld() { return *impl_->parked; }
 
 } // namespace ew

@@ -81,7 +81,10 @@ public:
     size_t BodyCount() const;
     /// Pairs of colliders overlapping or touching right now.
     size_t TouchingPairCount() const;
+    /// The Box2D world that is stepped: dynamic bodies, and the others while one is near them.
     b2World& Box2DWorld();
+    /// The Box2D world, never stepped, that holds every other body (switched off).
+    b2World& Box2DParkedWorld();
 
 private:
     struct Impl;
