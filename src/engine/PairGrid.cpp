@@ -89,19 +89,28 @@ void PairGrid::Insert(uint32_t id, uint8_t layer, const b2AABB& box, Cells& cell
     cells.listed = true;
     cells.layer = layer & 15;
     if (perLayer_[cells.layer]++ == 0) layers_ = static_cast<uint16_t>(layers_ | 1u << cells.layer);
-    Add(Entry{id, static_cast<uint16_t>(1u << cells.layer)}, cells);
+    Add(Entry{id, static_cast<uint16_t>(1u << cells.layer), box}, cells);
 }
 
 void PairGrid::Move(uint32_t id, const b2AABB& box, Cells& cells) {
     Cells now = CellsOf(box);
     if (now.big == cells.big && now.x0 == cells.x0 && now.y0 == cells.y0 && now.x1 == cells.x1 &&
-        now.y1 == cells.y1)
+        now.y1 == cells.y1) {
+        // Same cells: only the copies of the box change.
+        if (cells.big) {
+            for (Entry& e : big_)
+                if (e.id == id) e.box = box;
+        } else {
+            for (int32_t n = cells.first; n != kNone; n = nodes_[static_cast<size_t>(n)].sibling)
+                nodes_[static_cast<size_t>(n)].e.box = box;
+        }
         return;
+    }
     Drop(id, cells);
     now.listed = true;
     now.layer = cells.layer;
     cells = now;
-    Add(Entry{id, static_cast<uint16_t>(1u << cells.layer)}, cells);
+    Add(Entry{id, static_cast<uint16_t>(1u << cells.layer), box}, cells);
 }
 
 void PairGrid::Remove(uint32_t id, Cells& cells) {

@@ -33,8 +33,9 @@ public:
     void Remove(uint32_t id, Cells& cells);
     void Clear();
 
-    /// Calls `f(id)` once for each listed box on a layer in `layers` (a bit per layer) whose cells
-    /// meet those of `box`; the caller tests the boxes themselves.
+    /// Calls `f(id)` once for each listed box on a layer in `layers` (a bit per layer) that meets
+    /// `box`. Each listing keeps a copy of its box, so boxes that miss are passed over without
+    /// reading anything of the caller's.
     template <class F>
     void Query(const b2AABB& box, uint16_t layers, F&& f);
     /// A bit for each layer with a box listed.
@@ -44,6 +45,7 @@ private:
     struct Entry {
         uint32_t id;
         uint16_t layerBit;
+        b2AABB box;
     };
     // A listing of a box in one bucket: linked both ways in its bucket, so that a box leaves a
     // crowded cell without a search, and to the box's other listings.
@@ -87,7 +89,7 @@ void PairGrid::Query(const b2AABB& box, uint16_t layers, F&& f) {
         query_ = 1;
     }
     for (const Entry& e : big_)
-        if ((e.layerBit & layers) && FirstVisit(e.id)) f(e.id);
+        if ((e.layerBit & layers) && b2TestOverlap(e.box, box) && FirstVisit(e.id)) f(e.id);
     Cells c = CellsOf(box);
     int64_t span = (static_cast<int64_t>(c.x1) - c.x0 + 1) * (static_cast<int64_t>(c.y1) - c.y0 + 1);
     if (c.big || span > static_cast<int64_t>(kBuckets)) {
@@ -95,7 +97,7 @@ void PairGrid::Query(const b2AABB& box, uint16_t layers, F&& f) {
         for (int32_t head : heads_)
             for (int32_t n = head; n != kNone; n = nodes_[static_cast<size_t>(n)].next) {
                 const Entry& e = nodes_[static_cast<size_t>(n)].e;
-                if ((e.layerBit & layers) && FirstVisit(e.id)) f(e.id);
+                if ((e.layerBit & layers) && b2TestOverlap(e.box, box) && FirstVisit(e.id)) f(e.id);
             }
         return;
     }
@@ -103,7 +105,7 @@ void PairGrid::Query(const b2AABB& box, uint16_t layers, F&& f) {
         for (int32_t x = c.x0; x <= c.x1; ++x)
             for (int32_t n = heads_[Bucket(x, y)]; n != kNone; n = nodes_[static_cast<size_t>(n)].next) {
                 const Entry& e = nodes_[static_cast<size_t>(n)].e;
-                if ((e.layerBit & layers) && FirstVisit(e.id)) f(e.id);
+                if ((e.layerBit & layers) && b2TestOverlap(e.box, box) && FirstVisit(e.id)) f(e.id);
             }
 }
 
