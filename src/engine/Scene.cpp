@@ -99,6 +99,7 @@ Component* Scene::Attach(GameObject* obj, std::unique_ptr<Component> c, const Ty
     if (type) raw->type_ = type;
     if (!raw->type_) raw->type_ = world_->Types().Find(std::type_index(typeid(*raw)));
     obj->components_.push_back(std::move(c));
+    raw->sceneIndex_ = static_cast<uint32_t>(components_.size());
     components_.push_back(raw);
     frameTicks_.push_back(raw);
     physicsTicks_.push_back(raw);
@@ -238,6 +239,8 @@ void Scene::Release(GameObject* obj) {
     for (GameObject* c : obj->children_) Release(c);
     for (auto& comp : obj->components_) {
         comp->dead_ = true;
+        components_[comp->sceneIndex_] = nullptr;
+        ++holes_;
         comp->RefreshTicks();
         if (live_ && comp->activeSeen_) {
             comp->activeSeen_ = false;
@@ -245,6 +248,17 @@ void Scene::Release(GameObject* obj) {
         }
         if (live_ && comp->loaded_) comp->OnRemoved();
     }
+}
+
+void Scene::CloseHoles() const {
+    size_t kept = 0;
+    for (Component* c : components_) {
+        if (!c) continue;
+        c->sceneIndex_ = static_cast<uint32_t>(kept);
+        components_[kept++] = c;
+    }
+    components_.resize(kept);
+    holes_ = 0;
 }
 
 void Scene::KnowCamera(Camera& camera) {
@@ -288,8 +302,8 @@ size_t Scene::FlushDestroyed() {
     }
     // Roots go in one pass: many spawned copies can die in the same frame.
     std::erase_if(roots_, [](GameObject* r) { return r->destroyPending_; });
+    if (holes_ * 4 > components_.size()) CloseHoles();
     auto dead = [](Component* c) { return c->dead_; };
-    std::erase_if(components_, dead);
     std::erase_if(frameTicks_, dead);
     std::erase_if(physicsTicks_, dead);
     std::erase_if(pendingStart_, [](Component* c) { return c->dead_; });

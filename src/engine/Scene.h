@@ -39,7 +39,10 @@ public:
     template <class T>
     T* FindObjectOfType() const;
     /// Every component of the scene in scene order (destroyed ones removed at the end of each frame).
-    const std::vector<Component*>& AllComponents() const { return components_; }
+    const std::vector<Component*>& AllComponents() const {
+        if (holes_) CloseHoles();
+        return components_;
+    }
     size_t ObjectCount() const { return liveObjects_; }
     /// Cameras that have been active in this live scene and are not destroyed, in scene order (each
     /// camera adds itself when first active), so that finding the main one reads no other component.
@@ -74,6 +77,7 @@ private:
     void ReportActivation(Component* c);
     void MarkDestroy(GameObject* obj);
     void Release(GameObject* obj);
+    void CloseHoles() const;
 
     World* world_;
     std::string name_;
@@ -81,7 +85,11 @@ private:
     std::vector<Slot> slots_;
     std::vector<uint32_t> free_;
     std::vector<GameObject*> roots_;
-    std::vector<Component*> components_;
+    // Every component in scene order. A destroyed one leaves a hole (null) at its place, and the
+    // holes are closed once they make up a quarter of the list (or when someone asks for the list):
+    // closing them reads the whole list, which thousands of spawned shots would do every frame.
+    mutable std::vector<Component*> components_;
+    mutable size_t holes_ = 0;
     std::vector<Component*> frameTicks_, physicsTicks_; // those that may tick, in scene order
     std::vector<Camera*> cameras_;
     std::vector<Component*> pendingStart_;
@@ -96,7 +104,7 @@ private:
 template <class T>
 T* Scene::FindObjectOfType() const {
     for (Component* c : components_)
-        if (!c->dead_ && c->gameObject().ActiveInHierarchy())
+        if (c && !c->dead_ && c->gameObject().ActiveInHierarchy())
             if (auto* t = ComponentCast<T>(c)) return t;
     return nullptr;
 }
