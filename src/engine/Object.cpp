@@ -69,7 +69,7 @@ GameObject* ObjRef::Get() const { return scene_ && id_.generation ? scene_->Reso
 // ---------------------------------------------------------------- component
 
 Scene& Component::scene() const { return owner_->GetScene(); }
-World& Component::world() const { return owner_->GetWorld(); }
+World& Component::world() const { return *world_; }
 Random& Component::Rng() const { return world().random; }
 float Component::FrameDelta() const { return world().time.frameDelta; }
 float Component::StepDelta() const { return world().time.step; }

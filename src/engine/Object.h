@@ -158,6 +158,7 @@ private:
     bool activeSeen_ = false;     // last state reported through OnActivation
     bool knownToService_ = false; // listed by the service it reports to (sounds); never copied
     uint32_t sceneIndex_ = 0;     // its place in its scene's list of components
+    World* world_ = nullptr;      // its object's world, kept here: ticks ask for it all the time
     // The tick loops test one byte each: started, enabled, on an active object, alive, and a type
     // that ticks. RefreshTicks recomputes them after any of those changes.
     bool frameReady_ = false;

@@ -94,6 +94,7 @@ Component* Scene::Attach(GameObject* obj, std::unique_ptr<Component> c, const Ty
     assert(obj && &obj->GetScene() == this);
     Component* raw = c.get();
     raw->owner_ = obj;
+    raw->world_ = world_;
     raw->objectActive_ = obj->activeInHierarchy_;
     raw->RefreshTicks();
     if (type) raw->type_ = type;
