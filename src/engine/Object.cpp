@@ -82,6 +82,7 @@ void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
     RefreshTicks();
+    if (owner_) ++owner_->GetScene().startables_;
     if (owner_ && owner_->GetScene().Live() && loaded_) owner_->GetScene().ReportActivation(this);
 }
 

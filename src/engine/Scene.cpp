@@ -106,9 +106,11 @@ Component* Scene::Attach(GameObject* obj, std::unique_ptr<Component> c, const Ty
     physicsTicks_.push_back(raw);
     if (live_) {
         pendingStart_.push_back(raw);
+        ++pendingAdds_;
         // A component added to an object already running gets its load step at once.
         if (obj->ActiveInHierarchy() && obj->activated_) {
             raw->loaded_ = true;
+            ++startables_;
             raw->OnLoadStep();
             ReportActivation(raw);
         }
@@ -132,12 +134,13 @@ void Scene::Activate(GameObject* root) {
         for (GameObject* c : o->children_) self(self, c);
     };
     mark(mark, root);
-    auto load = [](auto&& self, GameObject* o) -> void {
+    auto load = [this](auto&& self, GameObject* o) -> void {
         if (!o->activeInHierarchy_) return;
         for (size_t i = 0; i < o->components_.size(); ++i) {
             Component* c = o->components_[i].get();
             if (!c->loaded_) {
                 c->loaded_ = true;
+                ++startables_;
                 c->OnLoadStep();
             }
         }
@@ -156,6 +159,7 @@ void Scene::PropagateActive(GameObject* obj, bool parentActive) {
     bool now = parentActive && obj->activeSelf_;
     if (now == obj->activeInHierarchy_) return;
     obj->activeInHierarchy_ = now;
+    ++startables_;
     for (auto& c : obj->components_) {
         c->objectActive_ = now;
         c->RefreshTicks();
@@ -165,6 +169,7 @@ void Scene::PropagateActive(GameObject* obj, bool parentActive) {
             Component* c = obj->components_[i].get();
             if (now && !c->loaded_) {
                 c->loaded_ = true;
+                ++startables_;
                 c->OnLoadStep();
             }
             ReportActivation(c);
@@ -175,6 +180,8 @@ void Scene::PropagateActive(GameObject* obj, bool parentActive) {
 
 void Scene::RunPendingFirstTicks() {
     if (pendingStart_.empty()) return;
+    if (pendingAdds_ == settledAdds_ && startables_ == settledStartables_) return;
+    const uint64_t adds = pendingAdds_, startables = startables_;
     std::vector<Component*>& waiting = waiting_;
     waiting.clear();
     size_t n = pendingStart_.size();
@@ -193,6 +200,9 @@ void Scene::RunPendingFirstTicks() {
     waiting.insert(waiting.end(), pendingStart_.begin() + static_cast<std::ptrdiff_t>(n),
                    pendingStart_.end());
     pendingStart_.swap(waiting);
+    // What this pass saw stays true until something changes (the first ticks above may have).
+    settledAdds_ = adds;
+    settledStartables_ = startables;
 }
 
 // Each tick list starts as every component, in scene order; a component whose type does not tick

@@ -93,6 +93,11 @@ private:
     std::vector<Component*> frameTicks_, physicsTicks_; // those that may tick, in scene order
     std::vector<Camera*> cameras_;
     std::vector<Component*> pendingStart_;
+    // A component waiting for its first tick (its object inactive, itself disabled) can only become
+    // ready through one of the changes that bump `startables_`, or be newly added (`pendingAdds_`);
+    // while neither moved since a pass that started nobody, the next pass has nothing to find.
+    uint64_t startables_ = 0, pendingAdds_ = 0;
+    uint64_t settledStartables_ = 0, settledAdds_ = ~uint64_t{0};
     std::vector<Component*> waiting_; // RunPendingFirstTicks' working list, kept for its capacity
     std::vector<GameObject*> doomed_;
     std::vector<GameObject*> flushing_, toFree_; // FlushDestroyed's working lists

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -53,6 +55,28 @@ TEST_F(Lifecycle, ActivationRunsTheLoadStepAndEnablingTheFirstTick) {
     w.Get<Probe>("/C")->SetEnabled(true);
     w.Frame();
     EXPECT_EQ(Journal().size(), 3u);
+}
+
+// Waiting components are not looked at again until something could have readied them; each kind of
+// change alone, after frames in which nothing happened, still starts its component.
+TEST_F(Lifecycle, EachChangeAloneStartsItsWaitingComponent) {
+    struct Case {
+        const char* change;
+        std::function<void(TestWorld&)> apply;
+        std::string first;
+    };
+    const Case cases[] = {
+        {"enable C", [](TestWorld& w) { w.Get<Probe>("/C")->SetEnabled(true); }, "c:first value=0"},
+        {"activate B", [](TestWorld& w) { w.Obj("/B")->SetActive(true); }, "b:first value=0"},
+    };
+    for (const Case& c : cases) {
+        TestWorld w(kTwoProbes, test::RegisterProbe);
+        w.Frames(3);
+        Journal().clear();
+        c.apply(w);
+        w.Frame();
+        EXPECT_NE(std::find(Journal().begin(), Journal().end(), c.first), Journal().end()) << c.change;
+    }
 }
 
 TEST_F(Lifecycle, DisabledComponentsGetNoTicksButCanBeCalled) {
