@@ -206,7 +206,7 @@ void BulletEnemy::OnTriggerContact(ew::Collider& other) {
     // reports a contact in the same step.
     if (gameObject().PendingDestroy()) return;
     ew::GameObject& hit = other.gameObject();
-    if (hit.tag != "Player") return;
+    if (hit.Tag() != "Player") return;
     if (Character* character = hit.GetComponent<Character>()) character->GetDamage(damageAmount);
     world().Destroy(&gameObject());
 }

@@ -223,7 +223,9 @@ GameObject* BuildObject(const json& entry, Scene& scene, GameObject* parent, Loa
 
     if (auto it = entry.find("tag"); it != entry.end()) {
         LoadContext::Scope s(ctx, "tag");
-        Codec<std::string>::Load(obj->tag, *it, ctx);
+        std::string tag;
+        Codec<std::string>::Load(tag, *it, ctx);
+        obj->SetTag(std::move(tag));
     }
     if (auto it = entry.find("layer"); it != entry.end()) {
         LoadContext::Scope s(ctx, "layer");
@@ -295,7 +297,7 @@ GameObject* CloneInto(const GameObject& proto, Scene& scene, GameObject* parent,
     GameObject* obj = scene.CreateObject(proto.name, parent);
     remap.map.emplace_back(&proto, obj);
     obj->Reserve(proto.Components().size(), proto.Children().size());
-    obj->tag = proto.tag;
+    obj->SetTag(proto.Tag());
     obj->layer = proto.layer;
     obj->SetLocalPosition(proto.LocalPosition());
     obj->SetLocalEulerAngles(proto.LocalEulerAngles());

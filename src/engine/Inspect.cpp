@@ -151,7 +151,7 @@ bool CallOperation(World& world, const std::string& text, const std::optional<st
 json DumpObject(const GameObject& obj) {
     json o = json::object();
     o["name"] = obj.name;
-    if (!obj.tag.empty()) o["tag"] = obj.tag;
+    if (!obj.Tag().empty()) o["tag"] = obj.Tag();
     if (obj.layer != 0) o["layer"] = obj.layer;
     o["active"] = obj.ActiveSelf();
     o["position"] = Codec<Vec3>::Dump(obj.LocalPosition());

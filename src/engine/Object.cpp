@@ -90,6 +90,12 @@ void Component::SetEnabled(bool enabled) {
 
 World& GameObject::GetWorld() const { return scene_->GetWorld(); }
 
+void GameObject::SetTag(std::string tag) {
+    tag_ = std::move(tag);
+    if (tag_.empty()) return;
+    for (GameObject* p = parent_; p && !p->taggedBelow_; p = p->parent_) p->taggedBelow_ = true;
+}
+
 GameObject* GameObject::FindChild(std::string_view childName) const {
     for (GameObject* c : children_)
         if (c->name == childName) return c;
@@ -201,7 +207,8 @@ void GameObject::Recycle() {
     components_.clear();
     children_.clear();
     name.clear();
-    tag.clear();
+    tag_.clear();
+    taggedBelow_ = false;
     parent_ = nullptr;
     id_ = {};
     activeSelf_ = true;

@@ -175,11 +175,15 @@ private:
 class GameObject {
 public:
     std::string name;
-    std::string tag;
     /// Physics layer (an index into the settings' layers), read when a collider enters the world.
     uint8_t layer = 0;
 
     GameObject(const GameObject&) = delete;
+    const std::string& Tag() const { return tag_; }
+    /// Sets the tag (when the object is built). Its ancestors then know a tag lies below them: a
+    /// search by tag skips subtrees without one (a floor of a thousand tiles, say).
+    void SetTag(std::string tag);
+    bool TaggedBelow() const { return taggedBelow_; }
     GameObject& operator=(const GameObject&) = delete;
 
     Scene& GetScene() const { return *scene_; }
@@ -272,7 +276,9 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool destroyPending_ = false;
-    bool activated_ = false; // its scene has run the load steps of this tree (see Scene::Activate)
+    bool activated_ = false;   // its scene has run the load steps of this tree (see Scene::Activate)
+    bool taggedBelow_ = false; // some descendant has a tag (set, never cleared: objects keep their parent)
+    std::string tag_;
     Vec3 localPos_;
     Vec3 localEuler_;
     Vec3 localScale_{1, 1, 1};

@@ -62,7 +62,8 @@ GameObject* Scene::FindPath(std::string_view path) const {
 namespace {
 void CollectTagged(GameObject* obj, std::string_view tag, std::vector<GameObject*>& out) {
     if (!obj->ActiveInHierarchy()) return;
-    if (obj->tag == tag) out.push_back(obj);
+    if (obj->Tag() == tag) out.push_back(obj);
+    if (!obj->TaggedBelow()) return;
     for (GameObject* c : obj->Children()) CollectTagged(c, tag, out);
 }
 } // namespace
@@ -76,7 +77,8 @@ std::vector<GameObject*> Scene::FindAllWithTag(std::string_view tag) const {
 namespace {
 GameObject* FirstTagged(GameObject* obj, std::string_view tag) {
     if (!obj->ActiveInHierarchy()) return nullptr;
-    if (obj->tag == tag) return obj;
+    if (obj->Tag() == tag) return obj;
+    if (!obj->TaggedBelow()) return nullptr;
     for (GameObject* c : obj->Children())
         if (GameObject* found = FirstTagged(c, tag)) return found;
     return nullptr;

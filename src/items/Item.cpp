@@ -69,7 +69,7 @@ void Item::OnFrameTick() {
 }
 
 void Item::OnTriggerContact(ew::Collider& other) {
-    if (other.gameObject().tag != "Player" || Eff.timeDelay > 0) return;
+    if (other.gameObject().Tag() != "Player" || Eff.timeDelay > 0) return;
 
     if (ew::AudioSource* source = audioSource.Get()) {
         source->clip = audioClip;

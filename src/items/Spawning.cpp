@@ -93,7 +93,7 @@ ew::GameObject* StorageItem::Release(const ew::Template& pickup) {
 }
 
 void StorageItem::OnCollisionContact(ew::Collider& other) {
-    if (other.gameObject().tag != "Player" || isTrig) return;
+    if (other.gameObject().Tag() != "Player" || isTrig) return;
     const int kinds = static_cast<int>(items.size());
     if (kinds > 0) {
         if (cm.isCoin) {

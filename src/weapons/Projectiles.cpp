@@ -49,7 +49,7 @@ void Bullet::OnPhysicsTick() {
 
 void Bullet::OnTriggerContact(ew::Collider& other) {
     ew::GameObject& hit = other.gameObject();
-    if (hit.tag == "Enemy") {
+    if (hit.Tag() == "Enemy") {
         if (isExplosion) return Blast();
         ew::GameObject& self = gameObject();
         if (GameManager* gm = gameManager.Get())
@@ -58,7 +58,7 @@ void Bullet::OnTriggerContact(ew::Collider& other) {
         LogHit(damageAmount);
         // Removed only at the end of the frame: a second enemy touched in the same step is hit too.
         world().Destroy(&self);
-    } else if (hit.tag == "Object") {
+    } else if (hit.Tag() == "Object") {
         if (isExplosion) return Blast();
         ew::log::Info("Obj");
         world().Destroy(&gameObject());
@@ -115,7 +115,7 @@ void Explosion::OnFirstTick() {
 
 void Explosion::OnTriggerOverlap(ew::Collider& other) {
     ew::GameObject& hit = other.gameObject();
-    if (hit.tag != "Enemy") return;
+    if (hit.Tag() != "Enemy") return;
     if (Enemy* enemy = hit.GetComponent<Enemy>()) enemy->GetDamage(damageAmount);
     LogHit(damageAmount);
 }

@@ -68,7 +68,7 @@ TEST_F(ItemContent, EveryPickupIsATakeableItemThatSlidesAndStops) {
         SCOPED_TRACE(c.path);
         ew::GameObject* p = Prototype(c.path);
         ASSERT_NE(p, nullptr);
-        EXPECT_EQ(p->tag, "Item") << "counted by the item spawner";
+        EXPECT_EQ(p->Tag(), "Item") << "counted by the item spawner";
         auto* item = p->GetComponent<game::Item>();
         ASSERT_NE(item, nullptr);
         EXPECT_EQ(item->itemType, c.type);
