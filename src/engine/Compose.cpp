@@ -171,9 +171,38 @@ void ImageSse2(const PixelTarget& target, const SpriteImage& image, int x, int y
     ForEachRun(target, image, x, y, RowSse2<rule>);
 }
 
+/// Rows [top, bottom) of `image`, which lies across `target` whole, padding and all, as blocks of
+/// eight: the opaque ones copied, the others blended, each kind in one loop with no test inside.
+/// Tested block by block, the runs of a busy frame (three blocks each, clear, opaque or mixed in
+/// no pattern the processor can foresee) cost more in mispredicted branches than in arithmetic.
+/// The blocks of one picture never overlap, so taking the opaque ones first changes no pixel.
+template <BlendRule rule>
+__attribute__((target("avx2"))) void BlocksAvx2(const PixelTarget& target, const SpriteImage& image, int x,
+                                                int y, int top, int bottom) {
+    const uint32_t* src = image.pixels.data();
+    auto at = [&](const SpriteImage::Block& b) {
+        return reinterpret_cast<__m256i*>(target.Row(y + b.y) + x + b.x);
+    };
+    for (uint32_t k = image.rowSolid[top], end = image.rowSolid[bottom]; k < end; ++k) {
+        const SpriteImage::Block& b = image.solid[k];
+        _mm256_storeu_si256(at(b), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + b.offset)));
+    }
+    for (uint32_t k = image.rowMixed[top], end = image.rowMixed[bottom]; k < end; ++k) {
+        const SpriteImage::Block& b = image.mixed[k];
+        __m256i* out = at(b);
+        __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + b.offset));
+        _mm256_storeu_si256(out, Blend8<rule>(_mm256_loadu_si256(out), s));
+    }
+}
+
 template <BlendRule rule>
 __attribute__((target("avx2"))) void ImageAvx2(const PixelTarget& target, const SpriteImage& image, int x,
                                                int y) {
+    if (image.blocked && x >= 0 && x + image.reach <= target.width) {
+        int top = std::max(0, -y), bottom = std::min(image.height, target.height - y);
+        if (top < bottom) BlocksAvx2<rule>(target, image, x, y, top, bottom);
+        return;
+    }
     ForEachRun(
         target, image, x, y, [](uint32_t * dst, const uint32_t* src, int n) __attribute__((target("avx2"))) {
             RowAvx2<rule>(dst, src, n);
@@ -242,8 +271,36 @@ SpriteImage SpriteImage::FromPixels(const uint32_t* argb, int width, int height,
         }
     }
     img.rowRuns.push_back(static_cast<uint32_t>(img.runs.size()));
+    // The runs again as blocks of eight pixels, opaque ones apart; clear ones are left out.
+    for (const Run& run : img.runs) img.reach = std::max(img.reach, run.x + run.length);
+    img.blocked = img.reach <= 0xFFFF && height <= 0xFFFF;
+    for (int y = 0; img.blocked && y < height; ++y) {
+        img.rowSolid.push_back(static_cast<uint32_t>(img.solid.size()));
+        img.rowMixed.push_back(static_cast<uint32_t>(img.mixed.size()));
+        for (uint32_t k = img.rowRuns[y]; k < img.rowRuns[y + 1]; ++k) {
+            const Run& run = img.runs[k];
+            for (int i = 0; i < run.length; i += kRunQuantum) {
+                const uint32_t* px = img.pixels.data() + run.offset + i;
+                int opaque = 0, clear = 0;
+                for (int j = 0; j < kRunQuantum; ++j) {
+                    opaque += (px[j] >> 24) == 255;
+                    clear += (px[j] >> 24) == 0;
+                }
+                if (clear == kRunQuantum) continue;
+                SpriteImage::Block b{static_cast<uint16_t>(run.x + i), static_cast<uint16_t>(y),
+                                     run.offset + i};
+                (opaque == kRunQuantum ? img.solid : img.mixed).push_back(b);
+            }
+        }
+    }
+    if (img.blocked) {
+        img.rowSolid.push_back(static_cast<uint32_t>(img.solid.size()));
+        img.rowMixed.push_back(static_cast<uint32_t>(img.mixed.size()));
+    }
     img.pixels.shrink_to_fit();
     img.runs.shrink_to_fit();
+    img.solid.shrink_to_fit();
+    img.mixed.shrink_to_fit();
     return img;
 }
 

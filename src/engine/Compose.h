@@ -28,10 +28,22 @@ struct SpriteImage {
         int x = 0, length = 0;
         uint32_t offset = 0; ///< first pixel in `pixels`
     };
+    /// Eight pixels of a run, `pixels[offset]` on, at (x, y) of the picture.
+    struct Block {
+        uint16_t x = 0, y = 0;
+        uint32_t offset = 0;
+    };
     int width = 0, height = 0;
     std::vector<uint32_t> pixels;  ///< the pixels of the runs, one after the other
     std::vector<Run> runs;         ///< row by row, left to right
     std::vector<uint32_t> rowRuns; ///< row y's runs are [rowRuns[y], rowRuns[y + 1])
+    /// The runs cut into blocks: the opaque ones, to copy, and the others with a visible pixel, to
+    /// blend (row y's are [rowSolid[y], rowSolid[y + 1]) and [rowMixed[y], rowMixed[y + 1])). Only
+    /// when `blocked` (a picture under 65536 pixels each way).
+    std::vector<Block> solid, mixed;
+    std::vector<uint32_t> rowSolid, rowMixed;
+    bool blocked = false;
+    int reach = 0; ///< right end of the widest run, padding included
 
     /// From `height` rows of `width` pixels, `pitch` pixels apart.
     static SpriteImage FromPixels(const uint32_t* argb, int width, int height, int pitch);

@@ -36,6 +36,11 @@ public:
     /// step by other means (spawned, placed by a frame tick), as if the last step had left it there,
     /// so its next physics step blends from there. The renderer calls this.
     Pose Track(const GameObject& obj, float alpha);
+    /// Asks the processor for the record of `obj` ahead of a Track call (the renderer does this a
+    /// few sprites early: records are looked up in drawing order, all over the list).
+    void Prefetch(const GameObject& obj) const {
+        if (obj.Id().index < entries_.size()) __builtin_prefetch(&entries_[obj.Id().index]);
+    }
     /// Forgets every record (a new scene, a renderer attached late).
     void Clear();
     /// Number of objects with a record.

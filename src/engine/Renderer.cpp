@@ -56,12 +56,20 @@ void Collect(const GameObject& obj, std::vector<Gathered>& sprites, std::vector<
     for (const auto& c : obj.Components()) {
         if (!c->Enabled()) continue;
         if (auto* sr = ComponentCast<SpriteRenderer>(c.get()))
-            sprites.push_back({sr, sr->sortingOrder});
+            sprites.push_back({sr, &obj, sr->sortingOrder});
         else if (auto* cv = ComponentCast<Canvas>(c.get()))
             canvases.push_back(cv);
     }
     for (const GameObject* child : obj.Children())
         if (child->ActiveSelf()) Collect(*child, sprites, canvases);
+}
+
+/// Asks for every cache line of `*p` (objects and components span several).
+template <class T>
+void PrefetchWhole(const T* p) {
+    constexpr uintptr_t kLine = 64;
+    uintptr_t from = reinterpret_cast<uintptr_t>(p) & ~(kLine - 1), to = reinterpret_cast<uintptr_t>(p + 1);
+    for (uintptr_t a = from; a < to; a += kLine) __builtin_prefetch(reinterpret_cast<const void*>(a));
 }
 
 /// Collect over every root, asking for the objects a few ahead of the one at hand.
@@ -172,7 +180,24 @@ void Renderer::DrawWorld() {
 
     SortSprites();
     Vec2 cam = camPos.xy();
-    for (const SpriteRenderer* sr : sorted_) DrawPlaced(Place(*sr, cam, pixelsPerUnit, alpha));
+    // The sprites' components and objects lie all over memory and are read in drawing order, not
+    // in the order they were gathered: ask for them well before they are needed, in stages (the
+    // component and its object first, then what the object leads to: its parent and its record
+    // of past poses), so each wait overlaps the work on the sprites before.
+    constexpr size_t kAhead = 16, kNear = 8;
+    const size_t n = sorted_.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i + kAhead < n) {
+            PrefetchWhole(sorted_[i + kAhead].sr);
+            PrefetchWhole(sorted_[i + kAhead].obj);
+        }
+        if (i + kNear < n) {
+            const GameObject& near = *sorted_[i + kNear].obj;
+            if (near.Parent()) PrefetchWhole(near.Parent());
+            if (options_.interpolate) interpolation_.Prefetch(near);
+        }
+        DrawPlaced(Place(*sorted_[i].sr, cam, pixelsPerUnit, alpha));
+    }
     if (composing_) ComposeWorld();
     composing_ = false;
 }
@@ -192,8 +217,7 @@ void Renderer::SortSprites() {
                 if (orders_.size() >= 0xFFFF) { // absurdly many orders: an ordinary stable sort
                     std::stable_sort(sprites_.begin(), sprites_.end(),
                                      [](const Gathered& a, const Gathered& b) { return a.order < b.order; });
-                    sorted_.clear();
-                    for (const Gathered& g : sprites_) sorted_.push_back(g.sr);
+                    sorted_.assign(sprites_.begin(), sprites_.end());
                     return;
                 }
                 // A new order: renumber what was counted so far.
@@ -208,7 +232,7 @@ void Renderer::SortSprites() {
     }
     for (size_t k = 1; k < orderStart_.size(); ++k) orderStart_[k] += orderStart_[k - 1];
     sorted_.resize(sprites_.size());
-    for (size_t i = 0; i < sprites_.size(); ++i) sorted_[orderStart_[orderOf_[i]]++] = sprites_[i].sr;
+    for (size_t i = 0; i < sprites_.size(); ++i) sorted_[orderStart_[orderOf_[i]]++] = sprites_[i];
 }
 
 void Renderer::ClearTarget() {

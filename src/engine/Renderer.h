@@ -140,9 +140,10 @@ private:
         bool untouched = false; ///< the sprite's own texture (its colour modulation is reset to draw it)
     };
     enum class Probe : uint8_t { Untried, Matches, Differs };
-    /// A sprite found in the scene, with its sorting order read while at hand.
+    /// A sprite found in the scene, with its object and sorting order read while at hand.
     struct Gathered {
         const SpriteRenderer* sr;
+        const GameObject* obj;
         int order;
     };
     /// A sprite placed on the screen.
@@ -218,7 +219,7 @@ private:
     int composedW_ = 0, composedH_ = 0;
     // Scratch lists kept between frames so a frame allocates nothing.
     std::vector<Gathered> sprites_;
-    std::vector<const SpriteRenderer*> sorted_;
+    std::vector<Gathered> sorted_;
     std::vector<int> orders_, orderStart_;
     std::vector<uint16_t> orderOf_;
     std::vector<const Canvas*> canvases_;

@@ -99,6 +99,59 @@ TEST(ComposeArithmetic, BlendsLikeSdlForEveryAlphaAndSourceFormat) {
     }
 }
 
+TEST(ComposeArithmetic, PicturesInsideThePictureBlendLikeSdlAsBlocks) {
+    // A picture that lies whole across the target is blended as blocks of eight, the opaque ones
+    // copied and the rest blended, row by row; one that is cut by the side edges, or whose padding
+    // would reach past the right edge, goes run by run. Rows hold opaque stretches of many lengths
+    // (whole blocks and part blocks), clear gaps that split runs and soft pixels of every alpha,
+    // over a target of opaque, clear and part-alpha pixels.
+    constexpr int kW = 61, kH = 30, kTW = 97, kTH = 50;
+    std::mt19937 rng(8);
+    std::vector<uint32_t> over(kW * kH), under(kTW * kTH);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            int band = (x + y * 3) % (20 + y % 14);
+            uint32_t a = band < 3 ? 0u : band < 5 + y % 17 ? 255u : rng() & 0xFF;
+            if (x < 4 || x > kW - 3 - y % 5) a = 0; // clear margins of uneven widths
+            over[y * kW + x] = (a << 24) | (rng() & 0xFFFFFF);
+        }
+    for (size_t i = 0; i < under.size(); ++i) {
+        uint32_t below = i % 3 == 0 ? 255u : i % 3 == 1 ? 0u : rng() & 0xFF;
+        under[i] = (below << 24) | (rng() & 0xFFFFFF);
+    }
+    ew::SpriteImage image = ew::SpriteImage::FromPixels(over.data(), kW, kH, kW);
+    ASSERT_FALSE(image.solid.empty());
+    ASSERT_FALSE(image.mixed.empty());
+    ASSERT_GT(image.reach, kW - 4); // the padding of some run reaches past the visible pixels
+    const struct {
+        const char* what;
+        int x, y;
+    } places[] = {
+        {"inside", 9, 7},
+        {"cut by the top edge", 2, -11},
+        {"cut by the bottom edge", 20, kTH - 13},
+        {"its padding up to the right edge", kTW - image.reach, 4},
+        {"its padding past the right edge", kTW - image.reach + 3, 4},
+        {"cut by the left edge", -6, 15},
+        {"cut by the right edge", kTW - 25, 1},
+        {"past the bottom right corner", kTW - 20, kTH - 9},
+    };
+    const struct {
+        uint32_t format;
+        ew::BlendRule rule;
+    } rules[] = {{SDL_PIXELFORMAT_ARGB8888, ew::BlendRule::Argb},
+                 {SDL_PIXELFORMAT_ABGR8888, ew::BlendRule::Abgr}};
+    for (const auto& r : rules)
+        for (const auto& p : places) {
+            SCOPED_TRACE(p.what);
+            std::vector<uint32_t> want = SdlBlend(r.format, over, kW, kH, under, kTW, kTH, p.x, p.y);
+            std::vector<uint32_t> got = under;
+            ew::BlendImage({got.data(), kTW, kTH, kTW * 4}, image, p.x, p.y, r.rule);
+            long at = FirstDifference(got, want);
+            EXPECT_EQ(at, -1) << "rule " << static_cast<int>(r.rule) << ", pixel " << at;
+        }
+}
+
 // ---------------------------------------------------------------- whole pictures
 
 // Soft round edges (every alpha), an odd-sized speckle with clear and solid pixels, and a 64 px
