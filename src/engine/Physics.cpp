@@ -99,8 +99,11 @@ struct Physics::Impl : public b2ContactListener {
         Rigidbody2D* rb = nullptr; // null: a collider's own static body
         b2Body* body = nullptr;
         uint32_t version = 0; // the object's TransformVersion when the body last read or wrote it
-        b2Vec2 pos{0, 0};     // the body's pose as last synced or written back
-        float angle = 0;
+        b2Vec2 pos{0, 0};     // the body's pose as last synced or written back; while the body is
+        float angle = 0;      // switched off, the pose itself (its Box2D body is not kept up to date)
+        b2Rot rot;            // of `angle`, while switched off
+        bool isStatic = false;
+        bool hasVelocity = false; // a non-dynamic body given a velocity (ours to move while off)
         bool nonDynamic = false;
         bool own = false;      // non-dynamic with no solid collider: only our pass pairs it (see Reach)
         bool enabled = false;  // switched on in Box2D: dynamic, or near a dynamic fixture
@@ -250,6 +253,9 @@ struct Physics::Impl : public b2ContactListener {
         if (!b.nonDynamic) dynamicBodies.push_back(slot);
         b.pos = b.body->GetPosition();
         b.angle = b.body->GetAngle();
+        b.rot.Set(b.angle);
+        b.isStatic = def.type == b2_staticBody;
+        b.hasVelocity = false;
         b.version = obj->TransformVersion();
         ++bodyCount;
         return slot;
@@ -313,7 +319,7 @@ struct Physics::Impl : public b2ContactListener {
         b2Body* body = bodies[slot].body;
         if (rb.hasPendingVelocity_) {
             body->SetLinearVelocity({rb.pendingVelocity_.x, rb.pendingVelocity_.y});
-            if (body->GetType() == b2_kinematicBody) KinematicVelocitySet(rb.pendingVelocity_);
+            if (body->GetType() == b2_kinematicBody) VelocitySet(rb, rb.pendingVelocity_);
         }
         if (rb.pendingImpulse_.x != 0 || rb.pendingImpulse_.y != 0)
             body->ApplyLinearImpulseToCenter({rb.pendingImpulse_.x, rb.pendingImpulse_.y}, true);
@@ -437,7 +443,7 @@ struct Physics::Impl : public b2ContactListener {
 
     b2AABB BoxOf(const ColliderRec& r) const {
         b2AABB box;
-        r.fixture->GetShape()->ComputeAABB(&box, r.fixture->GetBody()->GetTransform(), 0);
+        r.fixture->GetShape()->ComputeAABB(&box, Pose(bodies[static_cast<size_t>(r.body)]), 0);
         return box;
     }
 
@@ -546,7 +552,7 @@ struct Physics::Impl : public b2ContactListener {
         r.shape = s;
         WriteShape(r, r.fixture->GetShape());
         // Re-placing the body at its own pose refreshes the fixtures' broad-phase boxes.
-        b.body->SetTransform(b.body->GetPosition(), b.body->GetAngle());
+        if (b.enabled) b.body->SetTransform(b.body->GetPosition(), b.body->GetAngle());
         UpdateMass(b);
         newContacts = true;
         ProxiesMoved(b);
@@ -618,7 +624,8 @@ struct Physics::Impl : public b2ContactListener {
         const ColliderRec& hi = slot < other ? b : a;
         if (!b2TestOverlap(lo.aabb, hi.aabb)) return;
         if (b2TestOverlap(lo.fixture->GetShape(), 0, hi.fixture->GetShape(), 0,
-                          lo.fixture->GetBody()->GetTransform(), hi.fixture->GetBody()->GetTransform()))
+                          Pose(bodies[static_cast<size_t>(lo.body)]),
+                          Pose(bodies[static_cast<size_t>(hi.body)])))
             found.push_back(other);
     }
 
@@ -671,10 +678,14 @@ struct Physics::Impl : public b2ContactListener {
             b2Vec2 pos(p.x, p.y);
             float angle = b.obj->Rotation() * kRadPerDeg;
             if (pos.x != b.pos.x || pos.y != b.pos.y || angle != b.angle) {
-                b.body->SetTransform(pos, angle);
+                if (b.enabled) {
+                    b.body->SetTransform(pos, angle);
+                    newContacts = true;
+                } else if (angle != b.angle) {
+                    b.rot.Set(angle);
+                }
                 b.pos = pos;
                 b.angle = angle;
-                if (b.enabled) newContacts = true;
                 ProxiesMoved(b);
             }
             // A changed scale reshapes the colliders on the body's own object.
@@ -692,21 +703,26 @@ struct Physics::Impl : public b2ContactListener {
 
     void WriteBack(float dt) {
         for (BodyRec& b : bodies) {
-            if (!b.body || b.body->GetType() == b2_staticBody) continue;
-            if (!b.enabled) {
+            if (!b.body || b.isStatic) continue;
+            b2Vec2 pos;
+            float angle;
+            if (b.enabled) {
+                pos = b.body->GetPosition();
+                angle = b.body->GetAngle();
+            } else {
                 // Box2D does not move a body switched off in it: a kinematic one's velocity is ours.
-                b2Vec2 v = b.body->GetLinearVelocity();
-                float w = b.body->GetAngularVelocity();
-                if (v.x != 0 || v.y != 0 || w != 0)
-                    b.body->SetTransform(b.body->GetPosition() + dt * v, b.body->GetAngle() + dt * w);
+                if (!b.hasVelocity) continue;
+                pos = b.pos + dt * b.body->GetLinearVelocity();
+                angle = b.angle + dt * b.body->GetAngularVelocity();
             }
-            const b2Transform& xf = b.body->GetTransform();
-            float angle = b.body->GetAngle();
-            if (xf.p.x == b.pos.x && xf.p.y == b.pos.y && angle == b.angle) continue;
+            if (pos.x == b.pos.x && pos.y == b.pos.y && angle == b.angle) continue;
             GameObject* obj = b.obj;
-            obj->SetPosition({xf.p.x, xf.p.y, obj->Position().z});
-            if (angle != b.angle) obj->SetRotation(angle * kDegPerRad);
-            b.pos = xf.p;
+            obj->SetPosition({pos.x, pos.y, obj->Position().z});
+            if (angle != b.angle) {
+                obj->SetRotation(angle * kDegPerRad);
+                if (!b.enabled) b.rot.Set(angle);
+            }
+            b.pos = pos;
             b.angle = angle;
             b.version = obj->TransformVersion();
             for (uint32_t c : b.colliders)
@@ -830,7 +846,19 @@ struct Physics::Impl : public b2ContactListener {
         }
     }
 
-    void KinematicVelocitySet(Vec2 v) {
+    // The transform of a body's fixtures: Box2D's while it is switched on, ours while it is off.
+    b2Transform Pose(const BodyRec& b) const {
+        return b.enabled ? b.body->GetTransform() : b2Transform(b.pos, b.rot);
+    }
+
+    // Brings the Box2D bodies switched off up to their poses (for those who look into Box2D).
+    void PoseParked() {
+        for (BodyRec& b : bodies)
+            if (b.body && !b.enabled) b.body->SetTransform(b.pos, b.angle);
+    }
+
+    void VelocitySet(const Rigidbody2D& rb, Vec2 v) {
+        if (rb.slot_ >= 0) bodies[static_cast<size_t>(rb.slot_)].hasVelocity = v.x != 0 || v.y != 0;
         float speed = std::abs(v.x) + std::abs(v.y);
         if (speed > fastestKinematic) fastestKinematic = speed;
     }
@@ -841,8 +869,8 @@ struct Physics::Impl : public b2ContactListener {
         b2Body* old = b.body;
         b2BodyDef def;
         def.type = old->GetType();
-        def.position = old->GetPosition();
-        def.angle = old->GetAngle();
+        def.position = b.pos;
+        def.angle = b.angle;
         def.linearVelocity = old->GetLinearVelocity();
         def.angularVelocity = old->GetAngularVelocity();
         def.linearDamping = old->GetLinearDamping();
@@ -868,6 +896,7 @@ struct Physics::Impl : public b2ContactListener {
         old->GetWorld()->DestroyBody(old);
         b.body = body;
         b.enabled = on;
+        if (!on) b.rot.Set(b.angle);
         if (b.rb) b.rb->body_ = body;
         if (on) newContacts = true;
     }
@@ -908,7 +937,7 @@ void Physics::RemoveBody(Rigidbody2D& rb) { impl_->RemoveBody(rb); }
 void Physics::AddCollider(Collider& c) { impl_->AddCollider(c); }
 void Physics::RemoveCollider(Collider& c) { impl_->RemoveCollider(c); }
 
-void Physics::KinematicVelocitySet(Vec2 v) { impl_->KinematicVelocitySet(v); }
+void Physics::KinematicVelocitySet(const Rigidbody2D& rb, Vec2 v) { impl_->VelocitySet(rb, v); }
 
 void Physics::ShapeChanged(Collider& c) {
     if (c.slot_ >= 0) impl_->RefreshShape(static_cast<uint32_t>(c.slot_), true);
@@ -923,6 +952,9 @@ Rigidbody2D* Physics::BodyOf(const Collider& c) const {
 size_t Physics::BodyCount() const { return impl_->bodyCount; }
 size_t Physics::TouchingPairCount() const { return impl_->pairs.size(); }
 b2World& Physics::Box2DWorld() { return *impl_->b2; }
-b2World& Physics::Box2DParkedWorld() { return *impl_->parked; }
+b2World& Physics::Box2DParkedWorld() {
+    impl_->PoseParked();
+    return *impl_->parked;
+}
 
 } // namespace ew

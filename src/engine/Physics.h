@@ -70,8 +70,8 @@ public:
     void RemoveCollider(Collider& c);
     /// Re-reads the collider's shape (size, radius, offset, the object's scale) into its fixture now.
     void ShapeChanged(Collider& c);
-    /// A kinematic body was given velocity `v` (it may carry a solid toward a dynamic body).
-    void KinematicVelocitySet(Vec2 v);
+    /// Kinematic body `rb` was given velocity `v` (it may carry a solid toward a dynamic body).
+    void KinematicVelocitySet(const Rigidbody2D& rb, Vec2 v);
     /// The rigid body whose Box2D body carries `c`'s fixture, or null (static body of its own, or
     /// not in the world).
     Rigidbody2D* BodyOf(const Collider& c) const;
@@ -83,7 +83,8 @@ public:
     size_t TouchingPairCount() const;
     /// The Box2D world that is stepped: dynamic bodies, and the others while one is near them.
     b2World& Box2DWorld();
-    /// The Box2D world, never stepped, that holds every other body (switched off).
+    /// The Box2D world, never stepped, that holds every other body (switched off), their poses
+    /// brought up to date first.
     b2World& Box2DParkedWorld();
 
 private:

@@ -41,7 +41,7 @@ Vec2 Rigidbody2D::Velocity() const {
 void Rigidbody2D::SetVelocity(Vec2 v) {
     if (body_) {
         body_->SetLinearVelocity({v.x, v.y});
-        if (bodyType == BodyType::Kinematic) world().GetPhysics().KinematicVelocitySet(v);
+        if (bodyType == BodyType::Kinematic) world().GetPhysics().KinematicVelocitySet(*this, v);
         return;
     }
     pendingVelocity_ = v;
