@@ -9,7 +9,12 @@ namespace {
 // Cell coordinates stay well inside int32 whatever the box (a body flung far away, a huge wall).
 constexpr float kMaxCell = 1 << 20;
 
-int32_t CellCoord(float v) { return static_cast<int32_t>(std::clamp(std::floor(v), -kMaxCell, kMaxCell)); }
+// floor(v), for a finite v: the conversion rounds toward zero, so one is taken off below zero.
+int32_t CellCoord(float v) {
+    v = std::clamp(v, -kMaxCell, kMaxCell);
+    int32_t i = static_cast<int32_t>(v);
+    return i - (v < static_cast<float>(i));
+}
 } // namespace
 
 PairGrid::PairGrid(float cellSize) : inv_(1.0f / cellSize), heads_(kBuckets, kNone) {}

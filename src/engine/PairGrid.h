@@ -37,7 +37,13 @@ public:
     /// `box`. Each listing keeps a copy of its box, so boxes that miss are passed over without
     /// reading anything of the caller's.
     template <class F>
-    void Query(const b2AABB& box, uint16_t layers, F&& f);
+    void Query(const b2AABB& box, uint16_t layers, F&& f) {
+        if (layers & layers_) Query(box, CellsOf(box), layers, f);
+    }
+    /// The same, for a box whose cells are at hand (those it is listed by in a grid of the same
+    /// cell size): a moved fixture looks in several grids.
+    template <class F>
+    void Query(const b2AABB& box, const Cells& cells, uint16_t layers, F&& f);
     /// A bit for each layer with a box listed.
     uint16_t Layers() const { return layers_; }
 
@@ -82,7 +88,7 @@ private:
 };
 
 template <class F>
-void PairGrid::Query(const b2AABB& box, uint16_t layers, F&& f) {
+void PairGrid::Query(const b2AABB& box, const Cells& c, uint16_t layers, F&& f) {
     if (!(layers & layers_)) return; // nothing here on the layers asked for
     if (++query_ == 0) {             // wrapped: forget every stamp
         std::fill(seen_.begin(), seen_.end(), 0);
@@ -90,7 +96,6 @@ void PairGrid::Query(const b2AABB& box, uint16_t layers, F&& f) {
     }
     for (const Entry& e : big_)
         if ((e.layerBit & layers) && b2TestOverlap(e.box, box) && FirstVisit(e.id)) f(e.id);
-    Cells c = CellsOf(box);
     int64_t span = (static_cast<int64_t>(c.x1) - c.x0 + 1) * (static_cast<int64_t>(c.y1) - c.y0 + 1);
     if (c.big || span > static_cast<int64_t>(kBuckets)) {
         // A query wider than the table reads every bucket once.

@@ -161,7 +161,8 @@ struct Physics::Impl : public b2ContactListener {
     std::vector<uint32_t> carriedScratch;
     // Every fixture, in a grid per kind (Reach), for the pairs Box2D does not find: a moved fixture
     // looks only in the grids of the kinds it can pair with, at the layers it touches. So a crowd of
-    // solid chasers costs nothing to another chaser, and shots never meet shots.
+    // solid chasers costs nothing to another chaser, and shots never meet shots. The grids share one
+    // cell size, so the cells a fixture is listed by in its own grid serve its queries in the others.
     std::array<PairGrid, kReaches> grids;
     // Touching pairs come and go every step; their nodes come from a pool that keeps freed ones, so
     // once a run is warm a new pair costs no heap allocation.
@@ -644,7 +645,7 @@ struct Physics::Impl : public b2ContactListener {
             for (int k = 0; k < kReaches; ++k)
                 if (looks & (1u << k))
                     grids[static_cast<size_t>(k)].Query(
-                        r.aabb, r.mask, [&](uint32_t other) { TestPair(slot, other, found); });
+                        r.aabb, r.cells, r.mask, [&](uint32_t other) { TestPair(slot, other, found); });
             stillPartners.assign(colliders[slot].partners.begin(), colliders[slot].partners.end());
             for (uint32_t p : stillPartners)
                 if (std::find(found.begin(), found.end(), p) == found.end()) RemoveOwnPair(slot, p);
