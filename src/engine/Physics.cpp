@@ -182,9 +182,11 @@ struct Physics::Impl : public b2ContactListener {
     void Reset() {
         if (b2) b2->SetContactListener(nullptr);
         b2 = std::make_unique<b2World>(b2Vec2(0, 0));
-        // Sleeping bodies stop updating their contacts; a body moved by position next to a sleeping
-        // one would then never report its trigger. Arena-sized worlds afford to keep everyone awake.
-        b2->SetAllowSleeping(false);
+        // A sleeping body stops updating its contacts with other sleeping ones, so bodies stay awake,
+        // except a dynamic body with only triggers (a pickup at rest): it touches nothing, and its
+        // triggers still meet anything awake. Each awake body is an island of its own for Box2D,
+        // timers and all. A body moved by position is woken (see SyncBodies).
+        b2->SetAllowSleeping(true);
         b2->SetContinuousPhysics(world.GetSettings().continuousPhysics);
         b2->SetContactListener(this);
         parked = std::make_unique<b2World>(b2Vec2(0, 0));
@@ -235,7 +237,7 @@ struct Physics::Impl : public b2ContactListener {
         def.type = rb ? ToBox2D(rb->bodyType) : b2_staticBody;
         def.position.Set(p.x, p.y);
         def.angle = obj->Rotation() * kRadPerDeg;
-        def.allowSleep = false;
+        def.allowSleep = def.type == b2_dynamicBody; // until it gets a solid collider
         if (rb) {
             def.linearDamping = rb->linearDrag;
             def.angularDamping = rb->angularDrag;
@@ -412,7 +414,10 @@ struct Physics::Impl : public b2ContactListener {
         }
         r.body = bodySlot;
         BodyRec& b = bodies[static_cast<size_t>(bodySlot)];
-        if (!r.trigger && ++b.solids == 1 && b.own) SetOwn(b, false);
+        if (!r.trigger && ++b.solids == 1) {
+            if (b.own) SetOwn(b, false);
+            if (!b.nonDynamic) b.body->SetSleepingAllowed(false);
+        }
         b.colliders.push_back(slot);
         r.shape = ComputeShape(r, b);
         r.shapeVersion = r.obj->TransformVersion();
@@ -497,7 +502,12 @@ struct Physics::Impl : public b2ContactListener {
             FreeBody(static_cast<uint32_t>(bodySlot));
         } else {
             UpdateMass(b);
-            if (!r.trigger && --b.solids == 0 && b.nonDynamic) SetOwn(b, true);
+            if (!r.trigger && --b.solids == 0) {
+                if (b.nonDynamic)
+                    SetOwn(b, true);
+                else
+                    b.body->SetSleepingAllowed(true);
+            }
         }
         r.ownBody = false;
     }
@@ -681,6 +691,7 @@ struct Physics::Impl : public b2ContactListener {
             if (pos.x != b.pos.x || pos.y != b.pos.y || angle != b.angle) {
                 if (b.enabled) {
                     b.body->SetTransform(pos, angle);
+                    if (!b.nonDynamic) b.body->SetAwake(true);
                     newContacts = true;
                 } else if (angle != b.angle) {
                     b.rot.Set(angle);

@@ -631,6 +631,46 @@ INSTANTIATE_TEST_SUITE_P(
                               false}),
     [](const ::testing::TestParamInfo<Meeting>& i) { return std::string(i.param.name); });
 
+// ---------------------------------------------------------------- resting pickups
+
+// A dynamic body with only a trigger (a pickup) falls asleep at rest; its trigger must still report
+// an entry, whether a dynamic body walks into it or it is itself set down on something.
+TEST_F(Physics, RestingTriggerOnlyDynamicBodyStillReportsEntries) {
+    struct Case {
+        const char* name;
+        std::function<void(TestWorld&)> meet;
+        const char* event;
+    };
+    const Case cases[] = {
+        {"walked into",
+         [](TestWorld& w) {
+             w.Obj("/P")->GetComponent<ew::Rigidbody2D>()->SetVelocity({5, 0});
+         },
+         "Coin enter P"},
+        {"set down on a wall",
+         [](TestWorld& w) {
+             w.Obj("/Coin")->SetPosition({0, 6, 0});
+         },
+         "Coin enter Wall"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto w = Make({Obj("Coin", {0, 0}, Body("Dynamic") + ", " + Circle(0.3f, true)),
+                       Obj("P", {-5, 0}, Body("Dynamic") + ", " + Circle(0.4f, false)),
+                       Obj("Wall", {0, 6}, Box({4, 1}, false))});
+        for (int i = 0; i < 60; ++i) StepEvents(*w);
+        ASSERT_FALSE(w->Obj("/Coin")->GetComponent<ew::Rigidbody2D>()->Body()->IsAwake()) << "asleep at rest";
+        c.meet(*w);
+        Strings all;
+        for (int i = 0; i < 80; ++i) {
+            Strings e = StepEvents(*w);
+            all.insert(all.end(), e.begin(), e.end());
+        }
+        EXPECT_TRUE(
+            std::any_of(all.begin(), all.end(), [&](const std::string& e) { return e.ends_with(c.event); }));
+    }
+}
+
 // ---------------------------------------------------------------- radius at run time
 
 TEST_F(Physics, RadiusChangeAtRunTime) {
