@@ -82,40 +82,27 @@ void PairGrid::Drop(uint32_t id, const Cells& c) {
     }
 }
 
-bool PairGrid::FirstVisit(uint32_t id) {
-    if (seen_[id] == query_) return false;
-    seen_[id] = query_;
-    return true;
-}
-
 void PairGrid::Insert(uint32_t id, uint8_t layer, const b2AABB& box, Cells& cells) {
-    if (id >= seen_.size()) seen_.resize(id + 1, 0);
+    if (id >= known_.size()) known_.resize(id + 1);
+    known_[id].box = box;
     cells = CellsOf(box);
     cells.listed = true;
     cells.layer = layer & 15;
     if (perLayer_[cells.layer]++ == 0) layers_ = static_cast<uint16_t>(layers_ | 1u << cells.layer);
-    Add(Entry{id, static_cast<uint16_t>(1u << cells.layer), box}, cells);
+    Add(Entry{id, static_cast<uint16_t>(1u << cells.layer)}, cells);
 }
 
 void PairGrid::Move(uint32_t id, const b2AABB& box, Cells& cells) {
+    known_[id].box = box;
     Cells now = CellsOf(box);
     if (now.big == cells.big && now.x0 == cells.x0 && now.y0 == cells.y0 && now.x1 == cells.x1 &&
-        now.y1 == cells.y1) {
-        // Same cells: only the copies of the box change.
-        if (cells.big) {
-            for (Entry& e : big_)
-                if (e.id == id) e.box = box;
-        } else {
-            for (int32_t n = cells.first; n != kNone; n = nodes_[static_cast<size_t>(n)].sibling)
-                nodes_[static_cast<size_t>(n)].e.box = box;
-        }
+        now.y1 == cells.y1)
         return;
-    }
     Drop(id, cells);
     now.listed = true;
     now.layer = cells.layer;
     cells = now;
-    Add(Entry{id, static_cast<uint16_t>(1u << cells.layer), box}, cells);
+    Add(Entry{id, static_cast<uint16_t>(1u << cells.layer)}, cells);
 }
 
 void PairGrid::Remove(uint32_t id, Cells& cells) {
@@ -130,7 +117,7 @@ void PairGrid::Clear() {
     nodes_.clear();
     free_ = kNone;
     big_.clear();
-    std::fill(seen_.begin(), seen_.end(), 0);
+    for (Known& k : known_) k.seen = 0;
     query_ = 0;
     std::fill(std::begin(perLayer_), std::end(perLayer_), 0u);
     layers_ = 0;

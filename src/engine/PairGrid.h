@@ -34,8 +34,8 @@ public:
     void Clear();
 
     /// Calls `f(id)` once for each listed box on a layer in `layers` (a bit per layer) that meets
-    /// `box`. Each listing keeps a copy of its box, so boxes that miss are passed over without
-    /// reading anything of the caller's.
+    /// `box`. The grid keeps a copy of each box, so boxes that miss are passed over without reading
+    /// anything of the caller's.
     template <class F>
     void Query(const b2AABB& box, uint16_t layers, F&& f) {
         if (layers & layers_) Query(box, CellsOf(box), layers, f);
@@ -51,7 +51,11 @@ private:
     struct Entry {
         uint32_t id;
         uint16_t layerBit;
+    };
+    // Per id: its box, and the query that last reported it (read together by every query).
+    struct Known {
         b2AABB box;
+        uint32_t seen = 0;
     };
     // A listing of a box in one bucket: linked both ways in its bucket, so that a box leaves a
     // crowded cell without a search, and to the box's other listings.
@@ -74,14 +78,20 @@ private:
     }
     void Add(const Entry& e, Cells& c);
     void Drop(uint32_t id, const Cells& c);
-    bool FirstVisit(uint32_t id);
+    // `id`'s box meets `box` and this query has not reported it yet.
+    bool Reports(uint32_t id, const b2AABB& box) {
+        Known& k = known_[id];
+        if (k.seen == query_ || !b2TestOverlap(k.box, box)) return false;
+        k.seen = query_;
+        return true;
+    }
 
     float inv_;
     std::vector<int32_t> heads_; // first node of each bucket
     std::vector<Node> nodes_;
     int32_t free_ = kNone; // chain of unused nodes
     std::vector<Entry> big_;
-    std::vector<uint32_t> seen_; // per id: the query that last reported it
+    std::vector<Known> known_;
     uint32_t query_ = 0;
     uint32_t perLayer_[16] = {}; // boxes listed on each layer
     uint16_t layers_ = 0;
@@ -91,18 +101,18 @@ template <class F>
 void PairGrid::Query(const b2AABB& box, const Cells& c, uint16_t layers, F&& f) {
     if (!(layers & layers_)) return; // nothing here on the layers asked for
     if (++query_ == 0) {             // wrapped: forget every stamp
-        std::fill(seen_.begin(), seen_.end(), 0);
+        for (Known& k : known_) k.seen = 0;
         query_ = 1;
     }
     for (const Entry& e : big_)
-        if ((e.layerBit & layers) && b2TestOverlap(e.box, box) && FirstVisit(e.id)) f(e.id);
+        if ((e.layerBit & layers) && Reports(e.id, box)) f(e.id);
     int64_t span = (static_cast<int64_t>(c.x1) - c.x0 + 1) * (static_cast<int64_t>(c.y1) - c.y0 + 1);
     if (c.big || span > static_cast<int64_t>(kBuckets)) {
         // A query wider than the table reads every bucket once.
         for (int32_t head : heads_)
             for (int32_t n = head; n != kNone; n = nodes_[static_cast<size_t>(n)].next) {
                 const Entry& e = nodes_[static_cast<size_t>(n)].e;
-                if ((e.layerBit & layers) && b2TestOverlap(e.box, box) && FirstVisit(e.id)) f(e.id);
+                if ((e.layerBit & layers) && Reports(e.id, box)) f(e.id);
             }
         return;
     }
@@ -110,7 +120,7 @@ void PairGrid::Query(const b2AABB& box, const Cells& c, uint16_t layers, F&& f) 
         for (int32_t x = c.x0; x <= c.x1; ++x)
             for (int32_t n = heads_[Bucket(x, y)]; n != kNone; n = nodes_[static_cast<size_t>(n)].next) {
                 const Entry& e = nodes_[static_cast<size_t>(n)].e;
-                if ((e.layerBit & layers) && b2TestOverlap(e.box, box) && FirstVisit(e.id)) f(e.id);
+                if ((e.layerBit & layers) && Reports(e.id, box)) f(e.id);
             }
 }
 
