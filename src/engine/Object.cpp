@@ -40,7 +40,7 @@ void* PoolAlloc(std::size_t size) {
         gFreeBlocks[bucket] = b->next;
         return b;
     }
-    return ::operator new(bucket* kGrain);
+    return ::operator new(kGrain* bucket);
 }
 
 void PoolFree(void* p, std::size_t size) noexcept {

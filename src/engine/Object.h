@@ -156,7 +156,7 @@ private:
     bool dead_ = false;
     bool objectActive_ = false;   // copy of the owner's active-in-hierarchy flag, for the tick loops
     bool activeSeen_ = false;     // last state reported through OnActivation
-    bool knownToService_ = false; // listed by the service it reports to (sounds); never copied
+    bool knownToService_ = false; // listed by its service (sounds, listeners, cameras); never copied
     uint32_t sceneIndex_ = 0;     // its place in its scene's list of components
     World* world_ = nullptr;      // its object's world, kept here: ticks ask for it all the time
     // The tick loops test one byte each: started, enabled, on an active object, alive, and a type

@@ -41,7 +41,7 @@ constexpr uint64_t kNearLingerSteps = 25;
 enum class Reach : uint8_t { Own, Shared, Solid, Dynamic };
 constexpr int kReaches = 4;
 
-// The trees a moved fixture of each kind looks in. Pairs are symmetric: whenever A looks among B's
+// The grids a moved fixture of each kind looks in. Pairs are symmetric: whenever A looks among B's
 // kind, B looks among A's.
 constexpr uint8_t Bit(Reach r) { return static_cast<uint8_t>(1u << static_cast<int>(r)); }
 constexpr uint8_t kLooksAt[kReaches] = {
@@ -105,7 +105,6 @@ struct Physics::Impl : public b2ContactListener {
         bool isStatic = false;
         bool hasVelocity = false; // a non-dynamic body given a velocity (ours to move while off)
         bool nonDynamic = false;
-        bool own = false;      // non-dynamic with no solid collider: only our pass pairs it (see Reach)
         bool enabled = false;  // switched on in Box2D: dynamic, or near a dynamic fixture
         int solids = 0;        // solid colliders on the body
         uint64_t nearStep = 0; // the last step a dynamic fixture came near it
@@ -247,7 +246,6 @@ struct Physics::Impl : public b2ContactListener {
         def.userData.pointer = static_cast<uintptr_t>(obj->Id().Packed());
         // A non-dynamic body starts switched off in Box2D, until a dynamic fixture comes near.
         b.nonDynamic = def.type != b2_dynamicBody;
-        b.own = b.nonDynamic;
         b.enabled = !b.nonDynamic;
         b.solids = 0;
         b.nearStep = 0;
@@ -415,8 +413,10 @@ struct Physics::Impl : public b2ContactListener {
         r.body = bodySlot;
         BodyRec& b = bodies[static_cast<size_t>(bodySlot)];
         if (!r.trigger && ++b.solids == 1) {
-            if (b.own) SetOwn(b, false);
-            if (!b.nonDynamic) b.body->SetSleepingAllowed(false);
+            if (b.nonDynamic)
+                OwnChanged(b);
+            else
+                b.body->SetSleepingAllowed(false);
         }
         b.colliders.push_back(slot);
         r.shape = ComputeShape(r, b);
@@ -444,7 +444,7 @@ struct Physics::Impl : public b2ContactListener {
     Reach ReachOf(const ColliderRec& r, const BodyRec& b) const {
         if (!b.nonDynamic) return Reach::Dynamic;
         if (!r.trigger) return Reach::Solid;
-        return b.own ? Reach::Own : Reach::Shared;
+        return Own(b) ? Reach::Own : Reach::Shared;
     }
 
     b2AABB BoxOf(const ColliderRec& r) const {
@@ -469,12 +469,14 @@ struct Physics::Impl : public b2ContactListener {
         Grid(r.reach).Remove(slot, r.cells);
     }
 
+    // A non-dynamic body with no solid collider: only our pass pairs it (see Reach).
+    static bool Own(const BodyRec& b) { return b.nonDynamic && b.solids == 0; }
+
     // A non-dynamic body lost its last solid collider (it is switched off in Box2D for good) or got
-    // one (WakeNear may switch it on). Its triggers change kind, so their pairs start over: one still
-    // inside reports a new trigger contact.
-    void SetOwn(BodyRec& b, bool own) {
-        b.own = own;
-        if (own && b.enabled) {
+    // its first (WakeNear may switch it on). Its triggers change kind, so their pairs start over: one
+    // still inside reports a new trigger contact.
+    void OwnChanged(BodyRec& b) {
+        if (Own(b) && b.enabled) {
             Switch(b, false);
             std::erase(wokenBodies, static_cast<uint32_t>(&b - bodies.data()));
         }
@@ -504,7 +506,7 @@ struct Physics::Impl : public b2ContactListener {
             UpdateMass(b);
             if (!r.trigger && --b.solids == 0) {
                 if (b.nonDynamic)
-                    SetOwn(b, true);
+                    OwnChanged(b);
                 else
                     b.body->SetSleepingAllowed(true);
             }
@@ -630,10 +632,10 @@ struct Physics::Impl : public b2ContactListener {
         const ColliderRec& a = colliders[slot];
         const ColliderRec& b = colliders[other];
         if (a.body == b.body || !(a.category & b.mask) || !(b.category & a.mask)) return;
-        // Tested in one order whichever side moved, so both sides agree at the boundary.
+        // (The grid has tested the boxes.) Tested in one order whichever side moved, so both sides
+        // agree at the boundary.
         const ColliderRec& lo = slot < other ? a : b;
         const ColliderRec& hi = slot < other ? b : a;
-        if (!b2TestOverlap(lo.aabb, hi.aabb)) return;
         if (b2TestOverlap(lo.fixture->GetShape(), 0, hi.fixture->GetShape(), 0,
                           Pose(bodies[static_cast<size_t>(lo.body)]),
                           Pose(bodies[static_cast<size_t>(hi.body)])))
@@ -833,8 +835,7 @@ struct Physics::Impl : public b2ContactListener {
                 box.upperBound += b2Vec2(margin, margin);
                 auto wake = [&](uint32_t other) {
                     const ColliderRec& o = colliders[other];
-                    if (!(o.category & r.mask) || !(r.category & o.mask) || !b2TestOverlap(box, o.aabb))
-                        return;
+                    if (!(o.category & r.mask) || !(r.category & o.mask)) return; // (boxes: the grid's)
                     BodyRec& ob = bodies[static_cast<size_t>(o.body)];
                     ob.nearStep = stepCount;
                     if (ob.enabled) return;

@@ -8,14 +8,17 @@
 // static body of its own. Box2D's body user data holds the object's packed ObjectId; a fixture's
 // holds the index of the collider's record here. Nothing in Box2D points at an engine object.
 //
-// A kinematic or static body with no solid collider (a shot, an explosion) is kept switched off in
-// Box2D: it has its fixtures but no broad-phase proxy and no island, and its pairs are all found by
-// our own pass. Box2D does not move it either; a velocity given to it is applied here.
+// Kinematic and static bodies are kept switched off, in a second Box2D world that is never stepped:
+// Box2D makes contacts only where a dynamic body takes part, so one with a solid collider is moved
+// into the stepped world only while a dynamic fixture is near it, and one without (a shot, an
+// explosion) never is. Box2D does not move a body switched off; a velocity given to it is applied
+// here.
 //
 // One step (Step, once per fixed physics step, after the physics ticks):
 //   1. objects whose world transform was written since the body last wrote it move their bodies;
-//   2. the trigger pairs Box2D does not find (between two non-dynamic bodies, or with a body switched
-//      off in Box2D) are found by our own pass over broad-phase trees per kind of fixture and layer;
+//   2. solid non-dynamic bodies near a dynamic fixture are switched on in Box2D, those left alone
+//      for a while off; the trigger pairs Box2D does not find (between two non-dynamic bodies, or
+//      with a body switched off) are found by our own pass over a grid per kind of fixture;
 //   3. the Box2D world steps;
 //   4. every body that moved in the step writes its position and angle back to its object;
 //   5. contact events go out (below).

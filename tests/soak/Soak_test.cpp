@@ -75,7 +75,8 @@ TEST(Soak, TenMinutesOfPlayStayCleanBoundedAndFlat) {
     // not a capture of hours of log lines.
     auto checkLog = [&] {
         for (const auto& line : w->Log().Lines())
-            if (line.level == ew::LogLevel::Error && line.text.find("File does not exist") == std::string::npos)
+            if (line.level == ew::LogLevel::Error &&
+                line.text.find("File does not exist") == std::string::npos)
                 ADD_FAILURE() << "error logged: " << line.text;
         w->Log().Clear();
     };
