@@ -1,6 +1,7 @@
 #include "Compose.h"
 
 #include <algorithm>
+#include <cstring>
 
 #if defined(__x86_64__) // SSE2 is part of every x86-64 processor
 #include <immintrin.h>
@@ -171,27 +172,57 @@ void ImageSse2(const PixelTarget& target, const SpriteImage& image, int x, int y
     ForEachRun(target, image, x, y, RowSse2<rule>);
 }
 
+__attribute__((target("avx2"))) inline __m256i Own8(const SpriteImage::Block& b) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b.own));
+}
+
 /// Rows [top, bottom) of `image`, which lies across `target` whole, padding and all, as blocks of
 /// eight: the opaque ones copied, the others blended, each kind in one loop with no test inside.
 /// Tested block by block, the runs of a busy frame (three blocks each, clear, opaque or mixed in
 /// no pattern the processor can foresee) cost more in mispredicted branches than in arithmetic.
 /// The blocks of one picture never overlap, so taking the opaque ones first changes no pixel.
+/// By the Argb rule a block blends from its parts worked out ahead: two multiplies for each pair of
+/// channels where blending from the pixels takes four, and no selection, since a keep of 256 or 0
+/// leaves clear and opaque pixels right by itself.
 template <BlendRule rule>
 __attribute__((target("avx2"))) void BlocksAvx2(const PixelTarget& target, const SpriteImage& image, int x,
                                                 int y, int top, int bottom) {
+    const SpriteImage::Block* blocks = image.blocks.data();
+    const SpriteImage::RowBlocks* rows = image.rows.data();
     const uint32_t* src = image.pixels.data();
+    uint8_t* origin = reinterpret_cast<uint8_t*>(target.pixels + x);
+    const std::ptrdiff_t pitch = target.pitch;
     auto at = [&](const SpriteImage::Block& b) {
-        return reinterpret_cast<__m256i*>(target.Row(y + b.y) + x + b.x);
+        return reinterpret_cast<__m256i*>(reinterpret_cast<uint32_t*>(origin + (y + b.y) * pitch) + b.x);
     };
-    for (uint32_t k = image.rowSolid[top], end = image.rowSolid[bottom]; k < end; ++k) {
-        const SpriteImage::Block& b = image.solid[k];
-        _mm256_storeu_si256(at(b), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + b.offset)));
-    }
-    for (uint32_t k = image.rowMixed[top], end = image.rowMixed[bottom]; k < end; ++k) {
-        const SpriteImage::Block& b = image.mixed[k];
-        __m256i* out = at(b);
-        __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + b.offset));
-        _mm256_storeu_si256(out, Blend8<rule>(_mm256_loadu_si256(out), s));
+    for (uint32_t k = rows[top].solid, end = rows[bottom].solid; k < end; ++k)
+        _mm256_storeu_si256(at(blocks[k]), Own8(blocks[k]));
+    if constexpr (rule == BlendRule::Argb) {
+        const __m256i low = _mm256_set1_epi32(0x00FF00FF),
+                      high = _mm256_set1_epi32(static_cast<int>(0xFF00FF00u));
+        const __m256i whole = _mm256_set1_epi16(255);
+        // Each pixel's keep byte into both 16-bit halves of its 32 bits.
+        const __m256i spread = _mm256_setr_epi8(0, -1, 0, -1, 1, -1, 1, -1, 2, -1, 2, -1, 3, -1, 3, -1, 4, -1,
+                                                4, -1, 5, -1, 5, -1, 6, -1, 6, -1, 7, -1, 7, -1);
+        for (uint32_t k = rows[top].mixed, end = rows[bottom].mixed; k < end; ++k) {
+            const SpriteImage::Block& b = blocks[k];
+            __m256i* out = at(b);
+            long long keep;
+            std::memcpy(&keep, b.keep, sizeof keep);
+            __m256i f = _mm256_shuffle_epi8(_mm256_set1_epi64x(keep), spread);
+            f = _mm256_sub_epi16(f, _mm256_cmpeq_epi16(f, whole)); // 255 stands for 256
+            __m256i d = _mm256_loadu_si256(out);
+            __m256i rb = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_and_si256(d, low), f), 8);
+            __m256i ga = _mm256_and_si256(_mm256_mullo_epi16(_mm256_srli_epi16(d, 8), f), high);
+            _mm256_storeu_si256(out, _mm256_add_epi32(Own8(b), _mm256_or_si256(rb, ga)));
+        }
+    } else {
+        for (uint32_t k = rows[top].mixed, end = rows[bottom].mixed; k < end; ++k) {
+            const SpriteImage::Block& b = blocks[k];
+            __m256i* out = at(b);
+            __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + b.offset));
+            _mm256_storeu_si256(out, Blend8<rule>(_mm256_loadu_si256(out), s));
+        }
     }
 }
 
@@ -274,33 +305,47 @@ SpriteImage SpriteImage::FromPixels(const uint32_t* argb, int width, int height,
     // The runs again as blocks of eight pixels, opaque ones apart; clear ones are left out.
     for (const Run& run : img.runs) img.reach = std::max(img.reach, run.x + run.length);
     img.blocked = img.reach <= 0xFFFF && height <= 0xFFFF;
-    for (int y = 0; img.blocked && y < height; ++y) {
-        img.rowSolid.push_back(static_cast<uint32_t>(img.solid.size()));
-        img.rowMixed.push_back(static_cast<uint32_t>(img.mixed.size()));
-        for (uint32_t k = img.rowRuns[y]; k < img.rowRuns[y + 1]; ++k) {
-            const Run& run = img.runs[k];
-            for (int i = 0; i < run.length; i += kRunQuantum) {
-                const uint32_t* px = img.pixels.data() + run.offset + i;
-                int opaque = 0, clear = 0;
-                for (int j = 0; j < kRunQuantum; ++j) {
-                    opaque += (px[j] >> 24) == 255;
-                    clear += (px[j] >> 24) == 0;
+    if (img.blocked) {
+        std::vector<Block> mixed;
+        std::vector<uint32_t> rowMixed;
+        for (int y = 0; y < height; ++y) {
+            img.rows.push_back({static_cast<uint32_t>(img.blocks.size()), 0});
+            rowMixed.push_back(static_cast<uint32_t>(mixed.size()));
+            for (uint32_t k = img.rowRuns[y]; k < img.rowRuns[y + 1]; ++k) {
+                const Run& run = img.runs[k];
+                for (int i = 0; i < run.length; i += kRunQuantum) {
+                    const uint32_t* px = img.pixels.data() + run.offset + i;
+                    Block b;
+                    b.x = static_cast<uint16_t>(run.x + i);
+                    b.y = static_cast<uint16_t>(y);
+                    b.offset = run.offset + i;
+                    int opaque = 0, clear = 0;
+                    for (int j = 0; j < kRunQuantum; ++j) {
+                        uint32_t p = px[j], a = p >> 24;
+                        opaque += a == 255;
+                        clear += a == 0;
+                        b.own[j] = a == 255 ? p : 0;
+                        if (a != 0 && a != 255) {
+                            for (int shift = 0; shift < 24; shift += 8)
+                                b.own[j] |= (((p >> shift) & 0xFF) * a >> 8) << shift;
+                            b.own[j] |= ((a * 255) >> 8) << 24;
+                        }
+                        b.keep[j] = static_cast<uint8_t>(a == 0 ? 255 : 255 - a);
+                    }
+                    if (clear == kRunQuantum) continue;
+                    (opaque == kRunQuantum ? img.blocks : mixed).push_back(b);
                 }
-                if (clear == kRunQuantum) continue;
-                SpriteImage::Block b{static_cast<uint16_t>(run.x + i), static_cast<uint16_t>(y),
-                                     run.offset + i};
-                (opaque == kRunQuantum ? img.solid : img.mixed).push_back(b);
             }
         }
-    }
-    if (img.blocked) {
-        img.rowSolid.push_back(static_cast<uint32_t>(img.solid.size()));
-        img.rowMixed.push_back(static_cast<uint32_t>(img.mixed.size()));
+        img.rows.push_back({static_cast<uint32_t>(img.blocks.size()), 0});
+        rowMixed.push_back(static_cast<uint32_t>(mixed.size()));
+        img.opaqueBlocks = static_cast<uint32_t>(img.blocks.size());
+        for (int y = 0; y <= height; ++y) img.rows[y].mixed = img.opaqueBlocks + rowMixed[y];
+        img.blocks.insert(img.blocks.end(), mixed.begin(), mixed.end());
     }
     img.pixels.shrink_to_fit();
     img.runs.shrink_to_fit();
-    img.solid.shrink_to_fit();
-    img.mixed.shrink_to_fit();
+    img.blocks.shrink_to_fit();
     return img;
 }
 
@@ -308,6 +353,26 @@ void Fill(const PixelTarget& target, uint32_t argb) {
     for (int y = 0; y < target.height; ++y) {
         uint32_t* row = target.Row(y);
         std::fill(row, row + target.width, argb);
+    }
+}
+
+void PrefetchImage(const SpriteImage& image) {
+    constexpr size_t kLines = 4;
+    auto lines = [](const void* p, size_t bytes) {
+        const char* c = static_cast<const char*>(p);
+        for (size_t i = 0; i < std::min(bytes, kLines * 64); i += 64) __builtin_prefetch(c + i);
+    };
+    if (image.blocked) {
+        __builtin_prefetch(image.rows.data());
+        __builtin_prefetch(image.rows.data() + image.height);
+        lines(image.blocks.data(), image.blocks.size() * sizeof(SpriteImage::Block));
+        // The blended blocks follow the opaque ones.
+        const uint32_t mixed = image.opaqueBlocks;
+        lines(image.blocks.data() + mixed, (image.blocks.size() - mixed) * sizeof(SpriteImage::Block));
+    } else {
+        __builtin_prefetch(image.rowRuns.data());
+        lines(image.runs.data(), image.runs.size() * sizeof(SpriteImage::Run));
+        lines(image.pixels.data(), image.pixels.size() * 4);
     }
 }
 

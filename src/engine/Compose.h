@@ -28,22 +28,34 @@ struct SpriteImage {
         int x = 0, length = 0;
         uint32_t offset = 0; ///< first pixel in `pixels`
     };
-    /// Eight pixels of a run, `pixels[offset]` on, at (x, y) of the picture.
+    /// Eight pixels of a run at (x, y) of the picture, worked out ahead for the Argb rule, which
+    /// in every channel is out = own + (under * keep >> 8): `own` is the picture's part of each
+    /// pixel ((s * a) >> 8 per colour, (a * 255) >> 8 for alpha) and `keep` what it leaves of the
+    /// pixel beneath (255 - a; 255 stands for 256, a clear pixel leaving it whole). An opaque
+    /// block's `own` is simply its pixels.
     struct Block {
+        uint32_t own[8] = {};
+        uint8_t keep[8] = {};
         uint16_t x = 0, y = 0;
-        uint32_t offset = 0;
+        uint32_t offset = 0; ///< its pixels, `pixels[offset]` on, for the Abgr rule
     };
+    /// Where a row's blocks start in `blocks`, opaque ones and the others.
+    struct RowBlocks {
+        uint32_t solid = 0, mixed = 0;
+    };
+    // What blending a picture that lies whole across the target reads, at the front.
     int width = 0, height = 0;
+    int reach = 0;             ///< right end of the widest run, padding included
+    bool blocked = false;      ///< cut into blocks (a picture under 65536 pixels each way)
+    uint32_t opaqueBlocks = 0; ///< the blocks before this one in `blocks` are opaque
+    /// The runs cut into blocks: the opaque ones, to copy, row by row, then the others with a
+    /// visible pixel, to blend, row by row; row y's are [rows[y].solid, rows[y + 1].solid) and
+    /// [rows[y].mixed, rows[y + 1].mixed). One list, read front to back, for the sake of the cache.
+    std::vector<RowBlocks> rows;
+    std::vector<Block> blocks;
     std::vector<uint32_t> pixels;  ///< the pixels of the runs, one after the other
     std::vector<Run> runs;         ///< row by row, left to right
     std::vector<uint32_t> rowRuns; ///< row y's runs are [rowRuns[y], rowRuns[y + 1])
-    /// The runs cut into blocks: the opaque ones, to copy, and the others with a visible pixel, to
-    /// blend (row y's are [rowSolid[y], rowSolid[y + 1]) and [rowMixed[y], rowMixed[y + 1])). Only
-    /// when `blocked` (a picture under 65536 pixels each way).
-    std::vector<Block> solid, mixed;
-    std::vector<uint32_t> rowSolid, rowMixed;
-    bool blocked = false;
-    int reach = 0; ///< right end of the widest run, padding included
 
     /// From `height` rows of `width` pixels, `pitch` pixels apart.
     static SpriteImage FromPixels(const uint32_t* argb, int width, int height, int pitch);
@@ -66,6 +78,9 @@ void BlendRow(uint32_t* dst, const uint32_t* src, int n, BlendRule rule);
 uint32_t BlendPixel(uint32_t dst, uint32_t src, BlendRule rule);
 /// Every pixel of `target` set to `argb`.
 void Fill(const PixelTarget& target, uint32_t argb);
+/// Asks the processor for the start of what blending `image` reads first, well before it is blended
+/// (a busy frame blends thousands of pictures, each somewhere else in memory).
+void PrefetchImage(const SpriteImage& image);
 /// `image` blended into `target` with its top-left corner at (x, y), clipped to the target.
 void BlendImage(const PixelTarget& target, const SpriteImage& image, int x, int y, BlendRule rule);
 

@@ -171,13 +171,10 @@ private:
 };
 
 /// A named node of a scene: tag, active flag, transform (position, rotation angles in degrees, scale;
-/// world values follow the parent chain), ordered children and components.
-class GameObject {
+/// world values follow the parent chain), ordered children and components. Its `name` and `layer`
+/// are plain fields, declared with the other data below.
+class alignas(64) GameObject {
 public:
-    std::string name;
-    /// Physics layer (an index into the settings' layers), read when a collider enters the world.
-    uint8_t layer = 0;
-
     GameObject(const GameObject&) = delete;
     const std::string& Tag() const { return tag_; }
     /// Sets the tag (when the object is built). Its ancestors then know a tag lies below them: a
@@ -191,6 +188,10 @@ public:
     ObjRef Ref() const { return ObjRef(this); }
     ObjectId Id() const { return id_; }
     bool PendingDestroy() const { return destroyPending_; }
+    /// Asks the processor for the object's transform and links (one cache line), ahead of reading them.
+    void PrefetchPose() const { __builtin_prefetch(&scene_); }
+    /// Asks the processor for its lists of components and children and its active flags (another).
+    void PrefetchLists() const { __builtin_prefetch(&components_); }
 
     // ---- hierarchy
     GameObject* Parent() const { return parent_; }
@@ -268,21 +269,32 @@ private:
 
     void MarkWorldDirty();
 
+    // Laid out by use, a cache line each (the object is aligned to one): the first holds what
+    // placing it reads (drawing, physics), the second what walking the scene reads, the third the
+    // names. A busy frame reads thousands of objects scattered in memory, each line a wait.
     Scene* scene_;
     ObjectId id_;
     GameObject* parent_ = nullptr;
-    std::vector<GameObject*> children_;
+    Vec3 localPos_;
+    Vec3 localEuler_;
+    Vec3 localScale_{1, 1, 1};
+    uint32_t transformVersion_ = 0;
+
     std::vector<std::unique_ptr<Component>> components_;
+    std::vector<GameObject*> children_;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool destroyPending_ = false;
     bool activated_ = false;   // its scene has run the load steps of this tree (see Scene::Activate)
     bool taggedBelow_ = false; // some descendant has a tag (set, never cleared: objects keep their parent)
+
+public:
+    /// Physics layer (an index into the settings' layers), read when a collider enters the world.
+    uint8_t layer = 0;
+    std::string name;
+
+private:
     std::string tag_;
-    Vec3 localPos_;
-    Vec3 localEuler_;
-    Vec3 localScale_{1, 1, 1};
-    uint32_t transformVersion_ = 0;
 };
 
 // ---------------------------------------------------------------- template definitions

@@ -52,7 +52,7 @@ void Collect(const GameObject& obj, std::vector<Gathered>& sprites, std::vector<
     // Scenes are scattered in memory: ask for the components and children together rather than
     // waiting for each in turn.
     for (const auto& c : obj.Components()) __builtin_prefetch(c.get());
-    for (const GameObject* child : obj.Children()) __builtin_prefetch(child);
+    for (const GameObject* child : obj.Children()) child->PrefetchLists();
     for (const auto& c : obj.Components()) {
         if (!c->Enabled()) continue;
         if (auto* sr = ComponentCast<SpriteRenderer>(c.get()))
@@ -72,15 +72,22 @@ void PrefetchWhole(const T* p) {
     for (uintptr_t a = from; a < to; a += kLine) __builtin_prefetch(reinterpret_cast<const void*>(a));
 }
 
-/// Collect over every root, asking for the objects a few ahead of the one at hand.
+/// Collect over every root, asking for what it reads ahead of the root at hand, in stages: each
+/// object's lists, then the lists' memory, then the components listed.
 template <class Gathered>
 void CollectRoots(const std::vector<GameObject*>& roots, std::vector<Gathered>& sprites,
                   std::vector<const Canvas*>& canvases) {
-    constexpr size_t kAhead = 4;
+    constexpr size_t kObjects = 12, kLists = 6, kComponents = 3;
     const size_t end = roots.size();
-    for (size_t i = 0; i < end && i < kAhead; ++i) __builtin_prefetch(roots[i]);
+    for (size_t i = 0; i < end && i < kObjects; ++i) roots[i]->PrefetchLists();
     for (size_t i = 0; i < end; ++i) {
-        if (i + kAhead < end) __builtin_prefetch(roots[i + kAhead]);
+        if (i + kObjects < end) roots[i + kObjects]->PrefetchLists();
+        if (i + kLists < end) {
+            __builtin_prefetch(roots[i + kLists]->Components().data());
+            __builtin_prefetch(roots[i + kLists]->Children().data());
+        }
+        if (i + kComponents < end)
+            for (const auto& c : roots[i + kComponents]->Components()) __builtin_prefetch(c.get());
         if (roots[i]->ActiveInHierarchy()) Collect(*roots[i], sprites, canvases);
     }
 }
@@ -189,11 +196,11 @@ void Renderer::DrawWorld() {
     for (size_t i = 0; i < n; ++i) {
         if (i + kAhead < n) {
             PrefetchWhole(sorted_[i + kAhead].sr);
-            PrefetchWhole(sorted_[i + kAhead].obj);
+            sorted_[i + kAhead].obj->PrefetchPose();
         }
         if (i + kNear < n) {
             const GameObject& near = *sorted_[i + kNear].obj;
-            if (near.Parent()) PrefetchWhole(near.Parent());
+            if (near.Parent()) near.Parent()->PrefetchPose();
             if (options_.interpolate) interpolation_.Prefetch(near);
         }
         DrawPlaced(Place(*sorted_[i].sr, cam, pixelsPerUnit, alpha));
@@ -361,7 +368,16 @@ void Renderer::ComposeWorld() {
     PixelTarget target{static_cast<uint32_t*>(pixels), w, h, pitch};
     uint32_t background = 0xFF000000u | (uint32_t(clear_[0]) << 16) | (uint32_t(clear_[1]) << 8) | clear_[2];
     Fill(target, background);
-    for (const WorldCopy& c : copies_) BlendImage(target, *c.image, c.x, c.y, c.rule);
+    // Each copy's picture lies somewhere else in memory: ask for its record, then for what blending
+    // it reads first, some copies ahead.
+    constexpr size_t kRecords = 16, kPictures = 8;
+    const size_t n = copies_.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i + kRecords < n) PrefetchWhole(copies_[i + kRecords].image);
+        if (i + kPictures < n) PrefetchImage(*copies_[i + kPictures].image);
+        const WorldCopy& c = copies_[i];
+        BlendImage(target, *c.image, c.x, c.y, c.rule);
+    }
     SDL_UnlockTexture(composed_);
     SDL_RenderCopy(sdl_, composed_, nullptr, nullptr);
     copies_.clear();

@@ -120,8 +120,8 @@ TEST(ComposeArithmetic, PicturesInsideThePictureBlendLikeSdlAsBlocks) {
         under[i] = (below << 24) | (rng() & 0xFFFFFF);
     }
     ew::SpriteImage image = ew::SpriteImage::FromPixels(over.data(), kW, kH, kW);
-    ASSERT_FALSE(image.solid.empty());
-    ASSERT_FALSE(image.mixed.empty());
+    ASSERT_GT(image.opaqueBlocks, 0u);
+    ASSERT_GT(image.blocks.size(), image.opaqueBlocks);
     ASSERT_GT(image.reach, kW - 4); // the padding of some run reaches past the visible pixels
     const struct {
         const char* what;
