@@ -40,7 +40,7 @@ constexpr float kDisabledShade = 0.55f;
 constexpr size_t kMaxVariants = 4096; // about 30 MB of 40 px sprites; older ones go first
 constexpr uint64_t kWhiteId = 1;
 
-uint8_t Channel(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+uint8_t Channel(float v) { return static_cast<uint8_t>(RoundToInt(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
 void Modulate(SDL_Texture* t, const Color& c, float shade = 1) {
     SDL_SetTextureColorMod(t, Channel(c.r * shade), Channel(c.g * shade), Channel(c.b * shade));
@@ -517,8 +517,8 @@ void Renderer::Blit(Source src, SDL_FRect dst, const Color& c, float shade, floa
     uint8_t r = Channel(c.r * shade), g = Channel(c.g * shade), b = Channel(c.b * shade), a = Channel(c.a);
     if (a == 0 || dst.w <= 0 || dst.h <= 0) return;
     if (bake_ && src.id != 0) {
-        int qa = angle == 0 ? 0 : ((static_cast<int>(std::lround(angle)) % 360) + 360) % 360;
-        int w = static_cast<int>(std::lround(dst.w)), h = static_cast<int>(std::lround(dst.h));
+        int qa = angle == 0 ? 0 : ((RoundToInt(angle) % 360) + 360) % 360;
+        int w = RoundToInt(dst.w), h = RoundToInt(dst.h);
         int tw = src.width, th = src.height;
         if (tw <= 0 || th <= 0) SDL_QueryTexture(src.texture, nullptr, nullptr, &tw, &th);
         bool untouched = qa == 0 && flip == 0 && w == tw && h == th && (r & g & b & a) == 255;
@@ -526,12 +526,11 @@ void Renderer::Blit(Source src, SDL_FRect dst, const Color& c, float shade, floa
             VariantKey key{w, h, qa, flip,
                            (uint32_t(r) << 24) | (uint32_t(g) << 16) | (uint32_t(b) << 8) | a};
             if (Variant* v = Baked(src, key, dst, centre)) {
-                WorldCopy c{v->texture, static_cast<int>(std::lround(dst.x)),
-                            static_cast<int>(std::lround(dst.y)), w, h};
+                WorldCopy c{v->texture, RoundToInt(dst.x), RoundToInt(dst.y), w, h};
                 if (qa != 0) {
                     // A turned variant is a square centred on the pivot.
-                    c.x = static_cast<int>(std::lround(dst.x + centre.x)) - v->size / 2;
-                    c.y = static_cast<int>(std::lround(dst.y + centre.y)) - v->size / 2;
+                    c.x = RoundToInt(dst.x + centre.x) - v->size / 2;
+                    c.y = RoundToInt(dst.y + centre.y) - v->size / 2;
                     c.w = c.h = v->size;
                 }
                 if (composing_) c.image = ImageOf(*v);
@@ -541,8 +540,8 @@ void Renderer::Blit(Source src, SDL_FRect dst, const Color& c, float shade, floa
         }
         if (untouched) {
             bool composable = src.image && (src.rule == BlendRule::Argb || abgrMatches_);
-            Copy({src.texture, static_cast<int>(std::lround(dst.x)), static_cast<int>(std::lround(dst.y)), w,
-                  h, composable ? src.image : nullptr, src.rule, true});
+            Copy({src.texture, RoundToInt(dst.x), RoundToInt(dst.y), w, h, composable ? src.image : nullptr,
+                  src.rule, true});
             return;
         }
     }

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -66,6 +67,22 @@ TEST(MoveTowards, StepsWithoutOvershootAndANegativeStepMovesAway) {
     EXPECT_NEAR(p.y, -4, 1e-5);
     // Coinciding points stay put even with a negative step.
     EXPECT_EQ(ew::MoveTowards(ew::Vec2{1, 1}, ew::Vec2{1, 1}, -1), (ew::Vec2{1, 1}));
+}
+
+TEST(RoundToInt, MatchesLroundAtHalvesAndBesideThem) {
+    // Halves go away from zero; the floats just either side of a half go to the nearer whole.
+    std::vector<float> values = {0.0f, -0.0f, 1e-30f, -1e-30f, 1e8f, -3e8f, 16777215.0f, 999999872.0f};
+    for (float half : {0.5f, 1.5f, 2.5f, 639.5f, 4194303.5f}) {
+        for (float v : {half, std::nextafter(half, 0.0f), std::nextafter(half, 1e9f)}) {
+            values.push_back(v);
+            values.push_back(-v);
+        }
+    }
+    for (float v : values) EXPECT_EQ(ew::RoundToInt(v), std::lround(v)) << v;
+    // Out of range: clamped, and NaN gives 0.
+    EXPECT_EQ(ew::RoundToInt(3e9f), 1'000'000'000);
+    EXPECT_EQ(ew::RoundToInt(-std::numeric_limits<float>::infinity()), -1'000'000'000);
+    EXPECT_EQ(ew::RoundToInt(std::numeric_limits<float>::quiet_NaN()), 0);
 }
 
 TEST(Format, IntegersInZeroFormats) {
