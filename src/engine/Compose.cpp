@@ -207,6 +207,9 @@ __attribute__((target("avx2"))) void BlocksAvx2(const PixelTarget& target, const
         for (uint32_t k = rows[top].mixed, end = rows[bottom].mixed; k < end; ++k) {
             const SpriteImage::Block& b = blocks[k];
             __m256i* out = at(b);
+            // Rows of a picture are a whole row of the target apart, a stride the processor does
+            // not follow by itself: ask for the row a few below, which a blob's blocks mostly reach.
+            __builtin_prefetch(reinterpret_cast<const char*>(out) + 4 * pitch);
             long long keep;
             std::memcpy(&keep, b.keep, sizeof keep);
             __m256i f = _mm256_shuffle_epi8(_mm256_set1_epi64x(keep), spread);
