@@ -189,7 +189,6 @@ __attribute__((target("avx2"))) void BlocksAvx2(const PixelTarget& target, const
                                                 int y, int top, int bottom) {
     const SpriteImage::Block* blocks = image.blocks.data();
     const SpriteImage::RowBlocks* rows = image.rows.data();
-    const uint32_t* src = image.pixels.data();
     uint8_t* origin = reinterpret_cast<uint8_t*>(target.pixels + x);
     const std::ptrdiff_t pitch = target.pitch;
     auto at = [&](const SpriteImage::Block& b) {
@@ -220,6 +219,7 @@ __attribute__((target("avx2"))) void BlocksAvx2(const PixelTarget& target, const
             _mm256_storeu_si256(out, _mm256_add_epi32(Own8(b), _mm256_or_si256(rb, ga)));
         }
     } else {
+        const uint32_t* src = image.pixels.data();
         for (uint32_t k = rows[top].mixed, end = rows[bottom].mixed; k < end; ++k) {
             const SpriteImage::Block& b = blocks[k];
             __m256i* out = at(b);
@@ -327,12 +327,8 @@ SpriteImage SpriteImage::FromPixels(const uint32_t* argb, int width, int height,
                         uint32_t p = px[j], a = p >> 24;
                         opaque += a == 255;
                         clear += a == 0;
-                        b.own[j] = a == 255 ? p : 0;
-                        if (a != 0 && a != 255) {
-                            for (int shift = 0; shift < 24; shift += 8)
-                                b.own[j] |= (((p >> shift) & 0xFF) * a >> 8) << shift;
-                            b.own[j] |= ((a * 255) >> 8) << 24;
-                        }
+                        // The picture's part is what it leaves over a pixel of zeros.
+                        b.own[j] = BlendPixel(0, p, BlendRule::Argb);
                         b.keep[j] = static_cast<uint8_t>(a == 0 ? 255 : 255 - a);
                     }
                     if (clear == kRunQuantum) continue;

@@ -84,7 +84,6 @@ inline Vec3 MoveTowards(Vec3 v, Vec3 t, float d) {
 /// The planar distance: only x and y count.
 inline float Distance2D(Vec3 a, Vec3 b) { return (a.xy() - b.xy()).Length(); }
 
-/// Rotation in degrees about the forward axis that points a body's up axis (0, 1) along `dir`.
 /// std::lround of a float, without the library call it compiles to (drawing rounds several times
 /// a sprite): a float plus or minus one half is exact as a double, so truncating that rounds
 /// halves away from zero as lround does. Beyond a billion either way it gives a billion, and 0 for NaN.
@@ -94,6 +93,7 @@ inline int RoundToInt(float v) {
     return static_cast<int>(static_cast<double>(v) + std::copysign(0.5, static_cast<double>(v)));
 }
 
+/// Rotation in degrees about the forward axis that points a body's up axis (0, 1) along `dir`.
 inline float UpAxisAngle(Vec2 dir) { return std::atan2(dir.y, dir.x) * kDegPerRad - 90.0f; }
 
 /// The up axis (0, 1) turned by `degrees` about the forward axis.

@@ -724,18 +724,16 @@ struct Physics::Impl : public b2ContactListener {
                 pos = b.body->GetPosition();
                 angle = b.body->GetAngle();
             } else {
-                // Box2D does not move a body switched off in it: a kinematic one's velocity is ours.
+                // Box2D does not move a body switched off in it: a kinematic one's velocity is ours
+                // (a linear one: nothing gives a kinematic body a turn rate).
                 if (!b.hasVelocity) continue;
                 pos = b.pos + dt * b.body->GetLinearVelocity();
-                angle = b.angle + dt * b.body->GetAngularVelocity();
+                angle = b.angle;
             }
             if (pos.x == b.pos.x && pos.y == b.pos.y && angle == b.angle) continue;
             GameObject* obj = b.obj;
             obj->SetPosition({pos.x, pos.y, obj->Position().z});
-            if (angle != b.angle) {
-                obj->SetRotation(angle * kDegPerRad);
-                if (!b.enabled) b.rot.Set(angle);
-            }
+            if (angle != b.angle) obj->SetRotation(angle * kDegPerRad); // only a body switched on turns
             b.pos = pos;
             b.angle = angle;
             b.version = obj->TransformVersion();
