@@ -1,10 +1,10 @@
 #pragma once
 // A uniform grid of boxes for the physics service's own pair pass (Physics.cpp): each box is listed
-// in every cell it covers, the cells hashed into a fixed table of buckets. Moving a box within its
-// cells costs nothing; a shot crossing into the next cell costs two short list edits, where a tree
-// would take it out and put it back in. Boxes covering many cells (walls) go in a list that every
-// query reads. A bucket is a chain of nodes from one shared pool, so once the pool has grown to the
-// most boxes ever listed at once, listing never allocates.
+// in every cell it covers, in a fixed table of buckets that tiles the world (see Bucket). Moving a box within
+// its cells costs nothing; a shot crossing into the next cell costs two short list edits, where a tree would
+// take it out and put it back in. Boxes covering many cells (walls) go in a list that every query reads. A
+// bucket is a chain of nodes from one shared pool, so once the pool has grown to the most boxes ever listed
+// at once, listing never allocates.
 
 #include <box2d/b2_collision.h>
 
@@ -67,14 +67,19 @@ private:
         uint32_t bucket;
     };
     static constexpr int32_t kNone = -1;
-    static constexpr int kBucketsLog2 = 12;
-    static constexpr uint32_t kBuckets = 1u << kBucketsLog2;
+    // The table is a square of 64 x 64 cells laid over the world again and again: cell (x, y) goes in
+    // bucket (x mod 64, y mod 64). Neighbouring cells never share a bucket, and an arena up to 64
+    // cells across has a bucket for each of its cells; only cells 64 apart meet in one.
+    static constexpr int kSideLog2 = 6;
+    static constexpr uint32_t kSide = 1u << kSideLog2;
+    static constexpr uint32_t kBuckets = kSide * kSide;
     static constexpr int kBigCells = 16; // a box over more cells than this goes in `big_`
 
     Cells CellsOf(const b2AABB& box) const;
     static uint32_t Bucket(int32_t x, int32_t y) {
-        return (static_cast<uint32_t>(x) * 0x9E3779B1u ^ static_cast<uint32_t>(y) * 0x85EBCA77u) >>
-               (32 - kBucketsLog2);
+        uint32_t column = static_cast<uint32_t>(x) & (kSide - 1),
+                 row = static_cast<uint32_t>(y) & (kSide - 1);
+        return row << kSideLog2 | column;
     }
     void Add(const Entry& e, Cells& c);
     void Drop(uint32_t id, const Cells& c);

@@ -1,6 +1,7 @@
 // The grid of boxes behind the physics service's own pair pass, against a plain search of every box:
 // through random inserts, moves (small steps, jumps across the world, boxes growing over many cells),
-// removals and queries, every box that overlaps a query on a wanted layer is reported exactly once.
+// removals and queries, every box that overlaps a query on a wanted layer is reported exactly once,
+// and no other. The world is wider than the grid's table, so cells far apart share buckets.
 
 #include "engine/PairGrid.h"
 
@@ -71,13 +72,17 @@ TEST(PairGrid, ReportsEveryOverlapOnceThroughMovesAndRemovals) {
             }
         }
         for (int q = 0; q < 20; ++q) {
-            b2AABB query = Around(pos(rng), pos(rng), small(rng) * 3, small(rng) * 3);
+            // Now and then a query wider than the table's 64 cells, which passes over the same
+            // buckets more than once.
+            b2AABB query = q % 10 == 0 ? Around(pos(rng), pos(rng), 50, small(rng) * 3)
+                                       : Around(pos(rng), pos(rng), small(rng) * 3, small(rng) * 3);
             uint16_t layers = static_cast<uint16_t>(1 + rng() % 7);
             std::map<uint32_t, int> reported;
             grid.Query(query, layers, [&](uint32_t id) { ++reported[id]; });
             for (auto [id, n] : reported) {
                 ASSERT_EQ(n, 1) << "box " << id << " reported twice";
                 ASSERT_TRUE(boxes[id].live) << "removed box " << id << " reported";
+                ASSERT_TRUE(Overlap(boxes[id].aabb, query)) << "box " << id << " reported, not met";
                 ASSERT_TRUE(layers & (1u << boxes[id].layer)) << "box " << id << " on an unwanted layer";
             }
             for (uint32_t id = 0; id < boxes.size(); ++id) {
