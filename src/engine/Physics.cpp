@@ -682,7 +682,16 @@ struct Physics::Impl : public b2ContactListener {
             orphanScratch.clear();
         }
 
-        for (BodyRec& b : bodies) {
+        for (size_t i = 0; i < bodies.size(); ++i) {
+            // Objects and collider lists lie scattered on the heap: they are asked for a few bodies
+            // ahead, and the first collider's record once its list has come.
+            if (i + 8 < bodies.size() && bodies[i + 8].body) {
+                bodies[i + 8].obj->PrefetchPose();
+                __builtin_prefetch(bodies[i + 8].colliders.data());
+            }
+            if (i + 4 < bodies.size() && !bodies[i + 4].colliders.empty())
+                __builtin_prefetch(&colliders[bodies[i + 4].colliders.front()]);
+            BodyRec& b = bodies[i];
             if (!b.body) continue;
             uint32_t v = b.obj->TransformVersion();
             if (v == b.version) continue;
