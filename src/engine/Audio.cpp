@@ -75,9 +75,17 @@ void AudioSystem::CloseDevice() {
 void AudioSystem::Update(Scene&, float dt) {
     heard_ = std::any_of(listeners_.begin(), listeners_.end(),
                          [](const AudioListener* l) { return l->IsActiveAndEnabled(); });
-    for (AudioSource* s : sources_) s->Advance(dt);
+    if (sourceHoles_ * 2 > sources_.size()) {
+        // Closing the holes renumbers the sources behind them, so it waits until they are half the list.
+        std::erase(sources_, nullptr);
+        for (size_t i = 0; i < sources_.size(); ++i) sources_[i]->serviceIndex_ = static_cast<uint32_t>(i);
+        sourceHoles_ = 0;
+    }
+    for (AudioSource* s : sources_)
+        if (s) s->Advance(dt);
     if (!open_) return;
-    for (AudioSource* s : sources_) Mirror(*s, heard_);
+    for (AudioSource* s : sources_)
+        if (s) Mirror(*s, heard_);
     // Sources gone without a word (a scene that was not live, a stale handle) lose their voice too.
     for (auto it = voices_.begin(); it != voices_.end();) {
         if (!it->second.source.Get()) {
@@ -199,6 +207,7 @@ void* AudioSystem::Chunk(const std::shared_ptr<AudioClip>& clip) {
 void AudioSystem::Know(AudioSource& source) {
     if (source.knownToService_) return;
     source.knownToService_ = true;
+    source.serviceIndex_ = static_cast<uint32_t>(sources_.size());
     sources_.push_back(&source);
 }
 
@@ -212,8 +221,12 @@ void AudioSystem::Forget(const AudioListener& listener) {
     if (listener.knownToService_) std::erase(listeners_, &listener);
 }
 
-void AudioSystem::Forget(const AudioSource& source) {
-    if (source.knownToService_) std::erase(sources_, &source);
+void AudioSystem::Forget(AudioSource& source) {
+    if (source.knownToService_) {
+        sources_[source.serviceIndex_] = nullptr;
+        ++sourceHoles_;
+        source.knownToService_ = false;
+    }
     auto it = voices_.find(&source);
     if (it == voices_.end()) return;
     Halt(it->second);

@@ -41,7 +41,7 @@ public:
     void Know(AudioSource& source);
     void Know(AudioListener& listener);
     /// Halts the source's channel now and drops it (a source calls it as it is destroyed).
-    void Forget(const AudioSource& source);
+    void Forget(AudioSource& source);
     void Forget(const AudioListener& listener);
 
     /// Whether the last update found a listener listening.
@@ -68,7 +68,11 @@ private:
     bool open_ = false;
     bool heard_ = false;
     std::unordered_map<const AudioSource*, Voice> voices_;
-    std::vector<AudioSource*> sources_;     // in the order they first became active
+    // In the order they first became active. A forgotten source leaves a hole (null) there, closed
+    // once holes are half the list: a scene where sources come and go by the dozen each frame would
+    // otherwise search the list for each.
+    std::vector<AudioSource*> sources_;
+    size_t sourceHoles_ = 0;
     std::vector<AudioListener*> listeners_; // likewise
     std::vector<int> freeChannels_;
     int channelCount_ = 0;

@@ -51,6 +51,7 @@ private:
     bool paused_ = false;
     float time_ = 0;
     uint32_t plays_ = 0;
+    uint32_t serviceIndex_ = 0; // its place in the audio system's list of sources, while known to it
     Asset<AudioClip> current_;
 };
 

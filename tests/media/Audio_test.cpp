@@ -135,6 +135,45 @@ TEST(AudioSource, PlayOnAwakeStartsWheneverTheSourceComesAlive) {
     EXPECT_FALSE(w->Get<ew::AudioSource>("/Music")->IsPlaying()); // no play on awake: silent
 }
 
+// Sources leave the audio system's list from anywhere in it, several in a frame, while others keep
+// playing and new ones join: every source still there advances with each frame.
+TEST(AudioSource, SourcesThatGoLeaveTheRestPlaying) {
+    constexpr int kRounds = 8, kJoining = 3;
+    std::string scene = R"({"version": 1, "objects": [)";
+    for (int i = 0; i < kRounds * kJoining; ++i)
+        scene += std::string(i ? "," : "") + R"({"name": "S)" + std::to_string(i) +
+                 R"(", "active": false, "components": [{"type": "AudioSource", "clip": "sounds/one.wav",
+                   "loop": true, "playOnAwake": true}]})";
+    scene += "]}";
+    TestWorld w(scene, TestWorld::Register{}, {{"sounds/one.wav", test::SilentWav(1.0f)}});
+    ASSERT_TRUE(w.Loaded());
+    struct Playing {
+        ew::GameObject* obj;
+        float time; // what its source read after the last frame, or -1 before its first
+    };
+    std::vector<Playing> playing;
+    for (int round = 0, next = 0; round < kRounds; ++round) {
+        for (int i = 0; i < kJoining; ++i) {
+            ew::GameObject* o = w.Obj("/S" + std::to_string(next++));
+            o->SetActive(true);
+            playing.push_back({o, -1});
+        }
+        for (size_t at : {playing.size() / 2, size_t{1}}) { // from the middle and near the front
+            w.W().Destroy(playing[at].obj);
+            playing.erase(playing.begin() + static_cast<std::ptrdiff_t>(at));
+        }
+        w.Frame(0.1f);
+        for (Playing& p : playing) {
+            auto* source = p.obj->GetComponent<ew::AudioSource>();
+            ASSERT_TRUE(source->IsPlaying()) << p.obj->name << ", round " << round;
+            if (p.time >= 0) {
+                ASSERT_NEAR(source->Time(), p.time + 0.1f, 1e-4f) << p.obj->name << ", round " << round;
+            }
+            p.time = source->Time();
+        }
+    }
+}
+
 TEST(AudioListener, NothingIsHeardWithoutAnEnabledListenerOnAnActiveObject) {
     auto w = MakeWorld();
     ASSERT_TRUE(w->Loaded());
