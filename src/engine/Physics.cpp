@@ -683,14 +683,14 @@ struct Physics::Impl : public b2ContactListener {
         }
 
         for (size_t i = 0; i < bodies.size(); ++i) {
-            // Objects and collider lists lie scattered on the heap: they are asked for a few bodies
-            // ahead, and the first collider's record once its list has come.
-            if (i + 8 < bodies.size() && bodies[i + 8].body) {
-                bodies[i + 8].obj->PrefetchPose();
-                __builtin_prefetch(bodies[i + 8].colliders.data());
+            // Objects and collider lists lie scattered on the heap. Each object's pose is asked for
+            // eight bodies ahead; four ahead, once it has come, the collider list of a body that moved.
+            if (i + 8 < bodies.size() && bodies[i + 8].body) bodies[i + 8].obj->PrefetchPose();
+            if (i + 4 < bodies.size()) {
+                const BodyRec& ahead = bodies[i + 4];
+                if (ahead.body && ahead.obj->TransformVersion() != ahead.version)
+                    __builtin_prefetch(ahead.colliders.data());
             }
-            if (i + 4 < bodies.size() && !bodies[i + 4].colliders.empty())
-                __builtin_prefetch(&colliders[bodies[i + 4].colliders.front()]);
             BodyRec& b = bodies[i];
             if (!b.body) continue;
             uint32_t v = b.obj->TransformVersion();
