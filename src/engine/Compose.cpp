@@ -329,7 +329,7 @@ SpriteImage SpriteImage::FromPixels(const uint32_t* argb, int width, int height,
                         clear += a == 0;
                         // The picture's part is what it leaves over a pixel of zeros.
                         b.own[j] = BlendPixel(0, p, BlendRule::Argb);
-                        b.keep[j] = static_cast<uint8_t>(a == 0 ? 255 : 255 - a);
+                        b.keep[j] = static_cast<uint8_t>(255 - a); // 255 for a clear pixel, read as 256
                     }
                     if (clear == kRunQuantum) continue;
                     (opaque == kRunQuantum ? img.blocks : mixed).push_back(b);

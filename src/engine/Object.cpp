@@ -31,22 +31,24 @@ struct FreeBlock {
 };
 // One list of freed blocks per rounded size. The engine runs on one thread, like the game.
 std::array<FreeBlock*, kLargestPooled / kGrain + 1> gFreeBlocks{};
+size_t BucketOf(std::size_t size) { return (size + kGrain - 1) / kGrain; }
 } // namespace
 
 void* PoolAlloc(std::size_t size) {
     if (!kPoolComponents || size > kLargestPooled) return ::operator new(size);
-    size_t bucket = (size + kGrain - 1) / kGrain;
+    size_t bucket = BucketOf(size);
     if (FreeBlock* b = gFreeBlocks[bucket]) {
         gFreeBlocks[bucket] = b->next;
         return b;
     }
-    return ::operator new(kGrain* bucket);
+    const size_t bytes = bucket * kGrain; // the whole block, so that any size of the bucket can reuse it
+    return ::operator new(bytes);
 }
 
 void PoolFree(void* p, std::size_t size) noexcept {
     if (!p) return;
     if (!kPoolComponents || size > kLargestPooled) return ::operator delete(p);
-    size_t bucket = (size + kGrain - 1) / kGrain;
+    size_t bucket = BucketOf(size);
     auto* b = static_cast<FreeBlock*>(p);
     b->next = gFreeBlocks[bucket];
     gFreeBlocks[bucket] = b;
