@@ -1,7 +1,6 @@
 #include "enemies/Enemy.h"
 
 #include "enemies/Waves.h"
-#include "engine/Format.h"
 #include "engine/Log.h"
 #include "engine/PhysicsComponents.h"
 #include "engine/Scene.h"
@@ -60,7 +59,7 @@ GameManager* Enemy::Manager() {
 void Enemy::GetDamage(float damageAmount) {
     if (curHealth > 0) {
         curHealth = curHealth - damageAmount;
-        ew::log::Info("health decrease : ", ew::FormatFloat(damageAmount));
+        ew::log::InfoValue("health decrease : ", damageAmount);
         return;
     }
     // A health at or below 0, or not a number, is spent.

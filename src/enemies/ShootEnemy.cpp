@@ -1,7 +1,6 @@
 #include "enemies/ShootEnemy.h"
 
 #include "enemies/Enemy.h"
-#include "engine/Format.h"
 #include "engine/Log.h"
 #include "engine/Math.h"
 #include "engine/Scene.h"
@@ -182,7 +181,7 @@ void ShootEnemy::ShootEvent() {
             }
         }
 
-    ew::log::Info("Attack : ", ew::FormatFloat(nv.damageAmount));
+    ew::log::InfoValue("Attack : ", nv.damageAmount);
     rate = 0;
 }
 

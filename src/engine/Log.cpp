@@ -1,5 +1,7 @@
 #include "Log.h"
 
+#include "Format.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -33,6 +35,10 @@ void InfoParts(std::initializer_list<std::string_view> parts) {
     line.clear();
     for (std::string_view p : parts) line += p;
     Dispatch(LogLevel::Info, line);
+}
+void InfoValue(std::string_view text, float number) {
+    if (!gEchoInfo && Captures().empty()) return;
+    InfoParts({text, FormatFloat(number)});
 }
 void Error(std::string_view text) { Dispatch(LogLevel::Error, text); }
 void SetEcho(bool infoToStderr, bool errorsToStderr) {

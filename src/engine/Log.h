@@ -30,6 +30,10 @@ void Info(std::string_view first, std::string_view second, const More&... more) 
     InfoParts({first, second, std::string_view(more)...});
 }
 
+/// A line of `text` followed by `number` as FormatFloat writes it ("Hit Enemy : 25"), the number
+/// formatted only when the line goes somewhere: a crowd under fire logs hundreds of hits a frame.
+void InfoValue(std::string_view text, float number);
+
 /// Sends lines to standard error (on by default). Headless runs may quiet the information level.
 void SetEcho(bool infoToStderr, bool errorsToStderr = true);
 

@@ -1,6 +1,5 @@
 #include "player/Character.h"
 
-#include "engine/Format.h"
 #include "engine/Log.h"
 #include "engine/Render2D.h"
 #include "engine/UiComponents.h"
@@ -75,7 +74,7 @@ void Character::GetDamage(float damageAmount) {
     if (gm)
         if (Cam* cam = gm->scriptedObject.camera.Get()) cam->ShakeCamera(kHitShakeAmount, kHitShakeTime);
     curHealth -= damageAmount;
-    ew::log::Info("health decrease : ", ew::FormatFloat(damageAmount));
+    ew::log::InfoValue("health decrease : ", damageAmount);
 }
 
 ew::SpriteRenderer* Character::FlashRenderer() const {

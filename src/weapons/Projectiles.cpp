@@ -1,7 +1,6 @@
 #include "weapons/Projectiles.h"
 
 #include "enemies/Enemy.h"
-#include "engine/Format.h"
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "flow/GameManager.h"
@@ -24,7 +23,7 @@ void SpawnExplosion(ew::World& world, const ew::Template& explode, ew::Vec3 at, 
     world.Destroy(blast, destTime);
 }
 
-void LogHit(float damageAmount) { ew::log::Info("Hit Enemy : ", ew::FormatFloat(damageAmount)); }
+void LogHit(float damageAmount) { ew::log::InfoValue("Hit Enemy : ", damageAmount); }
 
 } // namespace
 
