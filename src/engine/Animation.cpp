@@ -370,7 +370,11 @@ void Animator::WriteSprite() {
     } else {
         r = target.Get();
     }
-    if (r) r->sprite = s.frames[static_cast<size_t>(frame_) % s.frames.size()];
+    if (!r) return;
+    // Most ticks show the frame already there: comparing first spares the reference counts of a
+    // sprite shared by every animator in the state, and a store into the renderer.
+    const Asset<Sprite>& frame = s.frames[static_cast<size_t>(frame_) % s.frames.size()];
+    if (r->sprite != frame) r->sprite = frame;
 }
 
 void RegisterAnimationTypes(TypeRegistry& types) { types.Add<Animator>("Animator"); }
