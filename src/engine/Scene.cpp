@@ -36,7 +36,12 @@ GameObject* Scene::CreateObject(std::string objName, GameObject* parent) {
     obj->name = std::move(objName);
     obj->parent_ = parent;
     obj->activeInHierarchy_ = parent ? parent->activeInHierarchy_ : true;
-    (parent ? parent->children_ : roots_).push_back(obj);
+    if (parent) {
+        parent->children_.push_back(obj);
+    } else {
+        obj->rootIndex_ = static_cast<uint32_t>(roots_.size());
+        roots_.push_back(obj);
+    }
     ++liveObjects_;
     return obj;
 }
@@ -52,7 +57,7 @@ GameObject* Scene::FindPath(std::string_view path) const {
     size_t slash = path.find('/');
     std::string_view first = path.substr(0, slash);
     for (GameObject* root : roots_) {
-        if (root->name != first || root->destroyPending_) continue;
+        if (!root || root->name != first || root->destroyPending_) continue;
         if (slash == std::string_view::npos) return root;
         return root->FindPath(path.substr(slash + 1));
     }
@@ -70,7 +75,8 @@ void CollectTagged(GameObject* obj, std::string_view tag, std::vector<GameObject
 
 std::vector<GameObject*> Scene::FindAllWithTag(std::string_view tag) const {
     std::vector<GameObject*> out;
-    for (GameObject* root : roots_) CollectTagged(root, tag, out);
+    for (GameObject* root : roots_)
+        if (root) CollectTagged(root, tag, out);
     return out;
 }
 
@@ -88,7 +94,7 @@ GameObject* FirstTagged(GameObject* obj, std::string_view tag) {
 GameObject* Scene::FindWithTag(std::string_view tag) const {
     // The first of FindAllWithTag's order, found without building the list.
     for (GameObject* root : roots_)
-        if (GameObject* found = FirstTagged(root, tag)) return found;
+        if (GameObject* found = root ? FirstTagged(root, tag) : nullptr) return found;
     return nullptr;
 }
 
@@ -263,15 +269,28 @@ void Scene::Release(GameObject* obj) {
     }
 }
 
-void Scene::CloseHoles() const {
+namespace {
+/// Closes the holes (nulls) of a list kept in scene order, telling each entry its new place.
+template <class T>
+void CloseHolesIn(std::vector<T*>& list, uint32_t T::*place) {
     size_t kept = 0;
-    for (Component* c : components_) {
-        if (!c) continue;
-        c->sceneIndex_ = static_cast<uint32_t>(kept);
-        components_[kept++] = c;
+    for (T* x : list) {
+        if (!x) continue;
+        x->*place = static_cast<uint32_t>(kept);
+        list[kept++] = x;
     }
-    components_.resize(kept);
+    list.resize(kept);
+}
+} // namespace
+
+void Scene::CloseHoles() const {
+    CloseHolesIn(components_, &Component::sceneIndex_);
     holes_ = 0;
+}
+
+void Scene::CloseRootHoles() const {
+    CloseHolesIn(roots_, &GameObject::rootIndex_);
+    rootHoles_ = 0;
 }
 
 void Scene::KnowCamera(Camera& camera) {
@@ -309,12 +328,14 @@ size_t Scene::FlushDestroyed() {
         if (obj->parent_) {
             auto& siblings = obj->parent_->children_;
             siblings.erase(std::remove(siblings.begin(), siblings.end(), obj), siblings.end());
+        } else {
+            roots_[obj->rootIndex_] = nullptr;
+            ++rootHoles_;
         }
         Release(obj);
         toFree.push_back(obj);
     }
-    // Roots go in one pass: many spawned copies can die in the same frame.
-    std::erase_if(roots_, [](GameObject* r) { return r->destroyPending_; });
+    if (rootHoles_ * 4 > roots_.size()) CloseRootHoles();
     if (holes_ * 4 > components_.size()) CloseHoles();
     auto dead = [](Component* c) { return c->dead_; };
     std::erase_if(frameTicks_, dead);
@@ -338,7 +359,7 @@ size_t Scene::FlushDestroyed() {
 }
 
 void Scene::Clear() {
-    for (GameObject* root : std::vector<GameObject*>(roots_)) Destroy(root);
+    for (GameObject* root : std::vector<GameObject*>(Roots())) Destroy(root);
     FlushDestroyed();
 }
 

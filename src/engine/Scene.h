@@ -29,7 +29,10 @@ public:
     GameObject* CreateObject(std::string name, GameObject* parent = nullptr);
     GameObject* Resolve(ObjectId id) const;
 
-    const std::vector<GameObject*>& Roots() const { return roots_; }
+    const std::vector<GameObject*>& Roots() const {
+        if (rootHoles_) CloseRootHoles();
+        return roots_;
+    }
     /// "/A/B/C" from the scene root (first match by name at each level).
     GameObject* FindPath(std::string_view path) const;
     /// Active objects carrying `tag`, in scene order. Objects destroyed this frame are still found.
@@ -78,13 +81,18 @@ private:
     void MarkDestroy(GameObject* obj);
     void Release(GameObject* obj);
     void CloseHoles() const;
+    void CloseRootHoles() const;
 
     World* world_;
     std::string name_;
     bool live_;
     std::vector<Slot> slots_;
     std::vector<uint32_t> free_;
-    std::vector<GameObject*> roots_;
+    // The root objects in scene order. A destroyed root leaves a hole (null) too, closed on the same
+    // terms as the components' holes: finding the roots that went by asking every root read a line
+    // of each of thousands of objects whenever anything died.
+    mutable std::vector<GameObject*> roots_;
+    mutable size_t rootHoles_ = 0;
     // Every component in scene order. A destroyed one leaves a hole (null) at its place, and the
     // holes are closed once they make up a quarter of the list (or when someone asks for the list):
     // closing them reads the whole list, which thousands of spawned shots would do every frame.

@@ -89,6 +89,7 @@ void World::SwitchScene(std::unique_ptr<Scene> next) {
     // Routines of the old scene end with it; its objects go before the new ones load.
     routines_.clear();
     delayed_.clear();
+    delayedSwept_ = 0;
     scene_->Clear();
     physics_->Clear();
     scene_ = std::move(next);
@@ -197,7 +198,15 @@ void World::FinishFrame() {
         if (d.remaining <= 0)
             if (GameObject* o = d.obj.Get()) o->GetScene().Destroy(o);
     }
-    std::erase_if(delayed_, [](const Delayed& d) { return d.remaining <= 0 || !d.obj.Get(); });
+    // An entry whose object went early (a shot that hit) waits for its time, or until the list has
+    // doubled since it was last swept: asking after every entry's object each frame cost a cache miss
+    // an entry, thousands a frame in a crowd.
+    if (delayed_.size() >= 2 * delayedSwept_ + 64) {
+        std::erase_if(delayed_, [](const Delayed& d) { return d.remaining <= 0 || !d.obj.Get(); });
+        delayedSwept_ = delayed_.size();
+    } else {
+        std::erase_if(delayed_, [](const Delayed& d) { return d.remaining <= 0; });
+    }
     scene_->FlushDestroyed();
     // Routines whose owner went with the destruction end now.
     std::erase_if(routines_, [](const RunningRoutine& r) { return !r.owner.Get(); });

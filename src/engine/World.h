@@ -166,6 +166,7 @@ private:
     std::unique_ptr<AdService> ads_;
     std::vector<RunningRoutine> routines_;
     std::vector<Delayed> delayed_;
+    size_t delayedSwept_ = 0; // the list's length after its last sweep for objects gone early
     double accumulator_ = 0;
     std::string pendingScene_;
     bool quit_ = false;

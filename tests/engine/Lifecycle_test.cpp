@@ -9,6 +9,7 @@
 #include <cmath>
 #include <functional>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -127,6 +128,72 @@ TEST_F(Lifecycle, DestroyedObjectsAreFoundByTagUntilTheFrameEnds) {
     w.S().CreateObject("Fresh");
     w.S().CreateObject("Fresher");
     EXPECT_FALSE(handle);
+}
+
+// Roots come and go in every pattern a play scene sees: one at a time, most of them at once, from
+// the front and the back, with new ones joining between. The finders must see the roots in order
+// while the list still has the places of the ones gone, and after it has closed them.
+TEST_F(Lifecycle, RootsKeepTheirOrderAsTheyComeAndGo) {
+    TestWorld w(R"({"version": 1, "objects": []})");
+    std::vector<std::string> expected;
+    int made = 0;
+    auto make = [&] {
+        std::string name = "R" + std::to_string(made++);
+        w.S().CreateObject(name)->SetTag("T");
+        expected.push_back(name);
+    };
+    auto names = [](const std::vector<ew::GameObject*>& objects) {
+        std::vector<std::string> out;
+        for (const ew::GameObject* o : objects) out.push_back(o->name);
+        return out;
+    };
+    for (int i = 0; i < 40; ++i) make();
+    std::mt19937 rng(7);
+    for (int round = 0; round < 60; ++round) {
+        // Each round destroys one in `every` of the roots still there, starting at a random one.
+        const int every = round % 3 == 0 ? 1 + static_cast<int>(rng() % 2) : 5 + static_cast<int>(rng() % 20);
+        std::vector<std::string> kept;
+        size_t start = rng() % std::max<size_t>(1, expected.size());
+        for (size_t i = 0; i < expected.size(); ++i) {
+            if (i >= start && (i - start) % static_cast<size_t>(every) == 0)
+                w.S().Destroy(w.Obj("/" + expected[i]));
+            else
+                kept.push_back(expected[i]);
+        }
+        expected = kept;
+        for (int n = static_cast<int>(rng() % 6); n > 0; --n) make();
+        w.Frame();
+        SCOPED_TRACE("round " + std::to_string(round));
+        ASSERT_EQ(names(w.S().FindAllWithTag("T")), expected);
+        ASSERT_EQ(w.S().FindWithTag("T") ? w.S().FindWithTag("T")->name : "",
+                  expected.empty() ? "" : expected[0]);
+        for (const std::string& name : expected) ASSERT_NE(w.Obj("/" + name), nullptr) << name;
+        ASSERT_EQ(w.Obj("/R" + std::to_string(made + 1)), nullptr);
+        if (round % 4 == 3) {
+            ASSERT_EQ(names(w.S().Roots()), expected);
+        }
+        if (expected.size() < 10)
+            for (int n = 0; n < 30; ++n) make();
+    }
+    EXPECT_EQ(names(w.S().Roots()), expected);
+}
+
+// A delayed destruction outlives the object it was for when that object goes early; the slot's
+// next object must not go at the old time.
+TEST_F(Lifecycle, ADelayedDestructionOfAnObjectGoneEarlySparesTheNextInItsSlot) {
+    TestWorld w(R"({"version": 1, "objects": []})");
+    std::vector<ew::GameObject*> shots;
+    for (int i = 0; i < 200; ++i) shots.push_back(w.S().CreateObject("Shot"));
+    for (ew::GameObject* s : shots) {
+        w.W().Destroy(s, 0.5f);
+        w.S().Destroy(s);
+    }
+    w.Frame();
+    std::vector<ew::ObjRef> next;
+    for (int i = 0; i < 200; ++i) next.push_back(w.S().CreateObject("Next")->Ref());
+    w.Frames(60);
+    EXPECT_TRUE(std::all_of(next.begin(), next.end(), [](const ew::ObjRef& r) { return bool(r); }));
+    EXPECT_EQ(w.S().ObjectCount(), 200u);
 }
 
 TEST_F(Lifecycle, DelayedDestructionCountsScaledTime) {
