@@ -147,12 +147,17 @@ bool Animator::EnsureReady() {
     if (c == ready_) return c != nullptr;
     // First use, or a controller swapped at run time: parameters and state start over.
     ready_ = c;
-    values_.clear();
     state_ = -1;
     current_.clear();
-    if (!c) return false;
-    for (const AnimParameter& p : c->parameters)
-        values_.push_back(p.kind == ParamKind::Bool ? (p.defaultValue != 0 ? 1.0f : 0.0f) : p.defaultValue);
+    if (!c) {
+        values_.Reset(0);
+        return false;
+    }
+    values_.Reset(c->parameters.size());
+    for (size_t i = 0; i < c->parameters.size(); ++i) {
+        const AnimParameter& p = c->parameters[i];
+        values_[i] = p.kind == ParamKind::Bool ? (p.defaultValue != 0 ? 1.0f : 0.0f) : p.defaultValue;
+    }
     Enter(c->DefaultStateIndex(), 0);
     return true;
 }

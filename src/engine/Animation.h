@@ -20,6 +20,7 @@
 #include "Object.h"
 #include "Reflection.h"
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -155,8 +156,23 @@ private:
     void WriteSprite();
     float Value(const std::string& name, ParamKind kind, float fallback) const;
 
+    /// The parameters' values by the controller's index. A controller has a handful: up to four
+    /// are kept inside the animator, so that an enemy setting "walk" each step, and the
+    /// transitions testing it each frame, read no memory of their own elsewhere.
+    struct Values {
+        static constexpr size_t kNear = 4;
+        std::array<float, kNear> near{};
+        std::vector<float> far; // every value instead, for a controller with more than kNear
+        void Reset(size_t count) {
+            near.fill(0);
+            far.assign(count > kNear ? count : 0, 0.0f);
+        }
+        float& operator[](size_t i) { return far.empty() ? near[i] : far[i]; }
+        float operator[](size_t i) const { return far.empty() ? near[i] : far[i]; }
+    };
+
     const AnimatorController* ready_ = nullptr; // the controller values_ was built for
-    std::vector<float> values_;
+    Values values_;
     std::string current_; // the state's name, for dumps and scripts
     int state_ = -1;
     int frame_ = 0;

@@ -287,6 +287,44 @@ TEST_F(AnimatorTest, ALoopingStateFiresItsEventOnEveryLoop) {
     EXPECT_EQ(anim->CurrentFrame(), 0);
 }
 
+// A few parameters are kept inside the animator and more elsewhere: both kinds of controller keep
+// each value apart, start from the defaults, and drive transitions on the last parameter; two
+// copies of one animator keep values of their own.
+TEST(AnimatorParameters, EachValueIsKeptApartWhateverTheirNumber) {
+    for (int n : {1, 4, 5, 9}) {
+        SCOPED_TRACE(std::to_string(n) + " parameters");
+        std::string params;
+        for (int i = 0; i < n; ++i)
+            params += std::string(i ? ", " : "") + R"({"name": "p)" + std::to_string(i) +
+                      R"(", "kind": "Float", "defaultValue": )" + std::to_string(i) + "}";
+        std::string last = "p" + std::to_string(n - 1);
+        std::string controller = R"({"version": 1, "parameters": [)" + params + R"(],
+          "states": [{"name": "A", "frames": ["art/a.png"]}, {"name": "B", "frames": ["art/b.png"]}],
+          "transitions": [{"from": "A", "to": "B", "conditions": [{"parameter": ")" +
+                                 last + R"(", "test": "Greater", "value": 100}]}]})";
+        TestWorld w(
+            R"({"version": 1, "objects": [
+            {"name": "One", "components": [{"type": "SpriteRenderer"}, {"type": "Animator", "controller": "anim/n.json"}]},
+            {"name": "Two", "components": [{"type": "SpriteRenderer"}, {"type": "Animator", "controller": "anim/n.json"}]}]})",
+            nullptr,
+            {{"anim/n.json", controller}, {"art/a.png", test::TinyPng(1)}, {"art/b.png", test::TinyPng(2)}});
+        ASSERT_TRUE(w.Loaded());
+        auto* one = w.Get<ew::Animator>("/One");
+        auto* two = w.Get<ew::Animator>("/Two");
+        for (int i = 0; i < n; ++i)
+            EXPECT_FLOAT_EQ(one->GetFloat("p" + std::to_string(i)), static_cast<float>(i));
+        for (int i = 0; i < n; ++i) one->SetFloat("p" + std::to_string(i), 10.0f * static_cast<float>(i + 1));
+        for (int i = 0; i < n; ++i) {
+            EXPECT_FLOAT_EQ(one->GetFloat("p" + std::to_string(i)), 10.0f * static_cast<float>(i + 1));
+            EXPECT_FLOAT_EQ(two->GetFloat("p" + std::to_string(i)), static_cast<float>(i));
+        }
+        one->SetFloat(last, 101);
+        w.Frames(2, 0.05f);
+        EXPECT_EQ(one->CurrentState(), "B");
+        EXPECT_EQ(two->CurrentState(), "A");
+    }
+}
+
 TEST(AnimatorController, NamesThatDoNotExistAreLoadErrors) {
     struct Case {
         const char* what;
