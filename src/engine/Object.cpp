@@ -130,22 +130,17 @@ void GameObject::SetActive(bool active) {
     scene_->PropagateActive(this, parent_ ? parent_->activeInHierarchy_ : true);
 }
 
-void GameObject::MarkWorldDirty() {
-    Touch();
-    for (GameObject* c : children_) c->MarkWorldDirty();
-}
-
 void GameObject::SetLocalPosition(Vec3 p) {
     localPos_ = p;
-    MarkWorldDirty();
+    Touch();
 }
 void GameObject::SetLocalEulerAngles(Vec3 e) {
     localEuler_ = e;
-    MarkWorldDirty();
+    Touch();
 }
 void GameObject::SetLocalScale(Vec3 s) {
     localScale_ = s;
-    MarkWorldDirty();
+    Touch();
 }
 
 // A 2D placement: p_world = parent_pos + R(parent_rot) * (parent_scale ⊙ p_local), chained.

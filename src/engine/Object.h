@@ -227,8 +227,14 @@ public:
     Vec2 InverseTransformPoint(Vec2 world) const;
     /// Moves along the object's own up axis by `distance` world units.
     void TranslateUp(float distance);
-    /// Counts every write to this object's transform (physics and rendering use it to notice moves).
-    uint32_t TransformVersion() const { return transformVersion_; }
+    /// Changes at every write to the transform of this object or of an ancestor (physics uses it
+    /// to notice moves). Each object counts its own writes and this adds up the chain, so that moving
+    /// an object writes nothing into its children.
+    uint32_t TransformVersion() const {
+        uint32_t v = transformVersion_;
+        for (const GameObject* o = parent_; o; o = o->parent_) v += o->transformVersion_;
+        return v;
+    }
 
     // ---- components
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
@@ -266,8 +272,6 @@ private:
     void Touch() { ++transformVersion_; }
     /// Back to a blank object for reuse by its scene (components destroyed, links cleared).
     void Recycle();
-
-    void MarkWorldDirty();
 
     // Laid out by use, a cache line each (the object is aligned to one): the first holds what
     // placing it reads (drawing, physics), the second what walking the scene reads, the third the

@@ -268,6 +268,28 @@ TEST_F(Physics, ChildColliderMovesWithItsParentsBody) {
     EXPECT_NEAR(w->Obj("/P/C")->Position().x, w->Obj("/P")->Position().x + 2, 1e-5f);
 }
 
+// A collider with no body above it stands on a static body of its own, which must follow a script
+// moving any object of its chain: moving an object writes nothing into its children.
+TEST_F(Physics, AColliderFollowsWhicheverObjectAboveItMoves) {
+    for (const char* moved : {"/G", "/G/P", "/G/P/C"}) {
+        SCOPED_TRACE(moved);
+        Events().clear();
+        auto w = Make({R"({"name": "G", "children": [{"name": "P", "position": [1, 0], "children": [
+                            {"name": "C", "position": [1, 0], "components": [{"type": "ContactProbe", "label": "C"},
+                                                                             {"type": "CircleCollider2D", "radius": 0.2}]}]}]})",
+                       Obj("T", {20, 0}, Body("Dynamic") + ", " + Circle(0.2f, true))});
+        w->Frame(kStep);
+        EXPECT_EQ(StepEvents(*w), Strings{});
+        ew::GameObject* o = w->Obj(moved);
+        o->SetPosition(o->Position() + ew::Vec3{18, 0, 0});
+        EXPECT_NEAR(w->Obj("/G/P/C")->Position().x, 20, 1e-5f);
+        Strings e = StepEvents(*w);
+        EXPECT_TRUE(std::any_of(e.begin(), e.end(), [](const std::string& s) {
+            return s.ends_with("C enter T");
+        })) << (e.empty() ? "no event" : e.front());
+    }
+}
+
 // ---------------------------------------------------------------- several contacts, handlers
 
 TEST_F(Physics, TwoContactsOfOneObjectInOneStepAreBothDelivered) {
