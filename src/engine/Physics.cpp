@@ -116,6 +116,7 @@ struct Physics::Impl : public b2ContactListener {
         CircleCollider2D* circle = nullptr;
         BoxCollider2D* box = nullptr;
         GameObject* obj = nullptr;
+        Vec2 scale; // the object's world scale when its shape was last worked out
         uint32_t gen = 1;
         int32_t body = -1; // BodyRec index; -1 while waiting for a body
         bool ownBody = false;
@@ -124,9 +125,9 @@ struct Physics::Impl : public b2ContactListener {
         uint16_t category = 1, mask = 0xFFFF; // its layer's bit, and the layers it touches
         b2Fixture* fixture = nullptr;
         Reach reach = Reach::Own;
-        PairGrid::Cells cells; // where grids[reach] lists it
-        b2AABB aabb{};         // the fixture's box at its body's pose, as last listed
-        uint32_t shapeVersion = 0;
+        PairGrid::Cells cells;     // where grids[reach] lists it
+        b2AABB aabb{};             // the fixture's box at its body's pose, as last listed
+        uint32_t shapeVersion = 0; // on a child of its body's object: the child's TransformVersion then
         ShapeParams shape;
         std::vector<uint32_t> partners; // pairs found by our own pass
     };
@@ -420,6 +421,7 @@ struct Physics::Impl : public b2ContactListener {
         }
         b.colliders.push_back(slot);
         r.shape = ComputeShape(r, b);
+        r.scale = r.obj->Scale().xy();
         r.shapeVersion = r.obj->TransformVersion();
         b2CircleShape circle;
         b2PolygonShape poly;
@@ -560,6 +562,7 @@ struct Physics::Impl : public b2ContactListener {
         if (r.body < 0) return;
         BodyRec& b = bodies[static_cast<size_t>(r.body)];
         r.shapeVersion = r.obj->TransformVersion();
+        r.scale = r.obj->Scale().xy();
         ShapeParams s = ComputeShape(r, b);
         if (!force && s == r.shape) return;
         r.shape = s;
@@ -711,10 +714,14 @@ struct Physics::Impl : public b2ContactListener {
                 b.angle = angle;
                 ProxiesMoved(b);
             }
-            // A changed scale reshapes the colliders on the body's own object.
+            // A changed scale reshapes the colliders on the body's own object. Their shapes follow
+            // nothing else of the object (a collider's own settings change through ShapeChanged), so
+            // a body that only moved does not read its colliders.
+            if (b.colliders.empty()) continue;
+            const Vec2 scale = b.obj->Scale().xy();
             for (size_t i = 0; i < b.colliders.size(); ++i) {
                 uint32_t c = b.colliders[i];
-                if (colliders[c].obj == b.obj && colliders[c].shapeVersion != v) RefreshShape(c, false);
+                if (colliders[c].obj == b.obj && colliders[c].scale != scale) RefreshShape(c, false);
             }
         }
         // Colliders on children follow their object's pose relative to the body.
@@ -746,8 +753,6 @@ struct Physics::Impl : public b2ContactListener {
             b.pos = pos;
             b.angle = angle;
             b.version = obj->TransformVersion();
-            for (uint32_t c : b.colliders)
-                if (colliders[c].obj == obj) colliders[c].shapeVersion = b.version;
             ProxiesMoved(b);
         }
     }

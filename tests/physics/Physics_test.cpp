@@ -290,6 +290,27 @@ TEST_F(Physics, AColliderFollowsWhicheverObjectAboveItMoves) {
     }
 }
 
+// A collider's shape grows with its object's scale, and with an ancestor's, once the object has
+// its body: a moved body keeps its shape, a scaled one takes the new size before the next step.
+TEST_F(Physics, ScalingAnObjectOrItsParentReshapesItsCollider) {
+    for (const char* scaled : {"/G/B", "/G"}) {
+        SCOPED_TRACE(scaled);
+        Events().clear();
+        auto w = Make({R"({"name": "G", "children": [{"name": "B", "components": [
+                            {"type": "ContactProbe", "label": "B"}, {"type": "Rigidbody2D", "bodyType": "Kinematic"},
+                            {"type": "CircleCollider2D", "radius": 0.5}]}]})",
+                       Obj("T", {2, 0}, Body("Dynamic") + ", " + Circle(0.2f, true))});
+        w->Frame(kStep);
+        w->Obj("/G")->SetPosition({0.5f, 0, 0}); // B sits at its parent's origin: scaling G does not move it
+        EXPECT_EQ(StepEvents(*w), Strings{}) << "moved, not grown: reaches 1, the trigger starts at 1.8";
+        w->Obj(scaled)->SetLocalScale({3, 3, 1});
+        Strings e = StepEvents(*w);
+        EXPECT_TRUE(std::any_of(e.begin(), e.end(), [](const std::string& s) {
+            return s.ends_with("B enter T");
+        })) << (e.empty() ? "no event" : e.front());
+    }
+}
+
 // ---------------------------------------------------------------- several contacts, handlers
 
 TEST_F(Physics, TwoContactsOfOneObjectInOneStepAreBothDelivered) {
