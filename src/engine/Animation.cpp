@@ -272,6 +272,10 @@ void Animator::TryTransitions() {
     }
 }
 
+void Animator::PrefetchFrameTick() const {
+    if (own_.r) __builtin_prefetch(&own_.r->sprite);
+}
+
 void Animator::OnFrameTick() {
     if (!EnsureReady() || state_ < 0) return;
     // A script that writes the state's name plays that state.

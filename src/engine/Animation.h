@@ -145,6 +145,7 @@ public:
 private:
     void OnLoadStep() override;
     void OnFrameTick() override;
+    void PrefetchFrameTick() const override; // the sprite renderer that the tick writes
     void PlayOperation(const std::string& state) { Play(state); }
     bool EnsureReady();
     void Enter(int state, float time);

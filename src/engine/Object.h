@@ -128,6 +128,9 @@ private:
         wantsFrame_ = false;
         RefreshTicks();
     }
+    /// Asks the processor for memory beyond the component that its next frame tick reads; the frame
+    /// loop calls it a few components ahead of the tick.
+    virtual void PrefetchFrameTick() const {}
     virtual void OnPhysicsTick() {
         wantsPhysics_ = false;
         RefreshTicks();

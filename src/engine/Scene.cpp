@@ -222,6 +222,7 @@ void Scene::FrameTicks() {
     for (size_t i = 0; i < n; ++i) {
         // Components are scattered on the heap; fetching a few ahead hides most of the latency.
         if (i + 8 < n) __builtin_prefetch(frameTicks_[i + 8]);
+        if (i + 4 < n) frameTicks_[i + 4]->PrefetchFrameTick();
         Component* c = frameTicks_[i];
         if (c->frameReady_) c->OnFrameTick();
         if (c->wantsFrame_) frameTicks_[kept++] = c;
@@ -234,6 +235,8 @@ void Scene::PhysicsTicks() {
     size_t n = physicsTicks_.size(), kept = 0;
     for (size_t i = 0; i < n; ++i) {
         if (i + 8 < n) __builtin_prefetch(physicsTicks_[i + 8]);
+        // Most steps move their object: its pose is asked for once the component has come.
+        if (i + 4 < n) physicsTicks_[i + 4]->owner_->PrefetchPose();
         Component* c = physicsTicks_[i];
         if (c->wantsPhysics_ && c->started_ && c->enabled_ && c->objectActive_ && !c->dead_)
             c->OnPhysicsTick();
