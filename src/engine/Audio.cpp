@@ -81,8 +81,12 @@ void AudioSystem::Update(Scene&, float dt) {
         for (size_t i = 0; i < sources_.size(); ++i) sources_[i]->serviceIndex_ = static_cast<uint32_t>(i);
         sourceHoles_ = 0;
     }
-    for (AudioSource* s : sources_)
-        if (s) s->Advance(dt);
+    // The sources lie scattered on the heap, and most are silent: asking ahead hides the wait for
+    // each one's state.
+    for (size_t i = 0, n = sources_.size(); i < n; ++i) {
+        if (i + 8 < n && sources_[i + 8]) __builtin_prefetch(sources_[i + 8]);
+        if (AudioSource* s = sources_[i]) s->Advance(dt);
+    }
     if (!open_) return;
     for (AudioSource* s : sources_)
         if (s) Mirror(*s, heard_);
