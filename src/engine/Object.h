@@ -294,11 +294,15 @@ private:
     bool destroyPending_ = false;
     bool activated_ = false;   // its scene has run the load steps of this tree (see Scene::Activate)
     bool taggedBelow_ = false; // some descendant has a tag (set, never cleared: objects keep their parent)
-    uint32_t rootIndex_ = 0;   // a root object's place in its scene's list of roots
 
 public:
     /// Physics layer (an index into the settings' layers), read when a collider enters the world.
     uint8_t layer = 0;
+
+private:
+    uint64_t rootSerial_ = 0; // a root object's number in its scene's list of roots
+
+public:
     std::string name;
 
 private:

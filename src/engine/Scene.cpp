@@ -39,8 +39,9 @@ GameObject* Scene::CreateObject(std::string objName, GameObject* parent) {
     if (parent) {
         parent->children_.push_back(obj);
     } else {
-        obj->rootIndex_ = static_cast<uint32_t>(roots_.size());
+        obj->rootSerial_ = nextRootSerial_++;
         roots_.push_back(obj);
+        rootSerials_.push_back(obj->rootSerial_);
     }
     ++liveObjects_;
     return obj;
@@ -57,7 +58,7 @@ GameObject* Scene::FindPath(std::string_view path) const {
     size_t slash = path.find('/');
     std::string_view first = path.substr(0, slash);
     for (GameObject* root : roots_) {
-        if (!root || root->name != first || root->destroyPending_) continue;
+        if (root->name != first || root->destroyPending_) continue;
         if (slash == std::string_view::npos) return root;
         return root->FindPath(path.substr(slash + 1));
     }
@@ -75,8 +76,7 @@ void CollectTagged(GameObject* obj, std::string_view tag, std::vector<GameObject
 
 std::vector<GameObject*> Scene::FindAllWithTag(std::string_view tag) const {
     std::vector<GameObject*> out;
-    for (GameObject* root : roots_)
-        if (root) CollectTagged(root, tag, out);
+    for (GameObject* root : roots_) CollectTagged(root, tag, out);
     return out;
 }
 
@@ -94,7 +94,7 @@ GameObject* FirstTagged(GameObject* obj, std::string_view tag) {
 GameObject* Scene::FindWithTag(std::string_view tag) const {
     // The first of FindAllWithTag's order, found without building the list.
     for (GameObject* root : roots_)
-        if (GameObject* found = root ? FirstTagged(root, tag) : nullptr) return found;
+        if (GameObject* found = FirstTagged(root, tag)) return found;
     return nullptr;
 }
 
@@ -272,28 +272,15 @@ void Scene::Release(GameObject* obj) {
     }
 }
 
-namespace {
-/// Closes the holes (nulls) of a list kept in scene order, telling each entry its new place.
-template <class T>
-void CloseHolesIn(std::vector<T*>& list, uint32_t T::*place) {
-    size_t kept = 0;
-    for (T* x : list) {
-        if (!x) continue;
-        x->*place = static_cast<uint32_t>(kept);
-        list[kept++] = x;
-    }
-    list.resize(kept);
-}
-} // namespace
-
 void Scene::CloseHoles() const {
-    CloseHolesIn(components_, &Component::sceneIndex_);
+    size_t kept = 0;
+    for (Component* c : components_) {
+        if (!c) continue;
+        c->sceneIndex_ = static_cast<uint32_t>(kept);
+        components_[kept++] = c;
+    }
+    components_.resize(kept);
     holes_ = 0;
-}
-
-void Scene::CloseRootHoles() const {
-    CloseHolesIn(roots_, &GameObject::rootIndex_);
-    rootHoles_ = 0;
 }
 
 void Scene::KnowCamera(Camera& camera) {
@@ -319,7 +306,7 @@ size_t Scene::FlushDestroyed() {
     std::vector<GameObject*>& doomed = flushing_;
     doomed.clear();
     doomed.swap(doomed_);
-    size_t removed = 0;
+    size_t removed = 0, rootsGone = 0;
     std::vector<GameObject*>& toFree = toFree_;
     toFree.clear();
     for (GameObject* obj : doomed) {
@@ -332,13 +319,25 @@ size_t Scene::FlushDestroyed() {
             auto& siblings = obj->parent_->children_;
             siblings.erase(std::remove(siblings.begin(), siblings.end(), obj), siblings.end());
         } else {
-            roots_[obj->rootIndex_] = nullptr;
-            ++rootHoles_;
+            // Roots are listed in the order of their serial numbers, so a root is found by its own.
+            auto at = std::lower_bound(rootSerials_.begin(), rootSerials_.end(), obj->rootSerial_);
+            roots_[static_cast<size_t>(at - rootSerials_.begin())] = nullptr;
+            ++rootsGone;
         }
         Release(obj);
         toFree.push_back(obj);
     }
-    if (rootHoles_ * 4 > roots_.size()) CloseRootHoles();
+    if (rootsGone) {
+        // One pass over the two lists, without reading the roots themselves.
+        size_t kept = 0;
+        for (size_t i = 0; i < roots_.size(); ++i) {
+            if (!roots_[i]) continue;
+            roots_[kept] = roots_[i];
+            rootSerials_[kept++] = rootSerials_[i];
+        }
+        roots_.resize(kept);
+        rootSerials_.resize(kept);
+    }
     if (holes_ * 4 > components_.size()) CloseHoles();
     auto dead = [](Component* c) { return c->dead_; };
     std::erase_if(frameTicks_, dead);
@@ -362,7 +361,7 @@ size_t Scene::FlushDestroyed() {
 }
 
 void Scene::Clear() {
-    for (GameObject* root : std::vector<GameObject*>(Roots())) Destroy(root);
+    for (GameObject* root : std::vector<GameObject*>(roots_)) Destroy(root);
     FlushDestroyed();
 }
 

@@ -29,10 +29,7 @@ public:
     GameObject* CreateObject(std::string name, GameObject* parent = nullptr);
     GameObject* Resolve(ObjectId id) const;
 
-    const std::vector<GameObject*>& Roots() const {
-        if (rootHoles_) CloseRootHoles();
-        return roots_;
-    }
+    const std::vector<GameObject*>& Roots() const { return roots_; }
     /// "/A/B/C" from the scene root (first match by name at each level).
     GameObject* FindPath(std::string_view path) const;
     /// Active objects carrying `tag`, in scene order. Objects destroyed this frame are still found.
@@ -81,18 +78,19 @@ private:
     void MarkDestroy(GameObject* obj);
     void Release(GameObject* obj);
     void CloseHoles() const;
-    void CloseRootHoles() const;
 
     World* world_;
     std::string name_;
     bool live_;
     std::vector<Slot> slots_;
     std::vector<uint32_t> free_;
-    // The root objects in scene order. A destroyed root leaves a hole (null) too, closed on the same
-    // terms as the components' holes: finding the roots that went by asking every root read a line
-    // of each of thousands of objects whenever anything died.
-    mutable std::vector<GameObject*> roots_;
-    mutable size_t rootHoles_ = 0;
+    // The root objects in scene order, and beside each its serial number (rising in that order).
+    // The roots that went are found by their numbers and struck from both lists in one pass that
+    // reads no object: asking every root whether it was doomed read a line of each of thousands of
+    // objects whenever anything died.
+    std::vector<GameObject*> roots_;
+    std::vector<uint64_t> rootSerials_;
+    uint64_t nextRootSerial_ = 0;
     // Every component in scene order. A destroyed one leaves a hole (null) at its place, and the
     // holes are closed once they make up a quarter of the list (or when someone asks for the list):
     // closing them reads the whole list, which thousands of spawned shots would do every frame.

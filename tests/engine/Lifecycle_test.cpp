@@ -131,8 +131,8 @@ TEST_F(Lifecycle, DestroyedObjectsAreFoundByTagUntilTheFrameEnds) {
 }
 
 // Roots come and go in every pattern a play scene sees: one at a time, most of them at once, from
-// the front and the back, with new ones joining between. The finders must see the roots in order
-// while the list still has the places of the ones gone, and after it has closed them.
+// the front and the back, with new ones joining between. The list of roots and the finders must
+// keep scene order, and strike exactly the roots that went.
 TEST_F(Lifecycle, RootsKeepTheirOrderAsTheyComeAndGo) {
     TestWorld w(R"({"version": 1, "objects": []})");
     std::vector<std::string> expected;
@@ -169,9 +169,7 @@ TEST_F(Lifecycle, RootsKeepTheirOrderAsTheyComeAndGo) {
                   expected.empty() ? "" : expected[0]);
         for (const std::string& name : expected) ASSERT_NE(w.Obj("/" + name), nullptr) << name;
         ASSERT_EQ(w.Obj("/R" + std::to_string(made + 1)), nullptr);
-        if (round % 4 == 3) {
-            ASSERT_EQ(names(w.S().Roots()), expected);
-        }
+        ASSERT_EQ(names(w.S().Roots()), expected);
         if (expected.size() < 10)
             for (int n = 0; n < 30; ++n) make();
     }
