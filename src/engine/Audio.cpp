@@ -3,6 +3,7 @@
 #include "Assets.h"
 #include "AudioComponents.h"
 #include "Content.h"
+#include "ListHoles.h"
 #include "Log.h"
 #include "Scene.h"
 #include "World.h"
@@ -77,8 +78,7 @@ void AudioSystem::Update(Scene&, float dt) {
                          [](const AudioListener* l) { return l->IsActiveAndEnabled(); });
     if (sourceHoles_ * 2 > sources_.size()) {
         // Closing the holes renumbers the sources behind them, so it waits until they are half the list.
-        std::erase(sources_, nullptr);
-        for (size_t i = 0; i < sources_.size(); ++i) sources_[i]->serviceIndex_ = static_cast<uint32_t>(i);
+        CloseListHoles(sources_, &AudioSource::serviceIndex_);
         sourceHoles_ = 0;
     }
     // The sources lie scattered on the heap, and most are silent: asking ahead hides the wait for

@@ -15,6 +15,8 @@ std::vector<LogCapture*>& Captures() {
 bool gEchoInfo = true;
 bool gEchoErrors = true;
 int gErrors = 0;
+// Whether an information line goes anywhere (echo or a capture); building one costs otherwise.
+bool InfoHeard() { return gEchoInfo || !Captures().empty(); }
 } // namespace
 
 void Dispatch(LogLevel level, std::string_view text) {
@@ -30,14 +32,14 @@ void Dispatch(LogLevel level, std::string_view text) {
 namespace log {
 void Info(std::string_view text) { Dispatch(LogLevel::Info, text); }
 void InfoParts(std::initializer_list<std::string_view> parts) {
-    if (!gEchoInfo && Captures().empty()) return;
+    if (!InfoHeard()) return;
     static std::string line;
     line.clear();
     for (std::string_view p : parts) line += p;
     Dispatch(LogLevel::Info, line);
 }
 void InfoValue(std::string_view text, float number) {
-    if (!gEchoInfo && Captures().empty()) return;
+    if (!InfoHeard()) return;
     InfoParts({text, FormatFloat(number)});
 }
 void Error(std::string_view text) { Dispatch(LogLevel::Error, text); }

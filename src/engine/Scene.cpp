@@ -1,5 +1,6 @@
 #include "Scene.h"
 
+#include "ListHoles.h"
 #include "Reflection.h"
 #include "Render2D.h"
 #include "World.h"
@@ -273,13 +274,7 @@ void Scene::Release(GameObject* obj) {
 }
 
 void Scene::CloseHoles() const {
-    size_t kept = 0;
-    for (Component* c : components_) {
-        if (!c) continue;
-        c->sceneIndex_ = static_cast<uint32_t>(kept);
-        components_[kept++] = c;
-    }
-    components_.resize(kept);
+    CloseListHoles(components_, &Component::sceneIndex_);
     holes_ = 0;
 }
 

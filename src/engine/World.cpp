@@ -201,12 +201,10 @@ void World::FinishFrame() {
     // An entry whose object went early (a shot that hit) waits for its time, or until the list has
     // doubled since it was last swept: asking after every entry's object each frame cost a cache miss
     // an entry, thousands a frame in a crowd.
-    if (delayed_.size() >= 2 * delayedSwept_ + 64) {
-        std::erase_if(delayed_, [](const Delayed& d) { return d.remaining <= 0 || !d.obj.Get(); });
-        delayedSwept_ = delayed_.size();
-    } else {
-        std::erase_if(delayed_, [](const Delayed& d) { return d.remaining <= 0; });
-    }
+    const bool sweep = delayed_.size() >= 2 * delayedSwept_ + 64;
+    std::erase_if(delayed_,
+                  [sweep](const Delayed& d) { return d.remaining <= 0 || (sweep && !d.obj.Get()); });
+    if (sweep) delayedSwept_ = delayed_.size();
     scene_->FlushDestroyed();
     // Routines whose owner went with the destruction end now.
     std::erase_if(routines_, [](const RunningRoutine& r) { return !r.owner.Get(); });
