@@ -6,11 +6,17 @@
 
 #include <array>
 #include <cassert>
+#include <cstdint>
+#include <cstdlib>
 #include <new>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 namespace ew {
 
-// ---------------------------------------------------------------- component and routine memory
+// ---------------------------------------------------------------- object, component and routine memory
 
 namespace {
 #if defined(__has_feature)
@@ -19,35 +25,69 @@ namespace {
 #endif
 #endif
 #if defined(__SANITIZE_ADDRESS__) || defined(EW_ASAN)
-constexpr bool kPoolComponents = false; // AddressSanitizer sees every allocation, and misuse of a freed one
+constexpr bool kPooled = false; // AddressSanitizer sees every allocation, and misuse of a freed one
 #else
-constexpr bool kPoolComponents = true;
+constexpr bool kPooled = true;
 #endif
 constexpr std::size_t kGrain = 16; // sizes are rounded up to this (the default new alignment)
 constexpr std::size_t kLargestPooled = 1024;
+constexpr std::size_t kObjectAlign = alignof(GameObject);
 
 struct FreeBlock {
     FreeBlock* next;
 };
-// One list of freed blocks per rounded size. The engine runs on one thread, like the game.
+// One list of freed blocks per rounded size, and one of freed objects (those are aligned to a cache
+// line, which a component's block need not be). The engine runs on one thread, like the game.
 std::array<FreeBlock*, kLargestPooled / kGrain + 1> gFreeBlocks{};
+FreeBlock* gFreeObjects = nullptr;
 size_t BucketOf(std::size_t size) { return (size + kGrain - 1) / kGrain; }
+
+// Blocks never used before are cut one after another from slabs of 2 MB, aligned to 2 MB, which
+// the kernel is asked to back with huge pages. A crowded frame reads tens of thousands of objects and
+// components spread over tens of megabytes: with 4 KB pages most of those reads also miss the
+// processor's table of address translations, and walk the page tables before the memory is
+// even asked for. A copied template's object and components come out side by side, too.
+// Slabs are kept for the whole run, as freed blocks are.
+constexpr std::size_t kSlab = std::size_t{2} << 20;
+char* gSlabNext = nullptr;
+char* gSlabEnd = nullptr;
+
+void* Carve(std::size_t bytes, std::size_t align) {
+    auto at = [&] {
+        auto p = reinterpret_cast<std::uintptr_t>(gSlabNext);
+        return reinterpret_cast<char*>((p + align - 1) & ~(std::uintptr_t{align} - 1));
+    };
+    char* p = at();
+    if (!gSlabNext || p + bytes > gSlabEnd) {
+        void* slab = std::aligned_alloc(kSlab, kSlab);
+        if (!slab) throw std::bad_alloc();
+#ifdef __linux__
+        // Only a hint: where huge pages are switched off, or none is free, the slab has small pages.
+        madvise(slab, kSlab, MADV_HUGEPAGE);
+#endif
+        gSlabNext = static_cast<char*>(slab);
+        gSlabEnd = gSlabNext + kSlab;
+        p = at();
+    }
+    gSlabNext = p + bytes;
+    return p;
+}
 } // namespace
 
 void* PoolAlloc(std::size_t size) {
-    if (!kPoolComponents || size > kLargestPooled) return ::operator new(size);
+    if (!kPooled || size > kLargestPooled) return ::operator new(size);
     size_t bucket = BucketOf(size);
     if (FreeBlock* b = gFreeBlocks[bucket]) {
         gFreeBlocks[bucket] = b->next;
         return b;
     }
-    const size_t bytes = bucket * kGrain; // the whole block, so that any size of the bucket can reuse it
-    return ::operator new(bytes);
+    // The whole block, so that any size of the bucket can reuse it.
+    return Carve(bucket * kGrain, kGrain);
 }
 
 void PoolFree(void* p, std::size_t size) noexcept {
     if (!p) return;
-    if (!kPoolComponents || size > kLargestPooled) return ::operator delete(p);
+    if (!kPooled || size > kLargestPooled) return ::operator delete(p);
     size_t bucket = BucketOf(size);
     auto* b = static_cast<FreeBlock*>(p);
     b->next = gFreeBlocks[bucket];
@@ -56,6 +96,23 @@ void PoolFree(void* p, std::size_t size) noexcept {
 
 void* Component::operator new(std::size_t size) { return PoolAlloc(size); }
 void Component::operator delete(void* p, std::size_t size) noexcept { PoolFree(p, size); }
+
+void* GameObject::operator new(std::size_t size) {
+    if (!kPooled || size != sizeof(GameObject)) return ::operator new (size, std::align_val_t{kObjectAlign});
+    if (FreeBlock* b = gFreeObjects) {
+        gFreeObjects = b->next;
+        return b;
+    }
+    return Carve(size, kObjectAlign);
+}
+
+void GameObject::operator delete(void* p, std::size_t size) noexcept {
+    if (!p) return;
+    if (!kPooled || size != sizeof(GameObject)) return ::operator delete (p, std::align_val_t{kObjectAlign});
+    auto* b = static_cast<FreeBlock*>(p);
+    b->next = gFreeObjects;
+    gFreeObjects = b;
+}
 
 // ---------------------------------------------------------------- handles
 

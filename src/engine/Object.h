@@ -179,6 +179,9 @@ private:
 class alignas(64) GameObject {
 public:
     GameObject(const GameObject&) = delete;
+    // Objects come and go with every spawned copy too: their memory is kept and reused.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
     const std::string& Tag() const { return tag_; }
     /// Sets the tag (when the object is built). Its ancestors then know a tag lies below them: a
     /// search by tag skips subtrees without one (a floor of a thousand tiles, say).

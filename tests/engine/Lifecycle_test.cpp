@@ -1,12 +1,15 @@
 // The order of the moments, spawning, destruction, handles, time and routines.
 
 #include "Probe.h"
+#include "engine/Render2D.h"
 #include "support/Harness.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <ostream>
 #include <random>
@@ -192,6 +195,46 @@ TEST_F(Lifecycle, ADelayedDestructionOfAnObjectGoneEarlySparesTheNextInItsSlot) 
     w.Frames(60);
     EXPECT_TRUE(std::all_of(next.begin(), next.end(), [](const ew::ObjRef& r) { return bool(r); }));
     EXPECT_EQ(w.S().ObjectCount(), 200u);
+}
+
+// Objects and components are cut from blocks of memory the engine keeps; across many blocks, with
+// some freed and reused, each must stay aligned and none may share memory with another.
+TEST_F(Lifecycle, ObjectsAndComponentsHaveMemoryOfTheirOwn) {
+    TestWorld w(R"({"version": 1, "objects": []})", test::RegisterProbe);
+    std::vector<ew::GameObject*> objects;
+    auto make = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            ew::GameObject* o = w.S().CreateObject("O");
+            o->AddComponent<Probe>();
+            if (objects.size() % 3 == 0) o->AddComponent<ew::SpriteRenderer>(); // another size
+            objects.push_back(o);
+        }
+    };
+    make(12000); // several megabytes
+    std::vector<ew::GameObject*> kept;
+    for (size_t i = 0; i < objects.size(); ++i)
+        if (i % 2)
+            kept.push_back(objects[i]);
+        else
+            w.S().Destroy(objects[i]);
+    objects = kept;
+    w.Frame();
+    make(9000);
+    std::vector<std::pair<uintptr_t, uintptr_t>> spans; // [begin, end) of each live one
+    for (ew::GameObject* o : objects) {
+        auto at = reinterpret_cast<uintptr_t>(o);
+        ASSERT_EQ(at % alignof(ew::GameObject), 0u);
+        spans.emplace_back(at, at + sizeof(ew::GameObject));
+        for (const auto& c : o->Components()) {
+            auto cat = reinterpret_cast<uintptr_t>(c.get());
+            ASSERT_EQ(cat % alignof(std::max_align_t), 0u);
+            size_t size = dynamic_cast<Probe*>(c.get()) ? sizeof(Probe) : sizeof(ew::SpriteRenderer);
+            spans.emplace_back(cat, cat + size);
+        }
+    }
+    std::sort(spans.begin(), spans.end());
+    for (size_t i = 1; i < spans.size(); ++i) ASSERT_LE(spans[i - 1].second, spans[i].first) << i;
+    EXPECT_EQ(w.S().ObjectCount(), 15000u);
 }
 
 TEST_F(Lifecycle, DelayedDestructionCountsScaledTime) {
