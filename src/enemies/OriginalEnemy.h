@@ -26,12 +26,16 @@ public:
 private:
     void OnFirstTick() override;
     void OnPhysicsTick() override;
+    void PrefetchPhysicsTick() const override; // the look child and its animator
     void AttackEvent();
 
     float rate = 0; ///< seconds gathered toward the next strike; grows only while <= delayAttack
     ew::ObjRef target;
     ew::CompRef<ew::AudioSource> audioSource;
     ew::CompRef<ew::Animator> animator;
+    // The look child's address as last resolved, only to ask for its memory ahead of the tick
+    // (never read through: the tick resolves objChar).
+    const ew::GameObject* lookSeen_ = nullptr;
 };
 
 } // namespace game

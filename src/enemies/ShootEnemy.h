@@ -54,6 +54,7 @@ public:
 private:
     void OnFirstTick() override;
     void OnPhysicsTick() override;
+    void PrefetchPhysicsTick() const override { animatorChar.Prefetch(2); } // the walk parameter
     void OnFrameTick() override;
     void FacingTarget();
     void ShootEvent();

@@ -45,6 +45,8 @@ public:
     ObjRef(const GameObject* obj); // NOLINT: a live object converts to its handle
     /// The object, or nullptr once it has been destroyed (or for an empty handle).
     GameObject* Get() const;
+    /// Asks the processor for the scene's entry that Get() reads, ahead of a tick that resolves it.
+    void Prefetch() const;
     GameObject* operator->() const { return Get(); }
     explicit operator bool() const { return Get() != nullptr; }
     bool Empty() const { return id_.generation == 0; }
@@ -66,6 +68,13 @@ public:
     CompRef() = default;
     CompRef(T* c); // NOLINT: a live component converts to its handle
     T* Get() const { return obj_.Get() ? ptr_ : nullptr; }
+    /// Asks the processor for the handle's scene entry and the component's first `lines` cache
+    /// lines, ahead of a tick that reads them. Harmless once the component has gone: the address
+    /// is only a hint, never read here.
+    void Prefetch(int lines = 1) const {
+        obj_.Prefetch();
+        for (int i = 0; i < lines; ++i) __builtin_prefetch(reinterpret_cast<const char*>(ptr_) + 64 * i);
+    }
     T* operator->() const { return Get(); }
     explicit operator bool() const { return Get() != nullptr; }
     const ObjRef& Object() const { return obj_; }
@@ -135,6 +144,8 @@ private:
         wantsPhysics_ = false;
         RefreshTicks();
     }
+    /// The same for the next physics tick; the physics loop calls it a few components ahead.
+    virtual void PrefetchPhysicsTick() const {}
     // Likewise the default event handlers: physics stops calling a type that does not listen.
     virtual void OnTriggerContact(Collider&) { wantsTriggerContact_ = false; }
     virtual void OnTriggerOverlap(Collider&) { wantsTriggerOverlap_ = false; }

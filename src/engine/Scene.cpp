@@ -236,8 +236,12 @@ void Scene::PhysicsTicks() {
     size_t n = physicsTicks_.size(), kept = 0;
     for (size_t i = 0; i < n; ++i) {
         if (i + 8 < n) __builtin_prefetch(physicsTicks_[i + 8]);
-        // Most steps move their object: its pose is asked for once the component has come.
-        if (i + 4 < n) physicsTicks_[i + 4]->owner_->PrefetchPose();
+        // Most steps move their object: its pose is asked for once the component has come, with
+        // whatever else the component names.
+        if (i + 4 < n) {
+            physicsTicks_[i + 4]->owner_->PrefetchPose();
+            physicsTicks_[i + 4]->PrefetchPhysicsTick();
+        }
         Component* c = physicsTicks_[i];
         if (c->wantsPhysics_ && c->started_ && c->enabled_ && c->objectActive_ && !c->dead_)
             c->OnPhysicsTick();

@@ -44,6 +44,10 @@ public:
         return components_;
     }
     size_t ObjectCount() const { return liveObjects_; }
+    /// Asks the processor for the slot that Resolve(id) reads.
+    void PrefetchSlot(ObjectId id) const {
+        if (id.index < slots_.size()) __builtin_prefetch(&slots_[id.index]);
+    }
     /// Cameras that have been active in this live scene and are not destroyed, in scene order (each
     /// camera adds itself when first active), so that finding the main one reads no other component.
     const std::vector<Camera*>& Cameras() const { return cameras_; }
