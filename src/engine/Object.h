@@ -73,6 +73,7 @@ public:
     /// is only a hint, never read here.
     void Prefetch(int lines = 1) const {
         obj_.Prefetch();
+        if (!ptr_) return;
         for (int i = 0; i < lines; ++i) __builtin_prefetch(reinterpret_cast<const char*>(ptr_) + 64 * i);
     }
     T* operator->() const { return Get(); }
