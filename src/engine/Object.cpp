@@ -72,26 +72,33 @@ void* Carve(std::size_t bytes, std::size_t align) {
     gSlabNext = p + bytes;
     return p;
 }
+
+// A block from `list`, or else a new one of `bytes` cut from a slab; and a block back on its list.
+void* Take(FreeBlock*& list, std::size_t bytes, std::size_t align) {
+    if (FreeBlock* b = list) {
+        list = b->next;
+        return b;
+    }
+    return Carve(bytes, align);
+}
+void Give(FreeBlock*& list, void* p) noexcept {
+    auto* b = static_cast<FreeBlock*>(p);
+    b->next = list;
+    list = b;
+}
 } // namespace
 
 void* PoolAlloc(std::size_t size) {
     if (!kPooled || size > kLargestPooled) return ::operator new(size);
     size_t bucket = BucketOf(size);
-    if (FreeBlock* b = gFreeBlocks[bucket]) {
-        gFreeBlocks[bucket] = b->next;
-        return b;
-    }
     // The whole block, so that any size of the bucket can reuse it.
-    return Carve(bucket * kGrain, kGrain);
+    return Take(gFreeBlocks[bucket], bucket * kGrain, kGrain);
 }
 
 void PoolFree(void* p, std::size_t size) noexcept {
     if (!p) return;
     if (!kPooled || size > kLargestPooled) return ::operator delete(p);
-    size_t bucket = BucketOf(size);
-    auto* b = static_cast<FreeBlock*>(p);
-    b->next = gFreeBlocks[bucket];
-    gFreeBlocks[bucket] = b;
+    Give(gFreeBlocks[BucketOf(size)], p);
 }
 
 void* Component::operator new(std::size_t size) { return PoolAlloc(size); }
@@ -99,19 +106,13 @@ void Component::operator delete(void* p, std::size_t size) noexcept { PoolFree(p
 
 void* GameObject::operator new(std::size_t size) {
     if (!kPooled || size != sizeof(GameObject)) return ::operator new (size, std::align_val_t{kObjectAlign});
-    if (FreeBlock* b = gFreeObjects) {
-        gFreeObjects = b->next;
-        return b;
-    }
-    return Carve(size, kObjectAlign);
+    return Take(gFreeObjects, size, kObjectAlign);
 }
 
 void GameObject::operator delete(void* p, std::size_t size) noexcept {
     if (!p) return;
     if (!kPooled || size != sizeof(GameObject)) return ::operator delete (p, std::align_val_t{kObjectAlign});
-    auto* b = static_cast<FreeBlock*>(p);
-    b->next = gFreeObjects;
-    gFreeObjects = b;
+    Give(gFreeObjects, p);
 }
 
 // ---------------------------------------------------------------- handles

@@ -369,10 +369,14 @@ struct Physics::Impl : public b2ContactListener {
 
     // ------------------------------------------------------------ colliders and fixtures
 
-    ShapeParams ComputeShape(const ColliderRec& r, const BodyRec& b) const {
+    // Also notes in `r` what the shape was worked out from: its object's world scale and, for a
+    // collider on a child, the child's transform version (see SyncBodies).
+    ShapeParams ComputeShape(ColliderRec& r, const BodyRec& b) const {
         ShapeParams s;
         const Collider& c = *r.comp;
         Vec3 scale = r.obj->Scale();
+        r.scale = scale.xy();
+        r.shapeVersion = r.obj->TransformVersion();
         float sx = std::fabs(scale.x), sy = std::fabs(scale.y);
         if (r.obj == b.obj) {
             s.center.Set(c.offset.x * scale.x, c.offset.y * scale.y);
@@ -421,8 +425,6 @@ struct Physics::Impl : public b2ContactListener {
         }
         b.colliders.push_back(slot);
         r.shape = ComputeShape(r, b);
-        r.scale = r.obj->Scale().xy();
-        r.shapeVersion = r.obj->TransformVersion();
         b2CircleShape circle;
         b2PolygonShape poly;
         b2Shape* shape = r.box ? static_cast<b2Shape*>(&poly) : static_cast<b2Shape*>(&circle);
@@ -561,8 +563,6 @@ struct Physics::Impl : public b2ContactListener {
         ColliderRec& r = colliders[slot];
         if (r.body < 0) return;
         BodyRec& b = bodies[static_cast<size_t>(r.body)];
-        r.shapeVersion = r.obj->TransformVersion();
-        r.scale = r.obj->Scale().xy();
         ShapeParams s = ComputeShape(r, b);
         if (!force && s == r.shape) return;
         r.shape = s;
