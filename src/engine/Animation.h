@@ -117,6 +117,19 @@ struct AssetLoader<AnimatorController> {
 /// frame for a frame's time moves to `next` (or holds its last frame); the events of every frame
 /// shown for the first time since the last tick fire; the frame's sprite goes to the renderer.
 class Animator final : public Component {
+    // The sprite renderer on this object, found once: components leave only with their object.
+    // A copy of the animator finds its own. First of the fields, so that it comes with the
+    // component's own, which the frame loop asks for ahead of the tick (see PrefetchFrameTick).
+    struct OwnRenderer {
+        SpriteRenderer* r = nullptr;
+        OwnRenderer() = default;
+        OwnRenderer(const OwnRenderer&) {}
+        OwnRenderer& operator=(const OwnRenderer&) {
+            r = nullptr;
+            return *this;
+        }
+    } own_;
+
 public:
     Asset<AnimatorController> controller;
     CompRef<SpriteRenderer> target; ///< empty: the sprite renderer on this object
@@ -183,17 +196,6 @@ private:
     uint32_t entries_ = 0; // counts state entries (an event may play another state)
     bool reportedNoController_ = false;
     std::vector<std::string> reportedEvents_;
-    // The sprite renderer on this object, found once: components leave only with their object.
-    // A copy of the animator finds its own.
-    struct OwnRenderer {
-        SpriteRenderer* r = nullptr;
-        OwnRenderer() = default;
-        OwnRenderer(const OwnRenderer&) {}
-        OwnRenderer& operator=(const OwnRenderer&) {
-            r = nullptr;
-            return *this;
-        }
-    } own_;
 };
 
 /// Registers Animator.

@@ -19,6 +19,21 @@
 
 namespace ew {
 
+/// Asks the processor for every cache line that the `bytes` bytes at `p` lie on, ahead of reading
+/// them. Nothing is read here, so an address whose memory has gone is harmless.
+inline void PrefetchBytes(const void* p, std::size_t bytes) {
+    constexpr std::uintptr_t kLine = 64;
+    const std::uintptr_t from = reinterpret_cast<std::uintptr_t>(p);
+    for (std::uintptr_t a = from & ~(kLine - 1); a < from + bytes; a += kLine)
+        __builtin_prefetch(reinterpret_cast<const void*>(a));
+}
+
+/// The same for the whole of `*p` (objects and components span several lines).
+template <class T>
+void PrefetchWhole(const T* p) {
+    PrefetchBytes(p, sizeof(T));
+}
+
 class Scene;
 class World;
 class GameObject;

@@ -64,14 +64,6 @@ void Collect(const GameObject& obj, std::vector<Gathered>& sprites, std::vector<
         if (child->ActiveSelf()) Collect(*child, sprites, canvases);
 }
 
-/// Asks for every cache line of `*p` (objects and components span several).
-template <class T>
-void PrefetchWhole(const T* p) {
-    constexpr uintptr_t kLine = 64;
-    uintptr_t from = reinterpret_cast<uintptr_t>(p) & ~(kLine - 1), to = reinterpret_cast<uintptr_t>(p + 1);
-    for (uintptr_t a = from; a < to; a += kLine) __builtin_prefetch(reinterpret_cast<const void*>(a));
-}
-
 /// Collect over every root, asking for what it reads ahead of the root at hand, in stages: each
 /// object's lists, then the lists' memory, then the components listed.
 template <class Gathered>

@@ -214,6 +214,12 @@ void Scene::RunPendingFirstTicks() {
     settledStartables_ = startables;
 }
 
+namespace {
+// A component's first two lines (it is aligned to 16 bytes): the fields every component has, which
+// the loops test, and the first of its type's own.
+void PrefetchFirstLines(const Component* c) { PrefetchBytes(c, 80); }
+} // namespace
+
 // Each tick list starts as every component, in scene order; a component whose type does not tick
 // switches itself off on its first call and leaves the list then, so the loops soon walk only the
 // components that tick (a scene's floor tiles never come up again). Components added by a tick wait
@@ -222,7 +228,7 @@ void Scene::FrameTicks() {
     size_t n = frameTicks_.size(), kept = 0;
     for (size_t i = 0; i < n; ++i) {
         // Components are scattered on the heap; fetching a few ahead hides most of the latency.
-        if (i + 8 < n) __builtin_prefetch(frameTicks_[i + 8]);
+        if (i + 8 < n) PrefetchFirstLines(frameTicks_[i + 8]);
         if (i + 4 < n) frameTicks_[i + 4]->PrefetchFrameTick();
         Component* c = frameTicks_[i];
         if (c->frameReady_) c->OnFrameTick();
@@ -235,7 +241,7 @@ void Scene::FrameTicks() {
 void Scene::PhysicsTicks() {
     size_t n = physicsTicks_.size(), kept = 0;
     for (size_t i = 0; i < n; ++i) {
-        if (i + 8 < n) __builtin_prefetch(physicsTicks_[i + 8]);
+        if (i + 8 < n) PrefetchFirstLines(physicsTicks_[i + 8]);
         // Most steps move their object: its pose is asked for once the component has come, with
         // whatever else the component names.
         if (i + 4 < n) {
