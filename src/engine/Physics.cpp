@@ -451,10 +451,27 @@ struct Physics::Impl : public b2ContactListener {
         return Own(b) ? Reach::Own : Reach::Shared;
     }
 
+    // The fixture's shape is always written from `r.shape` (WriteShape), so a circle is read from
+    // there: the same arithmetic as Box2D's, without a wait for the fixture's and shape's memory.
     b2AABB BoxOf(const ColliderRec& r) const {
         b2AABB box;
-        r.fixture->GetShape()->ComputeAABB(&box, Pose(bodies[static_cast<size_t>(r.body)]), 0);
+        const b2Transform pose = Pose(bodies[static_cast<size_t>(r.body)]);
+        if (r.circle) {
+            b2Vec2 p = pose.p + b2Mul(pose.q, r.shape.center);
+            box.lowerBound.Set(p.x - r.shape.radius, p.y - r.shape.radius);
+            box.upperBound.Set(p.x + r.shape.radius, p.y + r.shape.radius);
+        } else {
+            r.fixture->GetShape()->ComputeAABB(&box, pose, 0);
+        }
         return box;
+    }
+
+    // A stand-in for the fixture's shape, made from `r.shape` where that is enough (see BoxOf).
+    static const b2Shape* ShapeOf(const ColliderRec& r, b2CircleShape& scratch) {
+        if (!r.circle) return r.fixture->GetShape();
+        scratch.m_p = r.shape.center;
+        scratch.m_radius = r.shape.radius;
+        return &scratch;
     }
 
     PairGrid& Grid(Reach r) { return grids[static_cast<size_t>(r)]; }
@@ -639,7 +656,8 @@ struct Physics::Impl : public b2ContactListener {
         // agree at the boundary.
         const ColliderRec& lo = slot < other ? a : b;
         const ColliderRec& hi = slot < other ? b : a;
-        if (b2TestOverlap(lo.fixture->GetShape(), 0, hi.fixture->GetShape(), 0,
+        b2CircleShape loCircle, hiCircle;
+        if (b2TestOverlap(ShapeOf(lo, loCircle), 0, ShapeOf(hi, hiCircle), 0,
                           Pose(bodies[static_cast<size_t>(lo.body)]),
                           Pose(bodies[static_cast<size_t>(hi.body)])))
             found.push_back(other);

@@ -311,6 +311,39 @@ TEST_F(Physics, ScalingAnObjectOrItsParentReshapesItsCollider) {
     }
 }
 
+// A circle set off from a turned or scaled body lies where the turn and the scale put its offset.
+// Two kinematic triggers are paired by the engine's own pass, not by Box2D, so this is what that
+// pass makes of the circle: its box in the grid, and the test of the shapes.
+TEST_F(Physics, OffsetCircleOnATurnedBodyMeetsWhereItLies) {
+    struct Case {
+        float turn, scale;
+        Vec2 at; // where the other trigger stands
+        bool meets;
+    };
+    const Case cases[] = {
+        {0, 1, {2, 0}, true},    {90, 1, {0, 2}, true},   {90, 1, {2, 0}, false},
+        {180, 1, {-2, 0}, true}, {180, 1, {2, 0}, false}, {-90, 1, {0, -2}, true},
+        {90, 2, {0, 4}, true},   {90, 2, {0, 2}, false},  {30, 1, {1.7320508f, 1}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("turn " + std::to_string(c.turn) + " scale " + std::to_string(c.scale) + " at " +
+                     std::to_string(c.at.x) + ", " + std::to_string(c.at.y));
+        Events().clear();
+        std::string scale = std::to_string(c.scale);
+        auto w = Make(
+            {Obj("A", {0, 0},
+                 Body("Kinematic") +
+                     R"(, {"type": "CircleCollider2D", "radius": 0.2, "isTrigger": true, "offset": [2, 0]})",
+                 ", \"rotation\": " + std::to_string(c.turn) + ", \"scale\": [" + scale + ", " + scale + "]"),
+             Obj("B", c.at, Body("Kinematic") + ", " + Circle(0.2f, true))});
+        w->Frame(kStep);
+        w->Frame(kStep);
+        const bool met = std::any_of(Events().begin(), Events().end(),
+                                     [](const std::string& e) { return e.ends_with("A enter B"); });
+        EXPECT_EQ(met, c.meets);
+    }
+}
+
 // ---------------------------------------------------------------- several contacts, handlers
 
 TEST_F(Physics, TwoContactsOfOneObjectInOneStepAreBothDelivered) {
