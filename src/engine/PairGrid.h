@@ -24,7 +24,9 @@ public:
         uint8_t layer = 0;
     };
 
-    explicit PairGrid(float cellSize = 1.0f);
+    /// Cells of two units by default: a chaser (up to 1.2 across) lies in one to four of them, and a
+    /// shot crosses into the next cell every few steps only, while a cell still holds few boxes.
+    explicit PairGrid(float cellSize = 2.0f);
 
     /// Lists box `id` (on layer `layer`, 0..15) by `box`.
     void Insert(uint32_t id, uint8_t layer, const b2AABB& box, Cells& cells);
