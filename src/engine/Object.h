@@ -88,8 +88,8 @@ public:
     /// is only a hint, never read here.
     void Prefetch(int lines = 1) const {
         obj_.Prefetch();
-        if (!ptr_) return;
-        for (int i = 0; i < lines; ++i) __builtin_prefetch(reinterpret_cast<const char*>(ptr_) + 64 * i);
+        // The lines that ptr_, ptr_ + 64, ... ptr_ + 64 * (lines - 1) lie on.
+        if (ptr_ && lines > 0) PrefetchBytes(ptr_, 64 * static_cast<std::size_t>(lines - 1) + 1);
     }
     T* operator->() const { return Get(); }
     explicit operator bool() const { return Get() != nullptr; }
