@@ -227,12 +227,18 @@ FrameFigures RunFrames(benchmark::State& state, GameWorld& g, float dt = 1.0f / 
         g.TopUp();
     }
     const size_t replaced0 = g.enemiesReplaced;
+    // Objects made (and, the population being steady, gone) per frame: inside the frames (splashes,
+    // sounds, drops) and all told, with the shots and enemies put back between frames.
+    const uint64_t madeAtStart = g.S().ObjectsMade();
+    uint64_t madeInFrames = 0;
     for (auto _ : state) {
+        const uint64_t made0 = g.S().ObjectsMade();
         uint64_t a0 = gAllocations.load(std::memory_order_relaxed);
         auto t0 = Clock::now();
         g.world->Frame(dt);
         auto t1 = Clock::now();
         uint64_t a1 = gAllocations.load(std::memory_order_relaxed);
+        madeInFrames += g.S().ObjectsMade() - made0;
         state.SetIterationTime(Seconds(t0, t1));
         f.seconds.push_back(Seconds(t0, t1));
         f.allocations.push_back(a1 - a0);
@@ -246,8 +252,10 @@ FrameFigures RunFrames(benchmark::State& state, GameWorld& g, float dt = 1.0f / 
     state.counters["enemies"] = static_cast<double>(g.enemies.size());
     state.counters["bullets"] = static_cast<double>(g.playerBullets + g.enemyBullets);
     state.counters["objects"] = static_cast<double>(g.S().ObjectCount());
-    state.counters["enemies_killed_per_frame"] = static_cast<double>(g.enemiesReplaced - replaced0) /
-                                                 static_cast<double>(std::max<size_t>(1, f.seconds.size()));
+    const double frames = static_cast<double>(std::max<size_t>(1, f.seconds.size()));
+    state.counters["made_in_frame"] = static_cast<double>(madeInFrames) / frames;
+    state.counters["made_per_frame"] = static_cast<double>(g.S().ObjectsMade() - madeAtStart) / frames;
+    state.counters["enemies_killed_per_frame"] = static_cast<double>(g.enemiesReplaced - replaced0) / frames;
     return f;
 }
 

@@ -45,6 +45,7 @@ GameObject* Scene::CreateObject(std::string objName, GameObject* parent) {
         rootSerials_.push_back(obj->rootSerial_);
     }
     ++liveObjects_;
+    ++objectsMade_;
     return obj;
 }
 

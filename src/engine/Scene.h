@@ -44,6 +44,8 @@ public:
         return components_;
     }
     size_t ObjectCount() const { return liveObjects_; }
+    /// Objects made in this scene since it was created (each spawned copy counts all of its objects).
+    uint64_t ObjectsMade() const { return objectsMade_; }
     /// Asks the processor for the slot that Resolve(id) reads.
     void PrefetchSlot(ObjectId id) const {
         if (id.index < slots_.size()) __builtin_prefetch(&slots_[id.index]);
@@ -114,6 +116,7 @@ private:
     // Freed objects kept for reuse: spawning and destroying copies is the common case.
     std::vector<std::unique_ptr<GameObject>> spare_;
     size_t liveObjects_ = 0;
+    uint64_t objectsMade_ = 0;
 };
 
 template <class T>
