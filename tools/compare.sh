@@ -27,6 +27,10 @@ if [ $# -ne 2 ] || ! [[ $runs =~ ^[1-9][0-9]*$ ]] || ! [[ $core =~ ^[0-9]+$ ]]; 
   sed -n '2,12p' "$0" >&2
   exit 2
 fi
+if (( core >= $(nproc) )); then
+  echo "compare: there is no core $core here (cores 0 to $(( $(nproc) - 1 )))" >&2
+  exit 2
+fi
 
 work=$(mktemp -d)
 cleanup() {
