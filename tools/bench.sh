@@ -44,10 +44,11 @@ rows = [
     ("peak frame held still: p99 (us)", c("BM_GamePeakFrameSteady", "p99_us"), "< 250"),
     ("peak frame held still: allocations/frame", c("BM_GamePeakFrameSteady", "allocs_per_frame"), "0"),
 ]
+made = []
 for n in (250, 500, 1000, 2000):
     b = runs.get(f"BM_GameStress/{n}/iterations:300/manual_time", {})
     rows.append((f"stress {n} enemies median (ms)", b.get("median_us", float("nan")) / 1000, "< 8 at 2000"))
-made = [runs.get(f"BM_GameStress/{n}/iterations:300/manual_time", {}).get("made_per_frame", float("nan")) for n in (250, 500, 1000, 2000)]
+    made.append(b.get("made_per_frame", float("nan")))
 rows.append(("stress objects made (and gone) per frame", " / ".join(f"{m:.0f}" for m in made), ""))
 rows += [
     ("stress physics step, engine / raw Box2D (ms)", "%.2f / %.2f" % (c("BM_GameStressPhysicsVsRawBox2D", "engine_median_ms"), c("BM_GameStressPhysicsVsRawBox2D", "raw_median_ms")), ""),

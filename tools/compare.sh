@@ -12,6 +12,7 @@
 #        tools/compare.sh -f BM_GameStressRenderOffscreen -c fps old/edgewave_bench build/edgewave_bench
 set -euo pipefail
 cd "$(dirname "$0")/.."
+usage() { sed -n '2,12p' "$0" >&2; exit 2; }
 runs=6 filter='BM_GameStress/' counter=median_us core=2
 while getopts "n:f:c:k:" opt; do
   case $opt in
@@ -19,14 +20,11 @@ while getopts "n:f:c:k:" opt; do
     f) filter=$OPTARG ;;
     c) counter=$OPTARG ;;
     k) core=$OPTARG ;;
-    *) sed -n '2,12p' "$0" >&2; exit 2 ;;
+    *) usage ;;
   esac
 done
 shift $((OPTIND - 1))
-if [ $# -ne 2 ] || ! [[ $runs =~ ^[1-9][0-9]*$ ]] || ! [[ $core =~ ^[0-9]+$ ]]; then
-  sed -n '2,12p' "$0" >&2
-  exit 2
-fi
+if [ $# -ne 2 ] || ! [[ $runs =~ ^[1-9][0-9]*$ ]] || ! [[ $core =~ ^[0-9]+$ ]]; then usage; fi
 if (( core >= $(nproc) )); then
   echo "compare: there is no core $core here (cores 0 to $(( $(nproc) - 1 )))" >&2
   exit 2

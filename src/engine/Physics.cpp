@@ -451,27 +451,21 @@ struct Physics::Impl : public b2ContactListener {
         return Own(b) ? Reach::Own : Reach::Shared;
     }
 
-    // The fixture's shape is always written from `r.shape` (WriteShape), so a circle is read from
-    // there: the same arithmetic as Box2D's, without a wait for the fixture's and shape's memory.
-    b2AABB BoxOf(const ColliderRec& r) const {
-        b2AABB box;
-        const b2Transform pose = Pose(bodies[static_cast<size_t>(r.body)]);
-        if (r.circle) {
-            b2Vec2 p = pose.p + b2Mul(pose.q, r.shape.center);
-            box.lowerBound.Set(p.x - r.shape.radius, p.y - r.shape.radius);
-            box.upperBound.Set(p.x + r.shape.radius, p.y + r.shape.radius);
-        } else {
-            r.fixture->GetShape()->ComputeAABB(&box, pose, 0);
-        }
-        return box;
-    }
-
-    // A stand-in for the fixture's shape, made from `r.shape` where that is enough (see BoxOf).
+    // The fixture's shape, or for a circle a copy made from `r.shape`: the fixture's shape is always
+    // written from it (WriteShape), and a copy on the stack spares a wait for the fixture's and the
+    // shape's memory, elsewhere on the heap.
     static const b2Shape* ShapeOf(const ColliderRec& r, b2CircleShape& scratch) {
         if (!r.circle) return r.fixture->GetShape();
         scratch.m_p = r.shape.center;
         scratch.m_radius = r.shape.radius;
         return &scratch;
+    }
+
+    b2AABB BoxOf(const ColliderRec& r) const {
+        b2AABB box;
+        b2CircleShape scratch;
+        ShapeOf(r, scratch)->ComputeAABB(&box, Pose(bodies[static_cast<size_t>(r.body)]), 0);
+        return box;
     }
 
     PairGrid& Grid(Reach r) { return grids[static_cast<size_t>(r)]; }
