@@ -344,31 +344,46 @@ void BM_GamePeakFrameSteady(benchmark::State& state) {
 }
 BENCHMARK(BM_GamePeakFrameSteady)->Iterations(3000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-// ---------------------------------------------------------------- stress and its curve
+// ---------------------------------------------------------------- stress and its curves
 
-Population Stress(int enemies) {
+// Chasers all over the arena, closing in on a player who fires shots out along every heading, in
+// two curves from 250 to 2,000 chasers. BM_GameStressFixedShots keeps the full stress's 5,000 shots
+// at every size, so only the chasers grow: a frame whose cost is linear in them costs no more for
+// each chaser added at the large sizes than at the small (a shot is spent on the first chaser it
+// meets, so the hits grow more slowly than the chasers). BM_GameStress grows the shots with the
+// chasers (2.5 each) in the same arena: a shot then meets twice as many chasers on its way at 2,000
+// as at 250, and the hits, splashes and removals per frame grow faster than the chasers
+// (made_per_frame counts them).
+Population Stress(int enemies, int shots) {
     Population p;
     p.enemies = enemies;
     p.mixed = false;
     p.pickups = 0;
-    p.playerBullets = enemies * 5 / 2; // 5,000 at 2,000 enemies
+    p.playerBullets = shots;
     p.enemyBullets = 0;
     p.radius = 28;
     return p;
+}
+
+Population Stress(int enemies) { return Stress(enemies, enemies * 5 / 2); } // 5,000 shots at 2,000
+
+/// The sizes of both curves, each timed frame by frame.
+void StressCurve(benchmark::internal::Benchmark* b) {
+    b->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Iterations(300)->UseManualTime()->Unit(
+        benchmark::kMillisecond);
 }
 
 void BM_GameStress(benchmark::State& state) {
     GameWorld g(Stress(static_cast<int>(state.range(0))));
     RunFrames(state, g);
 }
-BENCHMARK(BM_GameStress)
-    ->Arg(250)
-    ->Arg(500)
-    ->Arg(1000)
-    ->Arg(2000)
-    ->Iterations(300)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameStress)->Apply(StressCurve);
+
+void BM_GameStressFixedShots(benchmark::State& state) {
+    GameWorld g(Stress(static_cast<int>(state.range(0)), 5000));
+    RunFrames(state, g);
+}
+BENCHMARK(BM_GameStressFixedShots)->Apply(StressCurve);
 
 // ---------------------------------------------------------------- engine physics against raw Box2D
 

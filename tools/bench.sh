@@ -44,12 +44,22 @@ rows = [
     ("peak frame held still: p99 (us)", c("BM_GamePeakFrameSteady", "p99_us"), "< 250"),
     ("peak frame held still: allocations/frame", c("BM_GamePeakFrameSteady", "allocs_per_frame"), "0"),
 ]
-made = []
-for n in (250, 500, 1000, 2000):
-    b = runs.get(f"BM_GameStress/{n}/iterations:300/manual_time", {})
-    rows.append((f"stress {n} enemies median (ms)", b.get("median_us", float("nan")) / 1000, "< 8 at 2000"))
-    made.append(b.get("made_per_frame", float("nan")))
-rows.append(("stress objects made (and gone) per frame", " / ".join(f"{m:.0f}" for m in made), ""))
+sizes = (250, 500, 1000, 2000)
+def curve(name, label):
+    """Rows for one stress curve: the medians, the growth from the first size to the last, and what
+    each enemy added since the first size costs at the others (a linear cost keeps it from rising)."""
+    at = [runs.get(f"{name}/{n}/iterations:300/manual_time", {}) for n in sizes]
+    ms = [b.get("median_us", float("nan")) / 1000 for b in at]
+    made = [b.get("made_per_frame", float("nan")) for b in at]
+    step = [(ms[i] - ms[0]) * 1000 / (sizes[i] - sizes[0]) for i in range(1, len(sizes))]
+    return [
+        (f"{label}: 250/500/1000/2000 (ms)", " / ".join(f"{m:.2f}" for m in ms), "< 8 at 2000"),
+        (f"{label}: 2000 / 250", f"{ms[-1] / ms[0]:.1f} x", "linear"),
+        (f"{label}: us per enemy since 250", " / ".join(f"{d:.2f}" for d in step), "not rising"),
+        (f"{label}: made (and gone)/frame", " / ".join(f"{m:.0f}" for m in made), ""),
+    ]
+rows += curve("BM_GameStressFixedShots", "stress, 5000 shots")
+rows += curve("BM_GameStress", "stress, 2.5 shots/enemy")
 rows += [
     ("stress physics step, engine / raw Box2D (ms)", "%.2f / %.2f" % (c("BM_GameStressPhysicsVsRawBox2D", "engine_median_ms"), c("BM_GameStressPhysicsVsRawBox2D", "raw_median_ms")), ""),
     ("stress physics engine/raw Box2D", c("BM_GameStressPhysicsVsRawBox2D", "engine/raw"), "<= 1.25"),
@@ -66,8 +76,8 @@ rows += [
     ("resident peak, 10 min autoplay (MB)", float(proc["play_ten_minutes"][1]) / 1024, "< 80"),
     ("stripped binary (MB)", int(sys.argv[3]) / 1e6, "< 5"),
 ]
-print(f"{'measure':45} {'value':>16}  goal")
+print(f"{'measure':54} {'value':>24}  goal")
 for name, value, goal in rows:
     v = value if isinstance(value, str) else f"{value:.2f}"
-    print(f"{name:45} {v:>16}  {goal}")
+    print(f"{name:54} {v:>24}  {goal}")
 PY
