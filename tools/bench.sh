@@ -45,24 +45,23 @@ rows = [
     ("peak frame held still: allocations/frame", c("BM_GamePeakFrameSteady", "allocs_per_frame"), "0"),
 ]
 sizes = (250, 500, 1000, 2000)
-def curve(name, label, goals):
-    """Rows for one stress curve: the medians, the growth from the first size to the last, and what
-    each enemy added since the first size costs at the others.
-    `goals` gives the goal column, empty for a curve that is measured but holds no goal."""
-    at = [runs.get(f"{name}/{n}/iterations:300/manual_time", {}) for n in sizes]
-    ms = [b.get("median_us", float("nan")) / 1000 for b in at]
-    made = [b.get("made_per_frame", float("nan")) for b in at]
-    step = [(ms[i] - ms[0]) * 1000 / (sizes[i] - sizes[0]) for i in range(1, len(sizes))]
+def curve(name, label, goals=("", "")):
+    """Rows for one stress curve: the medians, the growth from the first size to the last, what each
+    enemy added since the first size costs at the others, and the objects made per frame. `goals`
+    are those of the medians and of the growth (none for a curve that is only measured)."""
+    ms = [c(f"{name}/{n}", "median_us") / 1000 for n in sizes]
+    made = [c(f"{name}/{n}", "made_per_frame") for n in sizes]
+    step = [(m - ms[0]) * 1000 / (n - sizes[0]) for n, m in zip(sizes[1:], ms[1:])]
     return [
-        (f"{label}: 250/500/1000/2000 (ms)", " / ".join(f"{m:.2f}" for m in ms), goals[0]),
-        (f"{label}: 2000 / 250", f"{ms[-1] / ms[0]:.1f} x", goals[1]),
-        (f"{label}: us per enemy since 250", " / ".join(f"{d:.2f}" for d in step), goals[2]),
+        (f"{label}: {'/'.join(map(str, sizes))} (ms)", " / ".join(f"{m:.2f}" for m in ms), goals[0]),
+        (f"{label}: {sizes[-1]} / {sizes[0]}", f"{ms[-1] / ms[0]:.1f} x", goals[1]),
+        (f"{label}: us per enemy since {sizes[0]}", " / ".join(f"{d:.2f}" for d in step), ""),
         (f"{label}: made (and gone)/frame", " / ".join(f"{m:.0f}" for m in made), ""),
     ]
 # The stress as stated (5,000 shots) holds the goals; growing the shots with the enemies is a
 # stricter curve whose work itself grows faster than the enemies (docs/performance.md).
-rows += curve("BM_GameStressFixedShots", "stress, 5000 shots", ("< 8 at 2000", "linear (8 x)", ""))
-rows += curve("BM_GameStress", "stress, 2.5 shots/enemy", ("", "", ""))
+rows += curve("BM_GameStressFixedShots", "stress, 5000 shots", ("< 8 at 2000", "linear (8 x)"))
+rows += curve("BM_GameStress", "stress, 2.5 shots/enemy")
 rows += [
     ("stress physics step, engine / raw Box2D (ms)", "%.2f / %.2f" % (c("BM_GameStressPhysicsVsRawBox2D", "engine_median_ms"), c("BM_GameStressPhysicsVsRawBox2D", "raw_median_ms")), ""),
     ("stress physics engine/raw Box2D", c("BM_GameStressPhysicsVsRawBox2D", "engine/raw"), "<= 1.25"),

@@ -52,7 +52,11 @@ binary() { # side, path-or-revision
     return 1
   fi
   local tree="$work/$1"
-  git worktree add --detach "$tree" "$rev" >/dev/null 2>&1
+  if ! git worktree add --detach "$tree" "$rev" >"$work/$1.log" 2>&1; then
+    cat "$work/$1.log" >&2
+    echo "compare: $2 could not be checked out" >&2
+    return 1
+  fi
   echo "compare: building $2 ($rev) in $tree" >&2
   if ! { cmake -S "$tree" -B "$tree/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DEDGEWAVE_TESTS=OFF &&
          cmake --build "$tree/build" -j "$(nproc)" --target edgewave_bench; } >"$work/$1.log" 2>&1; then
