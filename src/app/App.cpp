@@ -15,6 +15,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -51,6 +52,17 @@ std::string DefaultContentDir(const char* argv0) {
          {exe.parent_path() / "content", exe.parent_path() / "../share/edgewave/content"})
         if (fs::exists(candidate / "settings.json", ec)) return candidate.string();
     return EDGEWAVE_SOURCE_CONTENT;
+}
+
+bool ParseSize(const std::string& text, int& width, int& height) {
+    size_t x = text.find('x');
+    if (x == std::string::npos) return false;
+    auto number = [](std::string_view s, int& out) {
+        auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+        return r.ec == std::errc() && r.ptr == s.data() + s.size() && out >= 16 && out <= 16384;
+    };
+    std::string_view all(text);
+    return number(all.substr(0, x), width) && number(all.substr(x + 1), height);
 }
 
 bool PrepareRun(const Options& o, ew::Content& content, ew::Settings& settings) {
@@ -98,6 +110,7 @@ int RunHeadless(const Options& o) {
     ew::World world(types, content, settings);
     world.random.Seed(o.seed);
     world.SetAds(ew::MakeAdService(o.ads));
+    if (o.width > 0) world.screenSize = {static_cast<float>(o.width), static_cast<float>(o.height)};
     if (!world.LoadSceneNow(o.scene.empty() ? settings.startScene : o.scene)) return 2;
     RunTools* tools = o.tools.get();
     if (tools) tools->Attach(world);
@@ -126,11 +139,15 @@ int RunHeadless(const Options& o) {
     auto more = [&] {
         return !world.QuitRequested() && (limit < 0 || frame < limit) && !(tools && tools->Done(world));
     };
+    int failed = 0;
     while (more()) {
         int burst = 1;
         if (scripted) {
             burst = runner.Advance(world, o.frameDelta);
-            if (runner.Failed()) return 3;
+            if (runner.Failed()) {
+                failed = 3;
+                break;
+            }
             if (burst == 0) break; // the script has ended
         }
         // Keep memory flat: the commands above have seen the lines of the frames before them, and
@@ -143,6 +160,9 @@ int RunHeadless(const Options& o) {
                 world.Frame(o.frameDelta);
     }
 
+    // The run ends as the game closes: what it credited to the player is kept.
+    world.Close();
+    if (failed) return failed;
     int code = tools ? tools->Finish(world) : 0;
     if (renderer) {
         renderer->Draw();
@@ -184,6 +204,14 @@ int Main(int argc, char** argv) {
     cli.add_flag("--check-content", o.checkContent, "Load every content file and report the errors");
     cli.add_flag("--quiet", o.quiet, "Do not echo information-level log lines");
     cli.add_option("--screenshot", o.screenshot, "Write a PNG of the last frame (after --frames, default 1)");
+    std::string size;
+    cli.add_option("--size", size, "Screen (headless) or window size in pixels, e.g. 600x740")
+        ->check(CLI::Validator(
+            [](std::string& v) {
+                int w = 0, h = 0;
+                return ParseSize(v, w, h) ? std::string() : "expected WIDTHxHEIGHT, 16 to 16384 pixels each";
+            },
+            "WxH"));
     cli.add_flag("--window", o.window,
                  "Open the window even with --frames, --seconds, --script or --screenshot");
     cli.add_flag("--fullscreen", o.fullscreen, "Start the window in full screen (F11 toggles)");
@@ -202,6 +230,7 @@ int Main(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         return cli.exit(e);
     }
+    if (!size.empty()) ParseSize(size, o.width, o.height);
     if (!RunTools::Make(o, o.tools)) return 3;
     if (o.contentDir.empty()) o.contentDir = DefaultContentDir(argc > 0 ? argv[0] : nullptr);
     bool headless = o.headless || o.checkContent || o.dumpState ||

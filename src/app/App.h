@@ -26,8 +26,9 @@ struct Options {
     bool dumpState = false;
     bool checkContent = false;
     bool quiet = false;
-    std::string screenshot; ///< PNG of the last frame (after `frames`, default 1 when headless)
-    bool window = false;    ///< run frames, seconds or a script in the window instead of headless
+    std::string screenshot;    ///< PNG of the last frame (after `frames`, default 1 when headless)
+    int width = 0, height = 0; ///< --size: the screen (headless) or window in pixels; 0 for the reference
+    bool window = false;       ///< run frames, seconds or a script in the window instead of headless
     bool fullscreen = false;
     std::string ads = "local";       ///< the advertising service: "local" or "off" (nothing ever ready)
     bool autoplay = false;           ///< the bot plays (Autoplay.h)
@@ -41,6 +42,8 @@ bool LoadSettings(ew::Content& content, ew::Settings& out);
 /// What every run does first: the log echo, the settings with the command line's overrides, the
 /// data folder. False (errors logged) when the settings file is bad.
 bool PrepareRun(const Options& options, ew::Content& content, ew::Settings& settings);
+/// Reads "WIDTHxHEIGHT" (each 16 to 16384 pixels); false when it is not that.
+bool ParseSize(const std::string& text, int& width, int& height);
 /// Where the content folder is when no --content is given.
 std::string DefaultContentDir(const char* argv0);
 

@@ -32,9 +32,12 @@ struct CallName {
     const char* name;
 };
 constexpr CallName kCallNames[] = {
-    {Kind::KeyDown, "key-down"},         {Kind::KeyUp, "key-up"},         {Kind::PointerMove, "pointer-move"},
-    {Kind::PointerDown, "pointer-down"}, {Kind::PointerUp, "pointer-up"}, {Kind::TouchDown, "touch-down"},
-    {Kind::TouchMove, "touch-move"},     {Kind::TouchUp, "touch-up"},     {Kind::ReleaseAll, "release-all"},
+    {Kind::KeyDown, "key-down"},         {Kind::KeyUp, "key-up"},
+    {Kind::PointerMove, "pointer-move"}, {Kind::PointerDown, "pointer-down"},
+    {Kind::PointerUp, "pointer-up"},     {Kind::TouchDown, "touch-down"},
+    {Kind::TouchMove, "touch-move"},     {Kind::TouchUp, "touch-up"},
+    {Kind::ReleaseAll, "release-all"},   {Kind::FocusLost, "focus-lost"},
+    {Kind::FocusGained, "focus-gained"},
 };
 
 const char* NameOf(Kind kind) {
@@ -115,6 +118,8 @@ std::string FormatReplay(const Replay& r) {
                 out << " " << c.finger << " " << Number(c.position.x) << " " << Number(c.position.y);
                 break;
             case Kind::ReleaseAll:
+            case Kind::FocusLost:
+            case Kind::FocusGained:
                 break;
             }
             out << "\n";
@@ -236,6 +241,8 @@ bool ParseReplay(const std::string& text, const std::string& file, Replay& out, 
                          ParseFloat(w[3], call.position.y, kMaxCoordinate);
                     break;
                 case Kind::ReleaseAll:
+                case Kind::FocusLost:
+                case Kind::FocusGained:
                     ok = args(0);
                     break;
                 }
@@ -277,6 +284,12 @@ void FeedCall(ew::Input& input, const ew::InputCall& c) {
         break;
     case Kind::ReleaseAll:
         input.ReleaseAll();
+        break;
+    case Kind::FocusLost:
+        input.FocusLost();
+        break;
+    case Kind::FocusGained:
+        input.FocusGained();
         break;
     }
 }

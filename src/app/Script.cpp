@@ -119,6 +119,11 @@ bool ParseScript(const std::string& text, const std::string& file, Script& out,
                 bad("mouse takes \"move X Y\", \"down [0-2]\" or \"up [0-2]\"");
                 continue;
             }
+        } else if (c.verb == "focus") {
+            if (a.size() != 1 || (a[0] != "lost" && a[0] != "gained")) {
+                bad("focus takes \"lost\" or \"gained\"");
+                continue;
+            }
         } else if (c.verb == "set") {
             if (a.size() < 2) {
                 bad("set takes a field path and a value");
@@ -181,12 +186,14 @@ void ScriptRunner::Fail(const ScriptCommand& c, const std::string& why) {
 
 int ScriptRunner::Advance(ew::World& world, float frameDelta) {
     pendingFrames_ = 0;
+    waitSeconds_ = 0;
     while (next_ < script_.commands.size() && !failed_ && !world.QuitRequested()) {
         const ScriptCommand& c = script_.commands[next_++];
         int frames = 0;
         if (!Execute(world, c, frameDelta, frames)) break;
         if (frames > 0) {
             pendingFrames_ = frames;
+            waitSeconds_ = c.seconds;
             return frames;
         }
     }
@@ -213,6 +220,11 @@ bool ScriptRunner::Execute(ew::World& world, const ScriptCommand& c, float frame
             input.PointerDown(button);
         else
             input.PointerUp(button);
+    } else if (c.verb == "focus") {
+        if (a[0] == "lost")
+            input.FocusLost();
+        else
+            input.FocusGained();
     } else if (c.verb == "set") {
         if (!ew::SetField(world, a[0], c.value, err)) Fail(c, err);
     } else if (c.verb == "get") {

@@ -3,12 +3,15 @@
 //
 //   # a comment
 //   wait 30                      run 30 frames
-//   wait 1.5s                    run frames until 1.5 s of real time have passed
+//   wait 1.5s                    run frames until 1.5 s have passed (of the fixed frame delta
+//                                headless; of the clock in a window)
 //   press d | release d          hold or let go of a key (a..z, up, down, left, right, space, escape)
 //   mouse move 640 360           move the pointer to a screen point (pixels, top-left origin)
 //   mouse down [button] | mouse up [button]
+//   focus lost | focus gained    the window loses or regains the keyboard focus
 //   set /Controller#GameManager.playingSystem.score 40      value is JSON; a bare word is a string
 //   get /Controller#GameManager.playingSystem.score         prints "path = value"
+//   get /Canvas/Screens/Pause.active                         an object's own active flag
 //   call /Controller#GameManager.ChangeUI Pause             optional argument: the rest of the line
 //   assert /Player#Character.curHealth == 100               fails the run when unequal
 //   expect-log Die                                           fails unless the line was logged
@@ -53,6 +56,9 @@ public:
     /// Executes commands until one asks for frames; returns the number of frames to run before
     /// calling again (0 when the script has ended).
     int Advance(ew::World& world, float frameDelta);
+    /// The seconds of the wait that the last Advance stopped at ("wait 1.5s"), 0 for a wait in
+    /// frames. A window counts them on its clock instead of the frames Advance returned.
+    float WaitSeconds() const { return waitSeconds_; }
     bool Failed() const { return failed_; }
     bool Finished() const { return next_ >= script_.commands.size() && pendingFrames_ == 0; }
 
@@ -65,6 +71,7 @@ private:
     ew::LogCapture* log_;
     size_t next_ = 0;
     int pendingFrames_ = 0;
+    float waitSeconds_ = 0;
     bool failed_ = false;
 };
 

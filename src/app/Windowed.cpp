@@ -117,7 +117,11 @@ const char* KeyName(int scancode) {
     static const char* const kLetters[26] = {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m",
                                              "n", "o", "p", "q", "r", "s", "t", "u", "v", "w", "x", "y", "z"};
     // Scancodes name key positions, so WASD stays WASD on any keyboard layout.
+    static const char* const kDigits[10] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "0"};
     if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z) return kLetters[scancode - SDL_SCANCODE_A];
+    if (scancode >= SDL_SCANCODE_1 && scancode <= SDL_SCANCODE_0) return kDigits[scancode - SDL_SCANCODE_1];
+    if (scancode >= SDL_SCANCODE_KP_1 && scancode <= SDL_SCANCODE_KP_0)
+        return kDigits[scancode - SDL_SCANCODE_KP_1];
     switch (scancode) {
     case SDL_SCANCODE_UP:
         return "up";
@@ -154,8 +158,8 @@ int RunWindowed(const Options& o) {
     }
     sdl.videoUp = true;
     sdl.imageUp = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
-    int width = static_cast<int>(settings.referenceResolution.x),
-        height = static_cast<int>(settings.referenceResolution.y);
+    int width = o.width > 0 ? o.width : static_cast<int>(settings.referenceResolution.x),
+        height = o.height > 0 ? o.height : static_cast<int>(settings.referenceResolution.y);
     uint32_t flags =
         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (o.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     sdl.window =
@@ -191,7 +195,8 @@ int RunWindowed(const Options& o) {
         InputFeed feed(sdl.window, sdl.renderer, world.GetInput());
         ScriptRunner runner(std::move(script), o.script, &log);
         bool scripted = !o.script.empty();
-        int burst = 0; // frames the script still wants before its next command
+        int burst = 0;       // frames the script still wants before its next command
+        double waitLeft = 0; // or seconds on the clock, for "wait 1.5s"
 
         const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
         uint64_t last = SDL_GetPerformanceCounter();
@@ -210,13 +215,15 @@ int RunWindowed(const Options& o) {
                 }
             }
             if (!running) break;
-            if (scripted && burst == 0) {
+            if (scripted && burst == 0 && waitLeft <= 0) {
                 burst = runner.Advance(world, o.frameDelta);
                 if (runner.Failed()) {
                     code = 3;
                     break;
                 }
                 if (burst == 0 || world.QuitRequested()) break; // the script has ended
+                waitLeft = runner.WaitSeconds();
+                if (waitLeft > 0) burst = 0;
             }
 
             uint64_t now = SDL_GetPerformanceCounter();
@@ -230,6 +237,7 @@ int RunWindowed(const Options& o) {
             else
                 world.Frame(static_cast<float>(dt));
             if (burst > 0) --burst;
+            if (waitLeft > 0) waitLeft -= dt;
             log.Clear();
             ++frame;
             elapsed += dt;
@@ -252,6 +260,8 @@ int RunWindowed(const Options& o) {
                 if (spent < 1.0 / 240) SDL_Delay(static_cast<uint32_t>((1.0 / 240 - spent) * 1000));
             }
         }
+        // Closing the window, Quit or the end of a run: the game keeps what it credited.
+        world.Close();
         if (tools) {
             int finished = tools->Finish(world);
             if (code == 0) code = finished;

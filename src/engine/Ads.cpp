@@ -32,6 +32,8 @@ void AdDispatcher::Deliver() {
     std::vector<Event> events;
     events.swap(queue_);
     for (const Event& e : events) {
+        if (e.kind == Kind::Start) covering_ = true;
+        if (e.kind == Kind::Finish) covering_ = false;
         // A callback may add or withdraw listeners: walk a copy, and skip any withdrawn meanwhile.
         std::vector<AdListener*> targets = listeners_;
         for (AdListener* l : targets) {

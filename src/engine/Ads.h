@@ -60,6 +60,8 @@ public:
     /// Called by the world once per frame with the frame's real time in seconds (not scaled by the
     /// game's time scale): the service runs its clocks and delivers its pending callbacks here.
     virtual void Update(float unscaledDelta) = 0;
+    /// A full-screen ad covers the screen: its start has been delivered and its finish not yet.
+    virtual bool Covering() const = 0;
 };
 
 /// The listeners of a service and the events waiting for the next Update, delivered in the order
@@ -76,6 +78,8 @@ public:
     void QueueStart(const std::string& placementId);
     void QueueFinish(const std::string& placementId, AdResult result);
     size_t Pending() const { return queue_.size(); }
+    /// Between a delivered start and the next delivered finish.
+    bool Covering() const { return covering_; }
 
     /// Delivers every event queued so far to every listener registered at the moment of each call,
     /// in registration order. Events that the callbacks queue wait for the next Deliver.
@@ -90,6 +94,7 @@ private:
     };
     std::vector<AdListener*> listeners_;
     std::vector<Event> queue_;
+    bool covering_ = false;
 };
 
 } // namespace ew

@@ -51,6 +51,7 @@ public:
     void ShowBanner(const std::string& placementId) override;
     void HideBanner(bool destroy) override;
     void Update(float unscaledDelta) override;
+    bool Covering() const override { return dispatcher_.Covering(); }
 
     // ---- the player, through the overlay
     /// Skips the full-screen ad on screen (reported as Skipped on the next Update); no-op otherwise.

@@ -42,6 +42,7 @@ public:
     void ShowBanner(const std::string& placementId) override { calls.push_back("ShowBanner " + placementId); }
     void HideBanner(bool destroy) override;
     void Update(float) override { dispatcher_.Deliver(); }
+    bool Covering() const override { return dispatcher_.Covering(); }
 
 private:
     AdDispatcher dispatcher_;

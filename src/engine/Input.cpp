@@ -118,6 +118,45 @@ void Input::ReleaseAll() {
     heldNow_.clear();
 }
 
+void Input::FocusLost() {
+    auto feeding = Report({InputCall::Kind::FocusLost});
+    ReleaseAll();
+    focusNow_ = false;
+}
+
+void Input::FocusGained() {
+    auto feeding = Report({InputCall::Kind::FocusGained});
+    focusNow_ = true;
+}
+
+void Input::ClaimPress(int pointerId) {
+    bool drivesButton = pointerId == kMouse ? primaryTouch_ < 0 : pointerId == primaryTouch_;
+    if (!drivesButton) return;
+    claimed_ = true;
+    button_[0] = down_[0] = up_[0] = false;
+}
+
+void Input::Bind(std::string_view action, std::vector<std::string> keys) {
+    for (std::string& k : keys) k = Lower(k);
+    bindings_[std::string(action)] = std::move(keys);
+}
+
+bool Input::ActionPressed(std::string_view action) const {
+    auto it = bindings_.find(action);
+    if (it == bindings_.end()) return false;
+    for (const std::string& k : it->second)
+        if (pressed_.count(k)) return true;
+    return false;
+}
+
+bool Input::AnyActionPressed() const {
+    if (pressed_.empty()) return false;
+    for (const auto& [action, keys] : bindings_)
+        for (const std::string& k : keys)
+            if (pressed_.count(k)) return true;
+    return false;
+}
+
 bool Input::HandleSdlEvent(const SDL_Event& e, Vec2 windowToScreen, Vec2 screenSize) {
     auto mouseButton = [](Uint8 b) {
         return b == SDL_BUTTON_LEFT ? 0 : b == SDL_BUTTON_RIGHT ? 1 : b == SDL_BUTTON_MIDDLE ? 2 : -1;
@@ -160,7 +199,10 @@ bool Input::HandleSdlEvent(const SDL_Event& e, Vec2 windowToScreen, Vec2 screenS
         return true;
     }
     case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseAll();
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED)
+            FocusLost();
+        else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+            FocusGained();
         return false;
     default:
         return false;
@@ -178,6 +220,13 @@ void Input::BeginFrame() {
         up_[i] = upSeen_[i];
         downSeen_[i] = upSeen_[i] = false;
     }
+    // A press the UI took stays the UI's until the button is up; a new press is the game's again
+    // unless the UI takes that one too.
+    if (claimed_) {
+        if (down_[0] || !button_[0]) claimed_ = false;
+        if (!down_[0]) button_[0] = up_[0] = false;
+    }
+    focus_ = focusNow_;
     events_.clear();
     events_.swap(pending_);
 }

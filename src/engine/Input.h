@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
@@ -45,7 +46,9 @@ struct InputCall {
         TouchDown,
         TouchMove,
         TouchUp,
-        ReleaseAll
+        ReleaseAll,
+        FocusLost,
+        FocusGained
     };
     Kind kind = Kind::PointerMove;
     std::string key;    ///< KeyDown, KeyUp: the key name as fed
@@ -74,8 +77,12 @@ public:
     void TouchDown(int64_t finger, Vec2 screen);
     void TouchMove(int64_t finger, Vec2 screen);
     void TouchUp(int64_t finger, Vec2 screen);
-    /// Drops every held key, button and touch (focus lost), as releases.
+    /// Drops every held key, button and touch, as releases.
     void ReleaseAll();
+    /// The window lost the keyboard focus or was minimised: every held key, button and touch is
+    /// released, and HasFocus reads false from the next frame on, until FocusGained.
+    void FocusLost();
+    void FocusGained();
 
     /// Feeds one SDL event (keys, mouse, touch). `windowToScreen` scales window coordinates to screen
     /// pixels (drawable size / window size; 1 without high-DPI); `screenSize` is the drawable size in
@@ -112,6 +119,21 @@ public:
     bool MouseButtonUp(int button) const;
     /// This frame's pointer events in arrival order (consecutive moves of one pointer are merged).
     const std::vector<PointerRecord>& PointerEvents() const { return events_; }
+    /// The window has the keyboard focus (always, headless, unless a script says otherwise).
+    bool HasFocus() const { return focus_; }
+
+    /// The user interface took the press of `pointerId` (the mouse, or the touch that drives mouse
+    /// button 0): from now until that button's release, MouseButton(0), MouseButtonDown(0) and
+    /// MouseButtonUp(0) read false, so a click on a button never reaches the game as a click.
+    void ClaimPress(int pointerId);
+
+    /// Named actions ("pause", "item1" ...) and the keys that trigger them; an action with no keys
+    /// is never pressed. Replaces the action's keys.
+    void Bind(std::string_view action, std::vector<std::string> keys);
+    /// One of the action's keys went down since the last frame.
+    bool ActionPressed(std::string_view action) const;
+    /// A key of any action went down since the last frame.
+    bool AnyActionPressed() const;
 
 private:
     struct Touch {
@@ -138,6 +160,9 @@ private:
     std::vector<PointerRecord> pending_;
     std::vector<Touch> touches_;
     int primaryTouch_ = -1; // pointer id of the touch that drives the mouse state, -1 for none
+    bool focusNow_ = true;
+    bool claimed_ = false; // the UI holds the press of mouse button 0 until its release
+    std::map<std::string, std::vector<std::string>, std::less<>> bindings_;
 
     // This frame's state.
     std::set<std::string, std::less<>> held_;
@@ -147,6 +172,7 @@ private:
     bool down_[kButtons] = {};
     bool up_[kButtons] = {};
     std::vector<PointerRecord> events_;
+    bool focus_ = true;
 };
 
 } // namespace ew

@@ -10,6 +10,16 @@ namespace ew {
 
 bool ParseFieldPath(const std::string& text, FieldPath& out, std::string& error) {
     size_t hash = text.find('#');
+    if (hash == std::string::npos && !text.empty() && text[0] == '/') {
+        // An object's own flag: /Canvas/Screens/Pause.active
+        size_t dot = text.find('.', text.rfind('/'));
+        if (dot != std::string::npos && text.substr(dot + 1) == kActiveField) {
+            out = {};
+            out.object = text.substr(0, dot);
+            out.steps.push_back(kActiveField);
+            return true;
+        }
+    }
     if (hash == std::string::npos || hash == 0) {
         error = "expected a path such as /Controller#GameManager.playingSystem.score, found \"" + text + "\"";
         return false;
@@ -80,9 +90,24 @@ json* Step(json& at, const std::string& step, std::string& error) {
 
 } // namespace
 
+namespace {
+
+GameObject* FindObject(World& world, const FieldPath& path, std::string& error) {
+    GameObject* obj = world.CurrentScene().FindPath(path.object);
+    if (!obj) error = "no object at " + path.object;
+    return obj;
+}
+
+} // namespace
+
 bool GetField(World& world, const std::string& text, json& out, std::string& error) {
     FieldPath path;
     if (!ParseFieldPath(text, path, error)) return false;
+    if (path.component.empty()) {
+        GameObject* obj = FindObject(world, path, error);
+        if (obj) out = obj->ActiveSelf();
+        return obj != nullptr;
+    }
     Component* c = FindTarget(world.CurrentScene(), path, error);
     if (!c) return false;
     json all = c->Type()->Dump(c);
@@ -96,6 +121,16 @@ bool GetField(World& world, const std::string& text, json& out, std::string& err
 bool SetField(World& world, const std::string& text, const json& value, std::string& error) {
     FieldPath path;
     if (!ParseFieldPath(text, path, error)) return false;
+    if (path.component.empty()) {
+        GameObject* obj = FindObject(world, path, error);
+        if (!obj) return false;
+        if (!value.is_boolean()) {
+            error = text + " takes true or false";
+            return false;
+        }
+        obj->SetActive(value.get<bool>());
+        return true;
+    }
     if (path.steps.empty() || path.steps[0][0] == '[') {
         error = "name a field of the component in \"" + text + "\"";
         return false;
@@ -129,7 +164,7 @@ bool CallOperation(World& world, const std::string& text, const std::optional<st
                    std::string& error) {
     FieldPath path;
     if (!ParseFieldPath(text, path, error)) return false;
-    if (path.steps.size() != 1 || path.steps[0][0] == '[') {
+    if (path.component.empty() || path.steps.size() != 1 || path.steps[0][0] == '[') {
         error = "expected /Object#Component.Operation, found \"" + text + "\"";
         return false;
     }

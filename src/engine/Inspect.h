@@ -6,6 +6,7 @@
 //   /Controller#GameManager.playingSystem.score
 //   /Canvas/Play/Items#ItemEvent.counts[2]
 // An operation path ends in the operation's name: /Controller#GameManager.ChangeUI
+// An object's own active flag has no component: /Canvas/Screens/Pause.active
 
 #include "Reflection.h"
 
@@ -17,9 +18,12 @@ namespace ew {
 class World;
 class Scene;
 
+/// The one field of an object itself that paths reach: its own active flag.
+inline constexpr const char* kActiveField = "active";
+
 struct FieldPath {
     std::string object;             ///< "/Controller"
-    std::string component;          ///< "GameManager"
+    std::string component;          ///< "GameManager"; "" for the object's own active flag
     std::vector<std::string> steps; ///< "playingSystem", "score" or "[2]"
 };
 

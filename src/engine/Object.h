@@ -109,6 +109,8 @@ private:
 /// - OnFrameTick: every frame (delta: world().FrameDelta()).
 /// - OnPhysicsTick: every fixed physics step (delta: world().StepDelta()).
 /// - OnTriggerContact / OnTriggerOverlap / OnCollisionContact: after a physics step, see Physics.h.
+/// - OnQuit: once, when the application closes (World::Close), on started components of active
+///   objects, before anything is torn down.
 /// Disabled components get no ticks and no events but can still be called.
 class Component {
 public:
@@ -166,6 +168,7 @@ private:
     virtual void OnTriggerContact(Collider&) { wantsTriggerContact_ = false; }
     virtual void OnTriggerOverlap(Collider&) { wantsTriggerOverlap_ = false; }
     virtual void OnCollisionContact(Collider&) { wantsCollisionContact_ = false; }
+    virtual void OnQuit() {}
 
     /// Engine services (bodies, sources): the object became active (true) or inactive (false) in a
     /// live scene, or the component's enabled flag changed while active.

@@ -81,7 +81,7 @@ void UiSystem::DispatchPointer(Scene& scene, Input& input) {
         if (r.button != 0) continue; // only the left button (and touches) work the UI
         switch (r.kind) {
         case PointerRecord::Kind::Down:
-            Press(scene, r.pointerId, r.position);
+            if (Press(scene, r.pointerId, r.position)) input.ClaimPress(r.pointerId);
             break;
         case PointerRecord::Kind::Move:
             Drag(r.pointerId, r.position);
@@ -93,17 +93,33 @@ void UiSystem::DispatchPointer(Scene& scene, Input& input) {
     }
 }
 
-void UiSystem::Press(Scene& scene, int pointerId, Vec2 at) {
+bool UiSystem::Press(Scene& scene, int pointerId, Vec2 at) {
     // A second press without a release in between (a lost release): end the first one here.
     if (PressTarget(pointerId)) Release(scene, pointerId, at);
     std::erase_if(captures_, [&](const Capture& c) { return c.pointerId == pointerId; });
 
     GameObject* target = PressTaker(Raycast(scene, at));
-    if (!target) return;
+    if (!target) return false;
     captures_.push_back({pointerId, target->Ref(), at});
     PointerEvent e{at, nullptr, 0, pointerId};
     for (PointerHandler* h : HandlersOf(*target)) h->OnPointerDown(e);
     if (Button* b = ButtonOf(*target); b && b->interactable) b->pressed_ = true;
+    return true;
+}
+
+void UiSystem::DispatchActions(Scene& scene, const Input& input) {
+    if (!input.AnyActionPressed()) return; // most frames: no walk over the scene
+    // The buttons shown when the phase begins: a click that switches screens must not let the same
+    // key press reach a button of the screen it opens.
+    std::vector<CompRef<Button>> shown;
+    for (Component* c : scene.AllComponents())
+        if (auto* b = dynamic_cast<Button*>(c);
+            b && !b->action.empty() && b->interactable && b->IsActiveAndEnabled())
+            shown.emplace_back(b);
+    for (const CompRef<Button>& ref : shown) {
+        Button* b = ref.Get();
+        if (b && b->IsActiveAndEnabled() && input.ActionPressed(b->action)) b->Click();
+    }
 }
 
 void UiSystem::Drag(int pointerId, Vec2 at) {

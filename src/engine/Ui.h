@@ -30,7 +30,12 @@ public:
     /// image with no taker) goes nowhere. That object keeps the pointer: its drags and its release
     /// go there wherever the pointer is. A Button shows pressed until the release and is clicked
     /// when the release lands over it again.
+    /// A press the UI takes is claimed from the game's mouse reading (Input::ClaimPress).
     void DispatchPointer(Scene& scene, Input& input);
+    /// Right after the pointer: every interactable Button shown on an active object whose action
+    /// (Input::Bind) was pressed this frame is clicked, in scene order. Buttons that a click shows
+    /// wait for the next press.
+    void DispatchActions(Scene& scene, const Input& input);
 
     /// The topmost raycast-target image under `screen` (pixels, top-left origin), or null.
     Image* Raycast(const Scene& scene, Vec2 screen) const;
@@ -48,7 +53,7 @@ private:
         ObjRef target;
         Vec2 last;
     };
-    void Press(Scene& scene, int pointerId, Vec2 at);
+    bool Press(Scene& scene, int pointerId, Vec2 at); // true when something took it
     void Drag(int pointerId, Vec2 at);
     void Release(Scene& scene, int pointerId, Vec2 at);
 

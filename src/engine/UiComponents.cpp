@@ -3,12 +3,15 @@
 #include "Log.h"
 #include "World.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace ew {
 
 void Canvas::Describe(TypeInfo<Canvas>& t) {
-    t.Field("referenceResolution", &Canvas::referenceResolution).Field("sortingOrder", &Canvas::sortingOrder);
+    t.Field("referenceResolution", &Canvas::referenceResolution)
+        .Field("sortingOrder", &Canvas::sortingOrder)
+        .Field("scaleMode", &Canvas::scaleMode);
 }
 
 float Canvas::ScaleFactor() const {
@@ -17,10 +20,18 @@ float Canvas::ScaleFactor() const {
     return std::min(s.x / referenceResolution.x, s.y / referenceResolution.y);
 }
 
+Vec2 Canvas::Size() const {
+    float k = ScaleFactor();
+    if (scaleMode != CanvasScale::Expand || !(k > 0)) return referenceResolution;
+    Vec2 s = world().screenSize;
+    return {std::max(referenceResolution.x, s.x / k), std::max(referenceResolution.y, s.y / k)};
+}
+
 Vec2 Canvas::ScreenOffset() const {
     Vec2 s = world().screenSize;
     float k = ScaleFactor();
-    return {(s.x - referenceResolution.x * k) * 0.5f, (s.y - referenceResolution.y * k) * 0.5f};
+    Vec2 size = Size();
+    return {(s.x - size.x * k) * 0.5f, (s.y - size.y * k) * 0.5f};
 }
 
 Vec2 Canvas::ScreenToCanvas(Vec2 screen) const {
@@ -53,13 +64,15 @@ RectTransform::Layout RectTransform::ComputeLayout() const {
     // with a rectangle (plain objects in between are skipped), else the canvas above.
     Rect parent;
     if (const Canvas* own = gameObject().GetComponent<Canvas>()) {
-        Rect whole{0, 0, own->referenceResolution.x, own->referenceResolution.y};
+        Vec2 size = own->Size();
+        Rect whole{0, 0, size.x, size.y};
         return {whole, {whole.width * pivot.x, whole.height * pivot.y}};
     }
     bool found = false;
     for (GameObject* p = gameObject().Parent(); p && !found; p = p->Parent()) {
         if (const Canvas* c = p->GetComponent<Canvas>()) {
-            parent = {0, 0, c->referenceResolution.x, c->referenceResolution.y};
+            Vec2 size = c->Size();
+            parent = {0, 0, size.x, size.y};
             found = true;
         } else if (const RectTransform* pr = p->GetComponent<RectTransform>()) {
             parent = pr->CanvasRect();
@@ -138,6 +151,7 @@ void ButtonCall::Describe(TypeInfo<ButtonCall>& t) {
 void Button::Describe(TypeInfo<Button>& t) {
     t.Field("onClick", &Button::onClick)
         .Field("interactable", &Button::interactable)
+        .Field("action", &Button::action)
         .Operation("Click", &Button::Click);
 }
 

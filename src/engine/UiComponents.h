@@ -16,17 +16,32 @@ namespace ew {
 
 class Camera;
 
+/// How a canvas meets a screen whose aspect differs from its reference resolution.
+enum class CanvasScale {
+    Fit = 0,    ///< the reference rectangle, fitted whole and centred: bars at two edges
+    Expand = 1, ///< as large a scale as Fit, the canvas grown in one direction to cover the screen,
+                ///< so what is anchored to an edge stays at that edge of the screen
+};
+template <>
+struct EnumNames<CanvasScale> {
+    static constexpr std::pair<CanvasScale, const char*> values[] = {{CanvasScale::Fit, "Fit"},
+                                                                     {CanvasScale::Expand, "Expand"}};
+};
+
 /// The root of a screen-space overlay UI. Its children's RectTransforms lay out inside it.
 class Canvas final : public Component {
 public:
     Vec2 referenceResolution{1280, 720};
     int sortingOrder = 0;
+    CanvasScale scaleMode = CanvasScale::Fit;
     static void Describe(TypeInfo<Canvas>& t);
 
-    /// Screen pixels per canvas unit: the canvas is fitted whole into the screen keeping its aspect,
-    /// so a screen of another aspect shows bars at two edges (letterboxing). Follows
-    /// World::screenSize at every call.
+    /// Screen pixels per canvas unit: the reference rectangle fits whole into the screen keeping
+    /// its aspect. Follows World::screenSize at every call.
     float ScaleFactor() const;
+    /// The canvas's size in canvas units: the reference resolution (Fit), or the screen measured in
+    /// canvas units (Expand), at least as large as the reference in both directions.
+    Vec2 Size() const;
     /// Pixels from the screen's left and bottom edges to the canvas's bottom-left corner (the bars).
     Vec2 ScreenOffset() const;
     /// Screen pixels (top-left origin, y down) to canvas units (bottom-left origin, y up), and back.
@@ -148,6 +163,9 @@ class Button final : public Component {
 public:
     std::vector<ButtonCall> onClick;
     bool interactable = true;
+    /// An input action ("pause", "item1"; content/settings.json binds keys to them) that clicks the
+    /// button while it is shown; "" for none.
+    std::string action;
     static void Describe(TypeInfo<Button>& t);
 
     /// Runs the bound calls now, in order, when interactable (the UI system calls it on a release

@@ -25,7 +25,12 @@ void Settings::Describe(TypeInfo<Settings>& t) {
         .Field("controls", &Settings::controls)
         .Field("layers", &Settings::layers)
         .Field("ignoredLayerPairs", &Settings::ignoredLayerPairs)
-        .Field("continuousPhysics", &Settings::continuousPhysics);
+        .Field("continuousPhysics", &Settings::continuousPhysics)
+        .Field("bindings", &Settings::bindings);
+}
+
+void ActionKeys::Describe(TypeInfo<ActionKeys>& t) {
+    t.Field("action", &ActionKeys::action).Field("keys", &ActionKeys::keys);
 }
 
 void LayerPair::Describe(TypeInfo<LayerPair>& t) { t.Field("a", &LayerPair::a).Field("b", &LayerPair::b); }
@@ -72,6 +77,7 @@ World::World(const TypeRegistry& types, Content& content, Settings settings)
     scene_ = std::make_unique<Scene>(this, "", true);
     physics_ = std::make_unique<Physics>(*this);
     input_ = std::make_unique<Input>();
+    for (const ActionKeys& b : settings_.bindings) input_->Bind(b.action, b.keys);
     ui_ = std::make_unique<UiSystem>(*this);
     audio_ = std::make_unique<AudioSystem>(*this);
 }
@@ -142,6 +148,7 @@ void World::Frame(float rawDelta) {
     // The ad service delivers its callbacks here, on the main thread, like every other event.
     if (ads_) ads_->Update(time.unscaledFrameDelta);
     ui_->DispatchPointer(scene, *input_);
+    ui_->DispatchActions(scene, *input_);
     scene.RunPendingFirstTicks();
     scene.FrameTicks();
     time.time += time.frameDelta;
@@ -150,6 +157,18 @@ void World::Frame(float rawDelta) {
     FinishFrame();
     ++time.frame;
     if (onFrameEnd) onFrameEnd(*this);
+}
+
+void World::Close() {
+    if (closed_) return;
+    closed_ = true;
+    // A copy: a component may spawn or destroy while it says goodbye.
+    std::vector<Component*> all = scene_->AllComponents();
+    std::vector<CompRef<Component>> live;
+    for (Component* c : all)
+        if (c && c->Started() && c->gameObject().ActiveInHierarchy()) live.emplace_back(c);
+    for (const CompRef<Component>& c : live)
+        if (Component* p = c.Get()) p->OnQuit();
 }
 
 void World::PhysicsStep() {

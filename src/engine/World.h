@@ -43,6 +43,13 @@ struct LayerPair {
     static void Describe(TypeInfo<LayerPair>& t);
 };
 
+/// The keys that trigger one input action (Input::Bind).
+struct ActionKeys {
+    std::string action;
+    std::vector<std::string> keys;
+    static void Describe(TypeInfo<ActionKeys>& t);
+};
+
 struct Settings {
     int version = 1;
     std::string startScene = "Menu";
@@ -59,6 +66,8 @@ struct Settings {
     std::vector<LayerPair> ignoredLayerPairs;
     /// Sweeps of moving bodies against static ones, so a fast body cannot pass through a wall.
     bool continuousPhysics = true;
+    /// Input actions and their keys ("pause": escape and p); buttons name the action that clicks them.
+    std::vector<ActionKeys> bindings;
     static void Describe(TypeInfo<Settings>& t);
     /// Mistakes in the layer lists (unknown or repeated names, too many layers).
     std::vector<std::string> LayerErrors() const;
@@ -114,6 +123,10 @@ public:
     const std::string& PendingScene() const { return pendingScene_; }
     void Quit() { quit_ = true; }
     bool QuitRequested() const { return quit_; }
+    /// The application is closing (the window was closed, Quit was asked, a run ended): runs OnQuit
+    /// of every started component on an active object of the current scene, in scene order. Once;
+    /// later calls do nothing. The runners call it before the world goes.
+    void Close();
 
     /// Runs one frame of `rawDelta` seconds of real time.
     void Frame(float rawDelta);
@@ -170,6 +183,7 @@ private:
     double accumulator_ = 0;
     std::string pendingScene_;
     bool quit_ = false;
+    bool closed_ = false;
 };
 
 } // namespace ew

@@ -2,6 +2,8 @@
 
 #include "Probe.h"
 #include "app/Script.h"
+#include "engine/Input.h"
+#include "engine/Inspect.h"
 #include "support/Harness.h"
 
 #include <gtest/gtest.h>
@@ -39,7 +41,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"press banana", "key name"}, BadLine{"mouse move 1", "mouse takes"},
                       BadLine{"set /A#Probe.value", "set takes"}, BadLine{"get A.value", "expected a path"},
                       BadLine{"assert /A#Probe.value = 3", "assert takes"},
-                      BadLine{"dump now", "no arguments"}));
+                      BadLine{"dump now", "no arguments"}, BadLine{"focus away", "focus takes"},
+                      BadLine{"get /A.shown", "expected a path"}));
 
 TEST(Script, RunsCommandsBetweenFrames) {
     TestWorld w(
@@ -59,6 +62,30 @@ TEST(Script, RunsCommandsBetweenFrames) {
     EXPECT_FALSE(runner.Failed());
     EXPECT_TRUE(w.W().QuitRequested());
     EXPECT_EQ(w.Get<Probe>("/A")->frames, 3);
+}
+
+// An object's own active flag by path, and the window's focus, as a script sees and feeds them.
+TEST(Script, ReadsAndSetsAnObjectsActiveFlagAndFeedsTheFocus) {
+    TestWorld w(
+        R"({"version": 1, "objects": [{"name": "A", "children": [{"name": "B", "active": false}]}]})");
+    app::Script s;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(
+        app::ParseScript("assert /A.active == true\nassert /A/B.active == false\nset /A/B.active true\n"
+                         "assert /A/B.active == true\nfocus lost\nwait 1\n",
+                         "s.txt", s, errors))
+        << errors.front();
+    app::ScriptRunner runner(std::move(s), "s.txt", &w.Log());
+    w.Frames(runner.Advance(w.W(), 1.0f / 60));
+    EXPECT_FALSE(runner.Failed());
+    EXPECT_TRUE(w.Obj("/A/B")->ActiveSelf());
+    EXPECT_FALSE(w.W().GetInput().HasFocus());
+    std::string error;
+    EXPECT_FALSE(ew::SetField(w.W(), "/A/B.active", 3, error));
+    EXPECT_EQ(error, "/A/B.active takes true or false");
+    ew::json value;
+    EXPECT_FALSE(ew::GetField(w.W(), "/Nowhere.active", value, error));
+    EXPECT_EQ(error, "no object at /Nowhere");
 }
 
 TEST(Script, AFailedAssertStopsTheRun) {

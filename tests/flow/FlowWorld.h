@@ -220,6 +220,7 @@ public:
     void Update(float) override {
         if (finishOnUpdate) Finish();
     }
+    bool Covering() const override { return !pending.empty(); }
     /// Ends every show in progress: start and finish reach every listener.
     void Finish() {
         std::vector<std::string> now;

@@ -76,8 +76,13 @@ TestWorld::TestWorld(const std::string& scene, Register extra,
 }
 
 std::unique_ptr<TestWorld> TestWorld::OnGameContent(const std::string& sceneName, uint64_t seed) {
+    return OnGameContent(sceneName, seed, GameSettings());
+}
+
+std::unique_ptr<TestWorld> TestWorld::OnGameContent(const std::string& sceneName, uint64_t seed,
+                                                    ew::Settings settings) {
     std::unique_ptr<TestWorld> w(new TestWorld());
-    w->Init(GameContentDir(), "", {}, GameSettings());
+    w->Init(GameContentDir(), "", {}, std::move(settings));
     w->world_->random.Seed(seed);
     w->loaded_ = w->world_->LoadSceneNow(sceneName);
     return w;

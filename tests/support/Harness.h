@@ -46,6 +46,9 @@ public:
                        const std::map<std::string, std::string>& files = {}, ew::Settings settings = {});
     /// A world on the real content folder, starting in `sceneName`.
     static std::unique_ptr<TestWorld> OnGameContent(const std::string& sceneName, uint64_t seed = 1);
+    /// The same with settings of the test's own (GameSettings() changed, say).
+    static std::unique_ptr<TestWorld> OnGameContent(const std::string& sceneName, uint64_t seed,
+                                                    ew::Settings settings);
 
     ew::World& W() { return *world_; }
     ew::Scene& S() { return world_->CurrentScene(); }

@@ -188,4 +188,39 @@ TEST(PointerEvents, SdlEventsFeedKeysMouseAndFingers) {
               (std::vector<std::string>{"move p0 b0 200,100", "down p0 b0 200,100", "down p1 b0 640,180"}));
 }
 
+// Losing the focus drops what was held and reads as no focus from the next frame until it is back;
+// SDL's focus and minimise events feed the same calls, and a recorder sees them.
+TEST(Focus, LostReleasesEverythingUntilGained) {
+    Input in;
+    std::vector<ew::InputCall::Kind> fed;
+    in.onFeed = [&](const ew::InputCall& c) { fed.push_back(c.kind); };
+    in.KeyDown("d");
+    in.PointerDown(0);
+    in.BeginFrame();
+    ASSERT_TRUE(in.HasFocus());
+    in.FocusLost();
+    EXPECT_TRUE(in.HasFocus()) << "until the next frame begins";
+    in.BeginFrame();
+    EXPECT_FALSE(in.HasFocus());
+    EXPECT_FALSE(in.KeyHeld("d"));
+    EXPECT_FALSE(in.MouseButton(0));
+    in.FocusGained();
+    in.BeginFrame();
+    EXPECT_TRUE(in.HasFocus());
+
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    for (auto [event, focused] : {std::pair{SDL_WINDOWEVENT_MINIMIZED, false},
+                                  {SDL_WINDOWEVENT_FOCUS_GAINED, true},
+                                  {SDL_WINDOWEVENT_FOCUS_LOST, false}}) {
+        e.window.event = static_cast<Uint8>(event);
+        in.HandleSdlEvent(e, {1, 1}, {1280, 720});
+        in.BeginFrame();
+        EXPECT_EQ(in.HasFocus(), focused) << int(event);
+    }
+    using K = ew::InputCall::Kind;
+    EXPECT_EQ(fed, (std::vector<K>{K::KeyDown, K::PointerDown, K::FocusLost, K::FocusGained, K::FocusLost,
+                                   K::FocusGained, K::FocusLost}));
+}
+
 } // namespace

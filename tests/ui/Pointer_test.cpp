@@ -42,10 +42,13 @@ public:
 class Receiver final : public ew::Component {
 public:
     static void Describe(ew::TypeInfo<Receiver>& t) {
-        t.Operation("Say", &Receiver::Say).Operation("Poke", &Receiver::Poke);
+        t.Operation("Say", &Receiver::Say)
+            .Operation("Poke", &Receiver::Poke)
+            .Operation("Show", &Receiver::Show);
     }
     void Say(std::string s) { Journal().push_back("say " + s); }
     void Poke() { Journal().push_back("poke"); }
+    void Show(std::string path) { scene().FindPath(path)->SetActive(true); }
 };
 
 void Register(ew::TypeRegistry& t) {
@@ -309,6 +312,63 @@ TEST(ButtonClick, BadBindingsAreReportedWhenTheButtonLoads) {
           {"type": "Button", "onClick": [{"target": "/Receiver#Receiver", "operation": "Shout"}]}]}]}]})",
                 Register);
     EXPECT_TRUE(w.Log().Contains("button /UI/B: Receiver has no operation \"Shout\""));
+}
+
+// A press that a button takes is the button's: the game's reading of the mouse never sees it, also
+// on a button that is not interactable; a press on nothing is the game's.
+TEST(ButtonClick, APressTheUiTakesNeverReachesTheGame) {
+    TestWorld w(kButtons, Register);
+    w.Frame();
+    ew::Input& in = w.W().GetInput();
+    for (ew::Vec2 at : {ew::Vec2{150, 150}, ew::Vec2{600, 150}}) {
+        in.PointerMove(Screen(at.x, at.y));
+        in.PointerDown(0);
+        w.Frame();
+        EXPECT_FALSE(in.MouseButtonDown(0));
+        EXPECT_FALSE(in.MouseButton(0));
+        w.Frame();
+        EXPECT_FALSE(in.MouseButton(0)) << "held";
+        in.PointerUp(0);
+        w.Frame();
+        EXPECT_FALSE(in.MouseButtonUp(0));
+    }
+    in.PointerMove(Screen(900, 500));
+    in.PointerDown(0);
+    w.Frame();
+    EXPECT_TRUE(in.MouseButtonDown(0));
+    EXPECT_TRUE(in.MouseButton(0));
+}
+
+// A key bound to an action clicks the interactable buttons shown with that action, once per press;
+// a button that the click shows waits for the next press.
+TEST(ButtonClick, ActionKeysClickTheButtonsShown) {
+    TestWorld w(R"({"version": 1, "objects": [
+      {"name": "Receiver", "components": [{"type": "Receiver"}]},
+      {"name": "UI", "components": [{"type": "Canvas"}], "children": [
+        {"name": "A", "components": [{"type": "RectTransform"}, {"type": "Image"}, {"type": "Button", "action": "go",
+          "onClick": [{"target": "/Receiver#Receiver", "operation": "Say", "argument": "A"},
+                      {"target": "/Receiver#Receiver", "operation": "Show", "argument": "/UI/B"}]}]},
+        {"name": "B", "active": false, "components": [{"type": "RectTransform"}, {"type": "Image"},
+          {"type": "Button", "action": "go",
+           "onClick": [{"target": "/Receiver#Receiver", "operation": "Say", "argument": "B"}]}]},
+        {"name": "Locked", "components": [{"type": "RectTransform"}, {"type": "Image"},
+          {"type": "Button", "action": "go", "interactable": false,
+           "onClick": [{"target": "/Receiver#Receiver", "operation": "Say", "argument": "Locked"}]}]}]}]})",
+                Register);
+    ASSERT_TRUE(w.Loaded());
+    ew::Input& in = w.W().GetInput();
+    in.Bind("go", {"Escape", "p"});
+    w.Frame();
+    Journal().clear();
+    in.KeyDown("escape");
+    w.Frame();
+    EXPECT_EQ(Journal(), std::vector<std::string>{"say A"});
+    w.Frame();
+    EXPECT_EQ(Journal().size(), 1u) << "a held key clicks once";
+    in.KeyUp("escape");
+    in.KeyDown("p");
+    w.Frame();
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"say A", "say A", "say B"}));
 }
 
 } // namespace

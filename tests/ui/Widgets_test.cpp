@@ -122,6 +122,46 @@ TEST(RectLayout, FollowsAnchorsPivotSizeAndPositionThroughTheParentChain) {
     EXPECT_EQ(w.Get<ew::RectTransform>("/UI/Corner/Strip")->Size(), (ew::Vec2{150, 30}));
 }
 
+// Fit shows the reference rectangle whole with bars; Expand grows the canvas in one direction, so a
+// rectangle pinned to the top-right corner stays in the screen's corner.
+struct ScaleCase {
+    const char* mode;
+    ew::Vec2 screen;
+    ew::Vec2 size;     // canvas units
+    ew::Vec2 cornerAt; // screen pixels of the top-right corner of /UI/Corner
+};
+
+void PrintTo(const ScaleCase& c, std::ostream* os) {
+    *os << c.mode << " " << c.screen.x << "x" << c.screen.y;
+}
+
+class CanvasScale : public ::testing::TestWithParam<ScaleCase> {};
+
+TEST_P(CanvasScale, FitsOrExpandsToTheScreen) {
+    const ScaleCase& c = GetParam();
+    TestWorld w(std::string(R"({"version": 1, "objects": [
+      {"name": "UI", "components": [{"type": "Canvas", "scaleMode": ")") +
+                c.mode + R"("}], "children": [
+        {"name": "Corner", "components": [{"type": "RectTransform", "anchorMin": [1, 1], "anchorMax": [1, 1],
+           "pivot": [1, 1], "anchoredPosition": [-20, -10], "sizeDelta": [300, 100]}]}]}]})");
+    ASSERT_TRUE(w.Loaded());
+    w.W().screenSize = c.screen;
+    const ew::Canvas* canvas = w.Get<ew::Canvas>("/UI");
+    EXPECT_NEAR(canvas->Size().x, c.size.x, 0.01f);
+    EXPECT_NEAR(canvas->Size().y, c.size.y, 0.01f);
+    ew::Rect r = w.Get<ew::RectTransform>("/UI/Corner")->CanvasRect();
+    ew::Vec2 corner = canvas->CanvasToScreen({r.x + r.width, r.y + r.height});
+    EXPECT_NEAR(corner.x, c.cornerAt.x, 0.01f);
+    EXPECT_NEAR(corner.y, c.cornerAt.y, 0.01f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CanvasScale,
+                         ::testing::Values(ScaleCase{"Fit", {1280, 720}, {1280, 720}, {1260, 10}},
+                                           ScaleCase{"Expand", {1280, 720}, {1280, 720}, {1260, 10}},
+                                           ScaleCase{"Fit", {640, 720}, {1280, 720}, {630, 185}},
+                                           ScaleCase{"Expand", {640, 720}, {1280, 1440}, {630, 5}},
+                                           ScaleCase{"Expand", {2560, 720}, {2560, 720}, {2540, 10}}));
+
 struct FillCase {
     float set;
     float read;
