@@ -52,6 +52,16 @@ void AdsManager::HideBannerAd() {
     if (ew::AdService* ads = world().Ads()) ads->HideBanner(false);
 }
 
+bool AdsManager::IsReady(const std::string& placementId) const {
+    const ew::AdService* ads = world().Ads();
+    return ads && ads->IsReady(placementId);
+}
+
+bool AdsManager::CoversScreen() const {
+    const ew::AdService* ads = world().Ads();
+    return ads && ads->Covering();
+}
+
 void AdsManager::OnAdsReady(const std::string&) { ew::log::Info("Ads are ready!"); }
 
 void AdsManager::OnAdsError(const std::string& message) { ew::log::Info("Ads are error : ", message); }

@@ -25,6 +25,10 @@ public:
     void ShowBannerAd();
     /// Hides the banner and keeps it for a later show.
     void HideBannerAd();
+    /// An ad of this placement can be shown now.
+    bool IsReady(const std::string& placementId) const;
+    /// A full-screen ad covers the screen (from its start to its finish).
+    bool CoversScreen() const;
     static void Describe(ew::TypeInfo<AdsManager>& t);
 
     // The service's listener callbacks.

@@ -84,6 +84,17 @@ struct DataManager : ew::AssetBase {
     ShopData shopData;
     Controller controller;
     static void Describe(ew::TypeInfo<DataManager>& t);
+
+    // ---- kept for this application run only: neither authored nor saved
+    /// The save file as this application run last read or wrote it (SaveLoadManager), so that
+    /// leaving the game writes only what changed. `known` stays false until the play scene has
+    /// read the file: before that the data is the authored one and must never replace a save.
+    struct SaveSync {
+        bool known = false;
+        std::vector<uint8_t> bytes; ///< empty when there was no file
+    } saveSync;
+    /// Runs left through a game-over screen since the last interstitial.
+    int runsSinceInterstitial = 0;
 };
 
 } // namespace game

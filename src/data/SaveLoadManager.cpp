@@ -74,7 +74,17 @@ std::string SaveLoadManager::SavePath() { return ew::storage::DataDir() + "/Save
 
 void SaveLoadManager::SavePlayer(DataManager& dataManager) {
     std::string error;
-    if (!WriteFile(SavePath(), ManagerData(dataManager), error)) ew::log::Error("Cannot save: " + error);
+    ManagerData data(dataManager);
+    if (!WriteFile(SavePath(), data, error)) {
+        ew::log::Error("Cannot save: " + error);
+        return;
+    }
+    dataManager.saveSync = {true, Encode(data)};
+}
+
+void SaveLoadManager::SaveIfChanged(DataManager& dataManager) {
+    const DataManager::SaveSync& sync = dataManager.saveSync;
+    if (sync.known && Encode(ManagerData(dataManager)) != sync.bytes) SavePlayer(dataManager);
 }
 
 std::optional<std::vector<int32_t>> SaveLoadManager::LoadItemsData() {
@@ -95,6 +105,12 @@ std::optional<std::vector<bool>> SaveLoadManager::LoadCharacterState() {
 }
 
 void SaveLoadManager::Load(DataManager& dataManager) {
+    // Whatever the file holds (or nothing), it is what a later SaveIfChanged compares with.
+    std::vector<uint8_t> bytes;
+    std::string ignored;
+    if (ew::storage::FileExists(SavePath())) ew::storage::ReadFile(SavePath(), bytes, ignored, kMaxFileBytes);
+    dataManager.saveSync = {true, std::move(bytes)};
+
     auto& shop = dataManager.shopData;
 
     auto counts = LoadItemsData();

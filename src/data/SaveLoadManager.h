@@ -69,6 +69,10 @@ public:
     static void Load(DataManager& dataManager);
     /// Same as SavePlayer.
     static void Save(DataManager& dataManager) { SavePlayer(dataManager); }
+    /// Writes the save file when `dataManager` now differs from what this application run last read
+    /// from it or wrote to it (DataManager::saveSync). Nothing is written before the play scene has
+    /// read the file: until then the data is the authored one, not the player's.
+    static void SaveIfChanged(DataManager& dataManager);
 
     /// The save file's bytes for `data`.
     static std::vector<uint8_t> Encode(const ManagerData& data);

@@ -7,6 +7,7 @@
 #include "enemies/ShootEnemy.h"
 #include "enemies/Waves.h"
 #include "engine/Format.h"
+#include "engine/Input.h"
 #include "engine/Math.h"
 #include "engine/Scene.h"
 #include "engine/World.h"
@@ -85,6 +86,18 @@ std::string Plain(int v) { return ew::FormatInt(v); }
 
 // The equip state of a bought weapon or character.
 std::string EquipText(bool isEquip) { return isEquip ? "Unequiped" : "Equip"; }
+
+// Why the shop would refuse a card's row now, shown on the card; "" when it would sell.
+constexpr const char* kNoCoins = "Not enough coins";
+constexpr const char* kNoGems = "Not enough gems";
+constexpr const char* kAtMaximum = "Maximum reached";
+
+const char* Shortfall(bool inGems, int price, const DataManager::ShopData& shop) {
+    if (inGems) return shop.diamond < price ? kNoGems : "";
+    return shop.coin < price ? kNoCoins : "";
+}
+
+void ShowRefusal(const CardShop& card, std::string_view why) { Write(card.textRefusal, why); }
 
 // Card i of `cards` for row i, or null when the group is shorter than its table or the card is gone.
 CardShop* CardAt(const std::vector<ew::CompRef<CardShop>>& cards, size_t i) {
@@ -213,7 +226,14 @@ void GameManager::Describe(ew::TypeInfo<GameManager>& t) {
         .Field("playingSystem", &GameManager::playingSystem)
         .Field("uI", &GameManager::uI)
         .Field("dataManager", &GameManager::dataManager)
+        .Field("runsPerInterstitial", &GameManager::runsPerInterstitial)
         .State("tallyClosed", &GameManager::tallyClosed)
+        .State("screen", &GameManager::screen)
+        .State("shopOpenedFrom", &GameManager::shopOpenedFrom)
+        .State("running", &GameManager::running)
+        .State("adCovering", &GameManager::adCovering)
+        .State("resumeAfterAd", &GameManager::resumeAfterAd)
+        .State("timeScaleBeforeAd", &GameManager::timeScaleBeforeAd)
         .Operation("ChangeUI", &GameManager::ChangeUI)
         .Operation("ChangeUIShop", &GameManager::ChangeUIShop)
         .Operation("enablingMainScript", &GameManager::enablingMainScript)
@@ -239,8 +259,36 @@ void GameManager::OnFirstTick() {
 }
 
 void GameManager::OnFrameTick() {
+    HoldForAdsAndFocus();
     SystemEvent();
     EventUI();
+}
+
+void GameManager::OnQuit() {
+    if (DataManager* data = dataManager.get()) SaveLoadManager::SaveIfChanged(*data);
+}
+
+void GameManager::HoldForAdsAndFocus() {
+    AdsManager* ads = scriptedObject.adsManager.Get();
+    bool covering = ads && ads->CoversScreen();
+    if (covering != adCovering) {
+        adCovering = covering;
+        if (covering) {
+            // Nothing hits the player while an ad is in the way.
+            resumeAfterAd = running;
+            timeScaleBeforeAd = world().time.timeScale;
+            if (running)
+                ChangeUI("Pause");
+            else
+                world().time.timeScale = 0;
+        } else if (resumeAfterAd) {
+            ChangeUI("Resume");
+        } else {
+            world().time.timeScale = timeScaleBeforeAd;
+        }
+    }
+    // A game in a window the player left waits on the pause screen until the player comes back.
+    if (running && !world().GetInput().HasFocus()) ChangeUI("Pause");
 }
 
 // ---------------------------------------------------------------- screens
@@ -268,6 +316,8 @@ void GameManager::ChangeUI(std::string act) {
                 effects->Play();
             }
             playingSystem.isSoundGameover = true;
+            // The banner keeps to the game-over screen, where it costs the player nothing.
+            if (AdsManager* ads = scriptedObject.adsManager.Get()) ads->ShowBannerAd();
         }
         // A closed tally has paid out already; only a run that has not been tallied starts it.
         if (!tallyClosed) playingSystem.GVRSC.isCountingScoreLast = true;
@@ -279,11 +329,14 @@ void GameManager::ChangeUI(std::string act) {
         enablingMainScript(true);
         SelectUI("Play");
     } else if (act == "Shop") {
+        if (screen != "Shop") shopOpenedFrom = screen;
         SelectUI("Shop");
+    } else if (act == "Back") {
+        SelectUI(shopOpenedFrom.empty() ? "Play" : shopOpenedFrom);
     } else if (act == "Replay") {
-        if (AdsManager* ads = scriptedObject.adsManager.Get()) ads->HideBannerAd();
-        Save();
-        world().LoadScene("PlayScene");
+        LeaveRun("PlayScene", true);
+    } else if (act == "Menu") {
+        LeaveRun("Menu", false);
     } else if (act == "Quit") {
         world().Quit();
     } else {
@@ -291,11 +344,34 @@ void GameManager::ChangeUI(std::string act) {
     }
 }
 
-void GameManager::SelectUI(const std::string& select_m) { ShowOnlyChild(uI.UIprt, select_m); }
+void GameManager::LeaveRun(const std::string& sceneName, bool alwaysSave) {
+    AdsManager* ads = scriptedObject.adsManager.Get();
+    if (ads) ads->HideBannerAd();
+    if (DataManager* data = dataManager.get()) {
+        if (alwaysSave)
+            SaveLoadManager::SavePlayer(*data);
+        else
+            SaveLoadManager::SaveIfChanged(*data);
+        if (screen == "GameOver" && ads && runsPerInterstitial > 0 &&
+            ++data->runsSinceInterstitial >= runsPerInterstitial) {
+            data->runsSinceInterstitial = 0;
+            ads->PlayAd();
+        }
+    }
+    // Paused or not, the next scene runs: a run loaded at a time scale of 0 would never count down.
+    world().time.timeScale = 1;
+    world().LoadScene(sceneName);
+}
+
+void GameManager::SelectUI(const std::string& select_m) {
+    screen = select_m;
+    ShowOnlyChild(uI.UIprt, select_m);
+}
 
 void GameManager::ChangeUIShop(std::string select_m) { ShowOnlyChild(uI.UIprtShop, select_m); }
 
 void GameManager::enablingMainScript(bool state) {
+    running = state;
     EnableRef(scriptedObject.movement, state);
     EnableRef(scriptedObject.character, state);
     EnableRef(scriptedObject.weaponSelect, state);
@@ -432,6 +508,7 @@ void GameManager::EventUI() {
                 Write(card->textPrice, Plain(row.price) + " Gems");
             else if (row.isRealMoney)
                 Write(card->textPrice, "Rp. " + Plain(row.price));
+            ShowRefusal(*card, row.isDiamond ? Shortfall(true, row.price, shop) : "");
         }
     }
     if (!shopUI.items.cardShop.empty()) {
@@ -442,6 +519,7 @@ void GameManager::EventUI() {
             Write(card->textPrice, Plain(row.price));
             Write(card->textCount, Plain(row.count) + " / " + Plain(row.maxCount));
             Write(card->textTitle, row.name);
+            ShowRefusal(*card, row.count >= row.maxCount ? kAtMaximum : Shortfall(false, row.price, shop));
         }
     }
     if (!shopUI.weaponsShop.cardShop.empty()) {
@@ -460,6 +538,8 @@ void GameManager::EventUI() {
                 Write(card->textPrice, EquipText(row.isEquip));
             }
             Write(card->textTitle, row.name);
+            ShowRefusal(*card, row.isBuy ? "" : Shortfall(row.isDiamond, row.price, shop));
+            SetObjectActive(card->equippedMark, row.isBuy && row.isEquip);
         }
     }
     if (!shopUI.characterShop.cardShop.empty()) {
@@ -472,6 +552,8 @@ void GameManager::EventUI() {
             else
                 Write(card->textPrice, EquipText(row.isEquip));
             Write(card->textTitle, row.name);
+            ShowRefusal(*card, row.isBuy ? "" : Shortfall(row.isDiamond, row.price, shop));
+            SetObjectActive(card->equippedMark, row.isBuy && row.isEquip);
         }
     }
 }
@@ -497,11 +579,14 @@ void GameManager::OnRewardPlay() {
 }
 
 void GameManager::OnRewardedAdSuccess() {
-    if (DataManager* data = dataManager.get()) data->shopData.coin = AddClamped(data->shopData.coin, 200);
+    DataManager* data = dataManager.get();
+    if (data) data->shopData.coin = AddClamped(data->shopData.coin, 200);
     if (ew::AudioSource* effects = audioClips.bgEffects.Get()) {
         effects->clip = audioClips.coin;
         effects->Play();
     }
+    // Written at once: a player who closes the game right after the ad keeps the coins.
+    if (data) SaveLoadManager::SavePlayer(*data);
 }
 
 } // namespace game

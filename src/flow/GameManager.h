@@ -154,9 +154,12 @@ public:
     PlayingSystem playingSystem;
     UI uI;
     ew::Asset<DataManager> dataManager;
+    /// Leaving a game-over screen shows the interstitial once in this many runs (0: never).
+    int runsPerInterstitial = 3;
 
-    /// Switches the run by act word: "Play", "Pause", "GameOver", "Resume", "Shop", "Replay", "Quit";
-    /// any other word shows the screen of that name under uI.UIprt.
+    /// Switches the run by act word: "Play", "Pause", "GameOver", "Resume", "Shop", "Back" (from the
+    /// shop to the screen it was opened from), "Replay", "Menu" (the menu scene), "Quit"; any other
+    /// word shows the screen of that name under uI.UIprt.
     void ChangeUI(std::string act);
     /// Shows the shop page named `select_m` under uI.UIprtShop and hides the others.
     void ChangeUIShop(std::string select_m);
@@ -176,7 +179,14 @@ private:
     void OnLoadStep() override;
     void OnFirstTick() override;
     void OnFrameTick() override;
+    /// Closing the game keeps what was credited: the save is written when it changed.
+    void OnQuit() override;
     void SelectUI(const std::string& select_m);
+    /// Pauses the run behind an ad that covers the screen or a window that lost the focus.
+    void HoldForAdsAndFocus();
+    /// Leaving the run for a scene: the banner goes, time runs again, the save is kept, and leaving
+    /// a game-over screen may show the interstitial.
+    void LeaveRun(const std::string& scene, bool alwaysSave);
     void SystemEvent();
     void EventUI();
     void OnRewardedAdSuccess();
@@ -184,6 +194,12 @@ private:
     // Set when this run's tally has awarded its coins and gems; later "GameOver" requests (an enemy
     // bullet still in flight) must not start it again and award twice.
     bool tallyClosed = false;
+    std::string screen;          // the screen SelectUI showed last
+    std::string shopOpenedFrom;  // the screen "Back" returns to
+    bool running = false;        // the gameplay group is enabled
+    bool adCovering = false;     // an ad covered the screen at the last frame tick
+    bool resumeAfterAd = false;  // the ad paused a running game
+    float timeScaleBeforeAd = 1; // what the ad's end gives back when the game was not running
 };
 
 } // namespace game

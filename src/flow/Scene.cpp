@@ -1,5 +1,6 @@
 #include "flow/Scene.h"
 
+#include "data/SaveLoadManager.h"
 #include "engine/World.h"
 
 #include <vector>
@@ -18,12 +19,26 @@ void Scene::Describe(ew::TypeInfo<Scene>& t) {
         .Operation("ChangeUI", &Scene::ChangeUI);
 }
 
+void Scene::OnFirstTick() { ShowMuteState(); }
+
+void Scene::OnQuit() {
+    if (DataManager* data = dataManager.get()) SaveLoadManager::SaveIfChanged(*data);
+}
+
+void Scene::ShowMuteState() {
+    DataManager* data = dataManager.get();
+    ew::Image* picture = image.Get();
+    if (!data || !picture) return;
+    const ew::Asset<ew::Sprite>& shown = data->isMute ? s_mute : s_Unmute;
+    if (shown) picture->sprite = shown;
+}
+
 void Scene::Mute() {
     DataManager* data = dataManager.get();
     if (!data) return;
-    // The picture shows the state the press leads to: s_mute once the sound is off.
-    if (ew::Image* picture = image.Get()) picture->sprite = data->isMute ? s_Unmute : s_mute;
     data->isMute = !data->isMute;
+    // s_mute while the sound is off, s_Unmute while it is on.
+    ShowMuteState();
 }
 
 void Scene::ChangeScene(std::string name) { world().LoadScene(name); }

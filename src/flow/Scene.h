@@ -28,6 +28,13 @@ public:
     /// Shows the direct children of UIprt named `select_m` and hides all the others.
     void ChangeUI(std::string select_m);
     static void Describe(ew::TypeInfo<Scene>& t);
+
+private:
+    /// The mute button shows the sound as it is, also when a scene opens with the sound off.
+    void OnFirstTick() override;
+    /// Closing the game from here keeps what a run credited.
+    void OnQuit() override;
+    void ShowMuteState();
 };
 
 class UISwitch final : public ew::Component {

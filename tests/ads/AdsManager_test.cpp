@@ -210,7 +210,7 @@ TEST(RewardedAd, RequestedWhileNotReadyLogsAndSavesAndPaysNothing) {
     EXPECT_EQ(a.ads->Count("Show"), 0);
 }
 
-TEST(RewardedAd, AFinishedAdPaysExactly200CoinsWithTheCoinSoundAndDoesNotSave) {
+TEST(RewardedAd, AFinishedAdPaysExactly200CoinsWithTheCoinSoundAndSavesThem) {
     AdWorld a(70);
     a.ads->SetReady(kReward);
     a.Gm()->OnRewardPlay();
@@ -221,7 +221,7 @@ TEST(RewardedAd, AFinishedAdPaysExactly200CoinsWithTheCoinSoundAndDoesNotSave) {
     a.ads->QueueFinish(kReward, AdResult::Finished);
     a.w.Frame();
     EXPECT_EQ(a.Data().shopData.coin, 270);
-    EXPECT_EQ(a.SavedCoins(), 70) << "the reward reaches the file with the next save";
+    EXPECT_EQ(a.SavedCoins(), 270) << "closing the game right after the ad keeps the coins";
     ASSERT_NE(a.Effects(), nullptr);
     EXPECT_EQ(a.Effects()->clip, a.Gm()->audioClips.coin);
     EXPECT_TRUE(a.Effects()->IsPlaying());

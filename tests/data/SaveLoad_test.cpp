@@ -199,6 +199,32 @@ TEST_F(SaveLoad, AShortArrayStopsTheLoadAtTheFirstMissingRow) {
     }
 }
 
+// Leaving the game writes only what changed since the file was last read or written, and nothing
+// at all before the play scene has read it: until then the data is the authored one.
+TEST_F(SaveLoad, SaveIfChangedWritesOnlyAChangeSinceTheLastReadOrWrite) {
+    DataManager player = Tables(3, 7, 5);
+    SaveLoadManager::SavePlayer(player);
+    const std::vector<uint8_t> players = Slurp(SaveLoadManager::SavePath());
+
+    DataManager authored = Tables(3, 7, 5);
+    authored.shopData.coin = 0;
+    SaveLoadManager::SaveIfChanged(authored);
+    EXPECT_EQ(Slurp(SaveLoadManager::SavePath()), players) << "never read: the authored data stays out";
+
+    SaveLoadManager::Load(authored);
+    std::filesystem::remove(SaveLoadManager::SavePath());
+    SaveLoadManager::SaveIfChanged(authored);
+    EXPECT_FALSE(std::filesystem::exists(SaveLoadManager::SavePath())) << "nothing changed since the load";
+
+    authored.shopData.items[0].count += 1;
+    SaveLoadManager::SaveIfChanged(authored);
+    ManagerData file;
+    std::string error;
+    ASSERT_TRUE(SaveLoadManager::ReadFile(SaveLoadManager::SavePath(), file, error)) << error;
+    EXPECT_EQ(file.statsItem[0], player.shopData.items[0].count + 1);
+    EXPECT_EQ(Errors(), 0);
+}
+
 TEST_F(SaveLoad, AFailedWriteLeavesTheOldSave) {
     DataManager dm = Tables(3, 7, 5);
     SaveLoadManager::SavePlayer(dm);

@@ -72,9 +72,9 @@ TEST_F(Menu, MuteShowsTheStateEachPressLeadsTo) {
     EXPECT_FALSE(S().dataManager->isMute);
 }
 
-TEST_F(MutedMenu, ThePictureIsWrittenOnlyByAPress) {
+TEST_F(MutedMenu, ThePictureShowsTheSoundOffFromTheFirstFrame) {
     w.Frames(3);
-    EXPECT_EQ(Picture(), "art/authored.png");
+    EXPECT_EQ(Picture(), "art/off.png");
     S().Mute();
     EXPECT_EQ(Picture(), "art/on.png");
     EXPECT_FALSE(S().dataManager->isMute);

@@ -440,7 +440,7 @@ protected:
     RunWithAds() : RunInPlay(true) {}
 };
 
-TEST_F(RunWithAds, ReplayHidesTheBannerAndSavesBeforeTheSceneReloads) {
+TEST_F(RunWithAds, ReplayHidesTheBannerSavesAndLetsTimeRunBeforeTheSceneReloads) {
     f.Gm().ChangeUI("Pause");
     f.Data().shopData.coin = 321;
     bool savedBeforeHide = true;
@@ -453,7 +453,47 @@ TEST_F(RunWithAds, ReplayHidesTheBannerAndSavesBeforeTheSceneReloads) {
     EXPECT_EQ(f.ReadSave().stats[0], 321);
     EXPECT_EQ(f.w.W().PendingScene(), "PlayScene");
     EXPECT_EQ(f.Shown(), "Pause");
+    EXPECT_EQ(f.w.W().time.timeScale, 1) << "the new run must count down";
+}
+
+// "Back" leaves the shop for the screen it was opened from, as it stands: paused or playing.
+TEST_F(RunInPlay, BackLeavesTheShopForTheScreenItWasOpenedFrom) {
+    f.Gm().ChangeUI("Shop");
+    f.Gm().ChangeUI("Back");
+    EXPECT_EQ(f.Shown(), "Play");
+    EXPECT_TRUE(GroupEnabled(f));
+    f.Gm().ChangeUI("Pause");
+    f.Gm().ChangeUI("Shop");
+    f.Gm().ChangeUI("Back");
+    EXPECT_EQ(f.Shown(), "Pause");
     EXPECT_EQ(f.w.W().time.timeScale, 0);
+    EXPECT_TRUE(GroupDisabled(f));
+}
+
+// An ad over the screen holds the run: a game in play goes to the pause screen and plays on when the
+// ad closes; a run that was not playing keeps its screen and gets its time back as it was.
+TEST_F(RunWithAds, AnAdOverTheScreenHoldsTheRunUntilItCloses) {
+    f.ads->finishOnUpdate = false;
+    f.ads->Show("Interstitial_Android");
+    f.w.Frame(kDt);
+    EXPECT_EQ(f.Shown(), "Pause");
+    EXPECT_EQ(f.w.W().time.timeScale, 0);
+    EXPECT_TRUE(GroupDisabled(f));
+    f.ads->Finish();
+    f.w.Frame(kDt);
+    EXPECT_EQ(f.Shown(), "Play");
+    EXPECT_EQ(f.w.W().time.timeScale, 1);
+    EXPECT_TRUE(GroupEnabled(f));
+
+    f.Gm().ChangeUI("GameOver");
+    f.ads->Show("Rewarded_Android");
+    f.w.Frame(kDt);
+    EXPECT_EQ(f.Shown(), "GameOver");
+    EXPECT_EQ(f.w.W().time.timeScale, 0);
+    f.ads->Finish();
+    f.w.Frame(kDt);
+    EXPECT_EQ(f.Shown(), "GameOver");
+    EXPECT_EQ(f.w.W().time.timeScale, 1);
 }
 
 TEST_F(RunInPlay, QuitEndsTheApplicationAndWritesNothing) {
@@ -464,7 +504,7 @@ TEST_F(RunInPlay, QuitEndsTheApplicationAndWritesNothing) {
     EXPECT_TRUE(f.w.W().PendingScene().empty());
 }
 
-TEST_F(RunWithAds, ARewardedAdSavesAtTheRequestAndPaysTwoHundredCoinsWhenItFinishes) {
+TEST_F(RunWithAds, ARewardedAdPaysTwoHundredCoinsWhenItFinishesAndSavesThem) {
     f.Data().shopData.coin = 50;
     f.Gm().OnRewardPlay();
     EXPECT_NE(std::find(f.ads->calls.begin(), f.ads->calls.end(), "Show Rewarded_Android"),
@@ -475,7 +515,7 @@ TEST_F(RunWithAds, ARewardedAdSavesAtTheRequestAndPaysTwoHundredCoinsWhenItFinis
     f.w.Frame(kDt);
     EXPECT_EQ(f.Data().shopData.coin, 250);
     EXPECT_EQ(f.ClipOf(f.Effects()), "sounds/coin.ogg");
-    EXPECT_EQ(f.ReadSave().stats[0], 50) << "the reward reaches the file with the next save";
+    EXPECT_EQ(f.ReadSave().stats[0], 250) << "the coins are saved as they are credited";
 }
 
 TEST(RewardedAd, AFinishAfterTheControllerIsGoneGrantsNothing) {

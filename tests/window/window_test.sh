@@ -1,0 +1,80 @@
+#!/bin/sh
+# The game in a real window under Xvfb, driven from outside as a desktop would drive it:
+#   focus  a second window takes the keyboard focus during play: the run goes to the pause screen
+#          and stays there (the game's own script asserts it, a while after the focus moved);
+#   close  the window is closed during play (SDL's quit event, which the window manager's close
+#          button and a TERM signal both send): what the run credited reaches the save file.
+#
+#   tests/window/window_test.sh focus|close path/to/edgewave
+set -eu
+case=$1
+exe=$2
+if [ -z "${EDGEWAVE_UNDER_XVFB:-}" ]; then
+    for tool in xvfb-run xdotool; do
+        command -v "$tool" >/dev/null || { echo "needs $tool (tools/deps.sh xvfb xauth xdotool)"; exit 1; }
+    done
+    EDGEWAVE_UNDER_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x720x24" "$0" "$@"
+fi
+root=$(cd "$(dirname "$0")/../.." && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT INT TERM
+
+# A sanitizer build checks for leaks at exit: keep the libraries SDL loads for the window until then
+# (tools/keep_loaded.c says why).
+preload=
+if ldd "$exe" 2>/dev/null | grep -q libasan; then
+    gcc -shared -fPIC "$root/tools/keep_loaded.c" -o "$work/keep_loaded.so"
+    preload="$(gcc -print-file-name=libasan.so) $work/keep_loaded.so"
+fi
+game() { # DATA-DIR SCENE ARGS...: the game in a small window, in the background
+    data=$1 scene=$2
+    shift 2
+    LD_PRELOAD=$preload SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$exe" --content "$root/content" --window \
+        --size 480x270 --ads off --scene "$scene" --data-dir "$data" "$@" >>"$work/game.log" 2>&1 &
+}
+window_of() { xdotool search --sync --pid "$1" --name Edgewave | head -n 1; }
+fail() {
+    cat "$work/game.log"
+    echo "$1"
+    exit 1
+}
+
+# Script waits are seconds on the window's clock; the countdown takes three.
+case $case in
+focus)
+    printf 'wait 6s\nassert /Canvas/Screens/Pause.active == true\nquit\n' >"$work/run.txt"
+    game "$work/a" PlayScene --script "$work/run.txt"
+    pid=$!
+    xdotool windowfocus --sync "$(window_of $pid)"
+    sleep 1
+    game "$work/b" Menu --frames 100000
+    other=$!
+    xdotool windowfocus --sync "$(window_of $other)"
+    status=0
+    wait $pid || status=$?
+    kill $other 2>/dev/null || true
+    [ $status -eq 0 ] || fail "the run did not pause when the second window took the focus"
+    echo "paused when the second window took the focus"
+    ;;
+close)
+    "$exe" save write - --data-dir "$work/a" >/dev/null <<'JSON'
+{"state": [true, false, false, false, false, false, false], "charactersState": [true, false, false, false, false],
+ "stats": [500, 0, 3, 0], "statsItem": [2, 1, 1]}
+JSON
+    # A stored health pack used in play: the use itself writes nothing.
+    printf 'wait 5s\ncall /Controller#ItemEvent.UseItem m_Health\nwait 60s\n' >"$work/run.txt"
+    game "$work/a" PlayScene --script "$work/run.txt"
+    pid=$!
+    window_of $pid >/dev/null
+    sleep 7
+    kill -TERM $pid
+    wait $pid || fail "the game did not close cleanly"
+    "$exe" save show --data-dir "$work/a" | tr -d ' \n' | grep -q '"statsItem":\[1,1,1\]' ||
+        fail "closing the window lost the health pack the run used: $("$exe" save show --data-dir "$work/a")"
+    echo "closing the window kept what the run changed"
+    ;;
+*)
+    echo "unknown case $case: focus or close"
+    exit 2
+    ;;
+esac
