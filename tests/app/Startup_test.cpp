@@ -9,10 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <sys/wait.h>
 
@@ -220,13 +220,17 @@ TEST(ManualPage, DescribesEveryOptionOfHelpAndTheVersion) {
     std::stringstream page;
     page << in.rdbuf();
     std::string help = Cli({"--help"}).out + Cli({"save", "--help"}).out;
-    std::regex option("--[a-z][a-z-]*");
     int options = 0;
-    for (auto it = std::sregex_iterator(help.begin(), help.end(), option); it != std::sregex_iterator();
-         ++it) {
-        std::string roff = std::regex_replace(it->str(), std::regex("-"), "\\-"); // "\-\-data\-dir"
-        EXPECT_NE(page.str().find(roff), std::string::npos) << it->str() << " is not in dist/edgewave.6";
+    for (size_t at = help.find("--"); at != std::string::npos; at = help.find("--", at + 2)) {
+        size_t end = at + 2;
+        while (end < help.size() && (std::islower(static_cast<unsigned char>(help[end])) || help[end] == '-'))
+            ++end;
+        if (end == at + 2) continue;
+        std::string name = help.substr(at, end - at), roff; // "--data-dir" is "\-\-data\-dir" in roff
+        for (char c : name) roff += c == '-' ? std::string("\\-") : std::string(1, c);
+        EXPECT_NE(page.str().find(roff), std::string::npos) << name << " is not in dist/edgewave.6";
         ++options;
+        at = end - 2;
     }
     EXPECT_GT(options, 20);
     for (const char* command : {"save show", "save write"})
