@@ -1,5 +1,6 @@
 #include "Fonts.h"
 
+#include <cstdlib>
 #include <map>
 #include <utility>
 
@@ -32,9 +33,21 @@ bool IsAskedFace(FcPattern* match, const std::string& family, bool bold) {
     return named && weightOk && slant == FC_SLANT_ROMAN && width == FC_WIDTH_NORMAL;
 }
 
+FcConfig* gConfig = nullptr;
+
+/// Leaves nothing of fontconfig behind at exit (its caches too), for leak checkers to see clean.
+void ReleaseFontconfig() {
+    FcConfigDestroy(gConfig);
+    FcFini();
+}
+
 std::string Lookup(const std::string& family, bool bold, std::string& error) {
     // Loaded once for the process (it reads the font cache: about 5 ms), then every lookup is quick.
-    static FcConfig* config = FcInitLoadConfigAndFonts();
+    if (!gConfig) {
+        gConfig = FcInitLoadConfigAndFonts();
+        if (gConfig) std::atexit(ReleaseFontconfig);
+    }
+    FcConfig* config = gConfig;
     if (!config) {
         error = "cannot find the font " + Described(family, bold) + ": fontconfig did not start";
         return "";
