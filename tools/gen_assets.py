@@ -8,6 +8,7 @@ Python 3 standard library only; fixed seeds, so a re-run writes identical bytes.
     python3 tools/gen_assets.py                  # everything
     python3 tools/gen_assets.py --art            # pictures only
     python3 tools/gen_assets.py --sounds         # sounds only
+    python3 tools/gen_assets.py --icons          # the game's icon only (content and dist/icons)
     python3 tools/gen_assets.py --sheet out.png  # also a contact sheet of all pictures
 
 Drawing model: shapes are signed distance functions in the sprite's own pixel coordinates
@@ -28,6 +29,7 @@ import zlib
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 ART = os.path.join(ROOT, "content", "art")
 SND = os.path.join(ROOT, "content", "sounds")
+ICONS = os.path.join(ROOT, "dist", "icons")  # the desktop's icons (hicolor sizes), installed with the game
 
 SS = 3  # supersampling factor
 
@@ -2017,6 +2019,42 @@ def gen_ui():
     save(cv, "ui/logo.png", "Title logo \"EDGEWAVE\", drawn as strokes (no font).")
 
 
+ICON_SIZES = (16, 24, 32, 48, 64, 128, 256)
+
+
+def draw_icon(n):
+    """The game's icon at n x n pixels: the logo's E over its wave on a tile of the arena floor.
+    Drawn on a 256-unit grid scaled to n, so every size comes from the same shapes."""
+    cv = Canvas(n, n, SS if n >= 64 else 4)
+    cv.push(scale=n / 256.0)
+    tile = rect(6, 6, 250, 250, 48)
+    cv.fill(tile, linear(C("#323b56"), C("#1a1f2e"), 0, 6, 0, 250))
+    cv.fill(tile - tile.grow(-9), linear(C("#8ff4ff"), C("#ff4fd8"), 0, 6, 0, 250))
+    hgt, sw = 118.0, 30.0
+    _, x1 = logo_shapes("E", 0, 0, hgt, sw, 0)
+    ox, oy = 128 - x1 / 2, 44
+    letter = union(logo_shapes("E", ox, oy, hgt, sw, 0)[0])
+    wave = stroke([(52 + t * 152, 206 + 11 * math.sin(t * 2 * math.pi)) for t in [k / 16.0 for k in range(17)]], 14)
+    both = letter | wave
+    cv.fill(both.grow(7).move(4, 5), C("#3a0a3a"))
+    cv.fill(both.grow(7), INK)
+    cv.fill(wave, linear(C("#ff3fb4"), C("#37e0ff"), 52, 0, 204, 0))
+    cv.fill(letter, linear(C("#8ff4ff"), C("#ff4fd8"), 0, oy, 0, oy + hgt))
+    cv.fill(letter - letter.move(0, 5), C("#ffffff", 0.75))
+    cv.fill(letter - letter.move(0, -5), C("#7a1a70", 0.6))
+    cv.pop()
+    return cv
+
+
+def gen_icons():
+    """The window's icon (content) and the desktop's (dist/icons), all drawn by draw_icon."""
+    section("ui")
+    save(draw_icon(256), "ui/icon.png", "The game's icon: the window's, and the desktop's at 256x256 "
+         "(dist/icons holds every hicolor size). The logo's E over its wave.")
+    for n in ICON_SIZES:
+        write_file(os.path.join(ICONS, "edgewave-%d.png" % n), png_bytes(n, n, draw_icon(n).rgba()))
+
+
 # --------------------------------------------------------------------------------------
 # Sound synthesis: 22050 Hz mono, 16-bit; every sound is normalised to a -6 dBFS peak
 # --------------------------------------------------------------------------------------
@@ -2488,13 +2526,18 @@ def write_assets_md():
 
 
 def main(argv):
+    if "--icons" in argv:
+        gen_icons()
+        print("drew the icon: content/art/ui/icon.png and dist/icons/")
+        return
     art = "--sounds" not in argv or "--art" in argv
     sounds = "--art" not in argv or "--sounds" in argv
     sheet = None
     if "--sheet" in argv:
         sheet = argv[argv.index("--sheet") + 1]
     if art:
-        for step in (gen_characters, gen_enemies, gen_weapons, gen_projectiles, gen_pickups, gen_scenery, gen_ui):
+        for step in (gen_characters, gen_enemies, gen_weapons, gen_projectiles, gen_pickups, gen_scenery, gen_ui,
+                     gen_icons):
             step()
             print("drew %-16s %3d pictures so far" % (step.__name__[4:], len(ART_LOG)))
     if sounds:

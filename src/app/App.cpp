@@ -1,9 +1,11 @@
 #include "app/App.h"
 
+#include "app/ContentDir.h"
 #include "app/Replay.h"
 #include "app/SaveTool.h"
 #include "app/Script.h"
 #include "app/Windowed.h"
+#include "data/SaveLoadManager.h"
 #include "engine/AdsLocal.h"
 #include "engine/Content.h"
 #include "engine/Inspect.h"
@@ -44,16 +46,6 @@ bool LoadSettings(ew::Content& content, ew::Settings& out) {
     return ctx.Ok();
 }
 
-std::string DefaultContentDir(const char* argv0) {
-    if (const char* env = std::getenv("EDGEWAVE_CONTENT")) return env;
-    std::error_code ec;
-    fs::path exe = fs::weakly_canonical(fs::path(argv0 ? argv0 : ""), ec);
-    for (fs::path candidate :
-         {exe.parent_path() / "content", exe.parent_path() / "../share/edgewave/content"})
-        if (fs::exists(candidate / "settings.json", ec)) return candidate.string();
-    return EDGEWAVE_SOURCE_CONTENT;
-}
-
 bool ParseSize(const std::string& text, int& width, int& height) {
     size_t x = text.find('x');
     if (x == std::string::npos) return false;
@@ -66,17 +58,24 @@ bool ParseSize(const std::string& text, int& width, int& height) {
 }
 
 bool PrepareRun(const Options& o, ew::Content& content, ew::Settings& settings) {
-    ew::log::SetEcho(!o.quiet);
+    ew::log::SetEcho(o.verbose);
+    ew::log::Info("content: " + content.Root().string());
     if (!LoadSettings(content, settings)) return false;
     if (!o.controls.empty()) settings.controls = o.controls;
     if (!o.dataDir.empty()) ew::storage::SetDataDir(o.dataDir);
+    if (o.verbose && !o.checkContent) {
+        // No save file is a first start, not a fault: the first save writes it.
+        const std::string save = game::SaveLoadManager::SavePath();
+        ew::log::Info("save file: " + save +
+                      (ew::storage::FileExists(save) ? "" : " (new: written at the first save)"));
+    }
     return true;
 }
 
 int RunHeadless(const Options& o) {
     ew::Content content(o.contentDir);
     ew::Settings settings;
-    if (!PrepareRun(o, content, settings)) return 2;
+    if (!PrepareRun(o, content, settings)) return kExitContent;
 
     ew::TypeRegistry types;
     game::RegisterAllTypes(types);
@@ -87,7 +86,7 @@ int RunHeadless(const Options& o) {
         for (const auto& e : errors) ew::log::Error(e);
         std::cout << (errors.empty() ? "content is sound" : std::to_string(errors.size()) + " content errors")
                   << "\n";
-        return errors.empty() ? 0 : 2;
+        return errors.empty() ? kExitOk : kExitContent;
     }
 
     Script script;
@@ -95,14 +94,14 @@ int RunHeadless(const Options& o) {
         std::ifstream in(o.script, std::ios::binary);
         if (!in) {
             ew::log::Error("cannot read script " + o.script);
-            return 3;
+            return kExitScript;
         }
         std::stringstream ss;
         ss << in.rdbuf();
         std::vector<std::string> errors;
         if (!ParseScript(ss.str(), o.script, script, errors)) {
             for (const auto& e : errors) ew::log::Error(e);
-            return 3;
+            return kExitScript;
         }
     }
 
@@ -111,7 +110,7 @@ int RunHeadless(const Options& o) {
     world.random.Seed(o.seed);
     world.SetAds(ew::MakeAdService(o.ads));
     if (o.width > 0) world.screenSize = {static_cast<float>(o.width), static_cast<float>(o.height)};
-    if (!world.LoadSceneNow(o.scene.empty() ? settings.startScene : o.scene)) return 2;
+    if (!world.LoadSceneNow(o.scene.empty() ? settings.startScene : o.scene)) return kExitContent;
     RunTools* tools = o.tools.get();
     if (tools) tools->Attach(world);
     // A screenshot is drawn offscreen by the software renderer at the reference resolution: no
@@ -121,8 +120,9 @@ int RunHeadless(const Options& o) {
     if (!o.screenshot.empty()) {
         picture = std::make_unique<ew::OffscreenTarget>(static_cast<int>(world.screenSize.x),
                                                         static_cast<int>(world.screenSize.y));
-        if (!picture->Ok()) return 5;
+        if (!picture->Ok()) return kExitOutput;
         renderer = std::make_unique<ew::Renderer>(world, picture->Renderer());
+        if (!renderer->FontsReady()) return kExitContent; // a picture with blank labels helps no one
     }
 
     long long limit = -1;
@@ -145,7 +145,7 @@ int RunHeadless(const Options& o) {
         if (scripted) {
             burst = runner.Advance(world, o.frameDelta);
             if (runner.Failed()) {
-                failed = 3;
+                failed = kExitScript;
                 break;
             }
             if (burst == 0) break; // the script has ended
@@ -169,8 +169,11 @@ int RunHeadless(const Options& o) {
         std::string error;
         if (!picture->SavePng(o.screenshot, error)) {
             ew::log::Error(error);
-            return 5;
+            return kExitOutput;
         }
+        const ew::RenderStats& drawn = renderer->Stats();
+        ew::log::Info("screenshot " + o.screenshot + ": " + std::to_string(drawn.spritesDrawn) +
+                      " sprites, " + std::to_string(drawn.labelsDrawn) + " labels");
     }
 
     if (o.dumpState) {
@@ -184,10 +187,18 @@ int RunHeadless(const Options& o) {
     return code;
 }
 
+int ExitForParseError(CLI::App& cli, const CLI::ParseError& e) {
+    if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success))
+        return cli.exit(e); // --help, --version
+    std::cerr << "error: " << e.what() << " (see " << cli.get_name() << " --help)\n";
+    return kExitUsage;
+}
+
 int Main(int argc, char** argv) {
     if (argc > 1 && std::string(argv[1]) == "save") return RunSaveTool(argc - 1, argv + 1);
     CLI::App cli{"Edgewave: a top-down arena shooter. Survive the waves."};
-    cli.set_version_flag("--version", "edgewave 0.1.0");
+    cli.name("edgewave");
+    cli.set_version_flag("--version", "edgewave " EDGEWAVE_VERSION);
     Options o;
     cli.add_flag("--headless", o.headless, "Run without a window or sound");
     cli.add_option("--frames", o.frames, "Run this many frames, then stop")->check(CLI::NonNegativeNumber);
@@ -197,12 +208,16 @@ int Main(int argc, char** argv) {
     cli.add_option("--frame-delta", o.frameDelta, "Fixed seconds per frame (headless)")
         ->check(CLI::Range(0.0001f, 1.0f));
     cli.add_option("--data-dir", o.dataDir, "Folder of the save file instead of the per-user data folder");
-    cli.add_option("--content", o.contentDir, "Content folder")->check(CLI::ExistingDirectory);
+    cli.add_option("--content", o.contentDir,
+                   "Content folder (default: $EDGEWAVE_CONTENT, else the one installed with the executable)")
+        ->check(CLI::ExistingDirectory);
     cli.add_option("--script", o.script, "Scenario script to run")->check(CLI::ExistingFile);
     cli.add_option("--scene", o.scene, "Scene to start in");
     cli.add_flag("--dump-state", o.dumpState, "Print the final state as JSON with its hash");
     cli.add_flag("--check-content", o.checkContent, "Load every content file and report the errors");
-    cli.add_flag("--quiet", o.quiet, "Do not echo information-level log lines");
+    auto* verbose = cli.add_flag("--verbose,-v", o.verbose, "Also echo the information lines of the log");
+    bool quiet = false; // the default now; still taken, as older scripts pass it
+    cli.add_flag("--quiet,-q", quiet, "Echo only warnings and errors (the default)")->excludes(verbose);
     cli.add_option("--screenshot", o.screenshot, "Write a PNG of the last frame (after --frames, default 1)");
     std::string size;
     cli.add_option("--size", size, "Screen (headless) or window size in pixels, e.g. 600x740")
@@ -225,14 +240,22 @@ int Main(int argc, char** argv) {
     cli.add_option("--record", o.record, "Write the run's input (frame deltas and input calls) to FILE");
     cli.add_option("--replay", o.replay,
                    "Play back a recorded run (its seed, scene and input) and check its end state");
+    // The recorded input takes the place of the bot's and of a script's.
+    cli.get_option("--replay")->excludes("--autoplay")->excludes("--script");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        return cli.exit(e);
+        return ExitForParseError(cli, e);
     }
     if (!size.empty()) ParseSize(size, o.width, o.height);
-    if (!RunTools::Make(o, o.tools)) return 3;
-    if (o.contentDir.empty()) o.contentDir = DefaultContentDir(argc > 0 ? argv[0] : nullptr);
+    ew::log::SetEcho(o.verbose);
+    if (!RunTools::Make(o, o.tools)) return kExitScript;
+    ContentSearch search = FindContent(o.contentDir, std::getenv("EDGEWAVE_CONTENT"), ExecutableDir());
+    if (search.found.empty()) {
+        ew::log::Error(search.Error());
+        return kExitContent;
+    }
+    o.contentDir = search.found;
     bool headless = o.headless || o.checkContent || o.dumpState ||
                     (!o.window && (!o.script.empty() || o.frames || o.seconds || !o.screenshot.empty()));
     if (headless) return RunHeadless(o);

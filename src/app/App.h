@@ -8,9 +8,26 @@
 #include <optional>
 #include <string>
 
+namespace CLI {
+class App;
+class ParseError;
+} // namespace CLI
+
 namespace app {
 
 class RunTools;
+
+/// What the process returns (the README lists these).
+enum ExitCode : int {
+    kExitOk = 0,
+    kExitSaveTool = 1,      ///< `edgewave save` could not read or write the save file
+    kExitUsage = 2,         ///< the command line is wrong
+    kExitScript = 3,        ///< a scenario script or replay file is bad, or a script's check failed
+    kExitNoWindow = 4,      ///< no window or renderer could be opened
+    kExitOutput = 5,        ///< a file asked for (screenshot, recording) could not be made or written
+    kExitContent = 6,       ///< the game's files: content not found or bad, the font not found
+    kExitReplayDiffers = 7, ///< a replay ended in another state than the one recorded
+};
 
 struct Options {
     bool headless = false;
@@ -25,7 +42,7 @@ struct Options {
     std::string controls; ///< "keyboard" or "touch": the controller type a run starts with; "" as authored
     bool dumpState = false;
     bool checkContent = false;
-    bool quiet = false;
+    bool verbose = false;      ///< echo information lines too (warnings and errors always reach stderr)
     std::string screenshot;    ///< PNG of the last frame (after `frames`, default 1 when headless)
     int width = 0, height = 0; ///< --size: the screen (headless) or window in pixels; 0 for the reference
     bool window = false;       ///< run frames, seconds or a script in the window instead of headless
@@ -44,8 +61,9 @@ bool LoadSettings(ew::Content& content, ew::Settings& out);
 bool PrepareRun(const Options& options, ew::Content& content, ew::Settings& settings);
 /// Reads "WIDTHxHEIGHT" (each 16 to 16384 pixels); false when it is not that.
 bool ParseSize(const std::string& text, int& width, int& height);
-/// Where the content folder is when no --content is given.
-std::string DefaultContentDir(const char* argv0);
+/// A command line CLI11 refused: help and version print as asked (0); anything else is one line on
+/// standard error with a hint, and kExitUsage.
+int ExitForParseError(CLI::App& cli, const CLI::ParseError& error);
 
 /// Runs the game headless as the options say; returns the process exit code.
 int RunHeadless(const Options& options);

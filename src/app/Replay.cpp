@@ -429,7 +429,7 @@ int RunTools::Finish(ew::World& world) {
         } else {
             ew::log::Error("replay " + replayPath_ + " ended in state " + hash + ", the recorded run in " +
                            replay_.hash + " (the content, the save or the build differs)");
-            code = 7;
+            code = kExitReplayDiffers;
         }
     }
     if (recording_) {
@@ -439,7 +439,7 @@ int RunTools::Finish(ew::World& world) {
         out.close();
         if (!out) {
             ew::log::Error("cannot write the recording " + recordPath_);
-            if (code == 0) code = 5;
+            if (code == 0) code = kExitOutput;
         }
     }
     return code;

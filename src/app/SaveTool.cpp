@@ -1,5 +1,7 @@
 #include "app/SaveTool.h"
 
+#include "app/App.h"
+
 #include "data/SaveLoadManager.h"
 #include "engine/Storage.h"
 
@@ -23,7 +25,7 @@ constexpr std::streamoff kMaxJsonBytes = 1 << 20;
 
 int Fail(const std::string& message) {
     std::cerr << "edgewave save: " << message << "\n";
-    return 1;
+    return kExitSaveTool;
 }
 
 std::string SavePathIn(std::string dir) {
@@ -157,7 +159,7 @@ int RunSaveTool(int argc, char** argv) {
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        return cli.exit(e);
+        return ExitForParseError(cli, e);
     }
 
     std::string error;

@@ -111,6 +111,19 @@ bool ReadScript(const Options& o, Script& script) {
     return false;
 }
 
+/// The window's icon is the game's own art, the picture the desktop's icons are drawn from too.
+void SetWindowIcon(SDL_Window* window, const ew::Content& content) {
+    std::string error;
+    auto path = content.Resolve("art/ui/icon.png", error);
+    SDL_Surface* icon = path ? IMG_Load(path->c_str()) : nullptr;
+    if (!icon) {
+        ew::log::Warning("no window icon: " + (path ? std::string(IMG_GetError()) : error));
+        return;
+    }
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+}
+
 } // namespace
 
 const char* KeyName(int scancode) {
@@ -146,15 +159,15 @@ const char* KeyName(int scancode) {
 int RunWindowed(const Options& o) {
     ew::Content content(o.contentDir);
     ew::Settings settings;
-    if (!PrepareRun(o, content, settings)) return 2;
+    if (!PrepareRun(o, content, settings)) return kExitContent;
     Script script;
-    if (!ReadScript(o, script)) return 3;
+    if (!ReadScript(o, script)) return kExitScript;
 
     SdlSession sdl;
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         ew::log::Error(std::string("cannot open a window: ") + SDL_GetError() +
                        " (run `edgewave --headless` to play without a display)");
-        return 4;
+        return kExitNoWindow;
     }
     sdl.videoUp = true;
     sdl.imageUp = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
@@ -166,13 +179,14 @@ int RunWindowed(const Options& o) {
         SDL_CreateWindow("Edgewave", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!sdl.window) {
         ew::log::Error(std::string("cannot open a window: ") + SDL_GetError());
-        return 4;
+        return kExitNoWindow;
     }
+    SetWindowIcon(sdl.window, content);
     sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!sdl.renderer) sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_SOFTWARE);
     if (!sdl.renderer) {
         ew::log::Error(std::string("cannot draw into the window: ") + SDL_GetError());
-        return 4;
+        return kExitNoWindow;
     }
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(sdl.renderer, &info);
@@ -188,10 +202,11 @@ int RunWindowed(const Options& o) {
         world.random.Seed(o.seed);
         world.SetAds(ew::MakeAdService(o.ads));
         OpenAudioDevice(world.Audio());
-        if (!world.LoadSceneNow(o.scene.empty() ? settings.startScene : o.scene)) return 2;
+        if (!world.LoadSceneNow(o.scene.empty() ? settings.startScene : o.scene)) return kExitContent;
         RunTools* tools = o.tools.get();
         if (tools) tools->Attach(world);
         ew::Renderer renderer(world, sdl.renderer);
+        if (!renderer.FontsReady()) return kExitContent; // blank labels would leave the game unplayable
         InputFeed feed(sdl.window, sdl.renderer, world.GetInput());
         ScriptRunner runner(std::move(script), o.script, &log);
         bool scripted = !o.script.empty();
@@ -218,7 +233,7 @@ int RunWindowed(const Options& o) {
             if (scripted && burst == 0 && waitLeft <= 0) {
                 burst = runner.Advance(world, o.frameDelta);
                 if (runner.Failed()) {
-                    code = 3;
+                    code = kExitScript;
                     break;
                 }
                 if (burst == 0 || world.QuitRequested()) break; // the script has ended
@@ -249,7 +264,7 @@ int RunWindowed(const Options& o) {
                 std::string error;
                 if (!ew::SaveRendererPng(sdl.renderer, o.screenshot, error)) {
                     ew::log::Error(error);
-                    code = 5;
+                    code = kExitOutput;
                 }
             }
             SDL_RenderPresent(sdl.renderer);

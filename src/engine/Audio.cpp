@@ -35,12 +35,12 @@ bool AudioSystem::OpenDevice() {
     if (tried_) return open_;
     tried_ = true;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        log::Info(std::string("sound: no audio device (") + SDL_GetError() + "); running silently");
+        log::Warning(std::string("sound: no audio device (") + SDL_GetError() + "); running silently");
         return false;
     }
     if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, 2, kChunkSize) != 0) {
-        log::Info(std::string("sound: the audio device did not open (") + Mix_GetError() +
-                  "); running silently");
+        log::Warning(std::string("sound: the audio device did not open (") + Mix_GetError() +
+                     "); running silently");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }

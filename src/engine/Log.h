@@ -1,6 +1,6 @@
 #pragma once
-// The debug log: information and error lines, written to standard error and to any capture that
-// tests or tools attach.
+// The debug log: information, warning and error lines, written to standard error and to any capture
+// that tests or tools attach.
 
 #include <functional>
 #include <initializer_list>
@@ -10,7 +10,7 @@
 
 namespace ew {
 
-enum class LogLevel { Info, Error };
+enum class LogLevel { Info, Warning, Error };
 
 struct LogLine {
     LogLevel level;
@@ -20,6 +20,8 @@ struct LogLine {
 namespace log {
 
 void Info(std::string_view text);
+/// Something the player should know that does not stop the game (no sound device, say).
+void Warning(std::string_view text);
 void Error(std::string_view text);
 
 /// One information line joined from its parts in a buffer kept for it, and only when the line goes
@@ -34,7 +36,8 @@ void Info(std::string_view first, std::string_view second, const More&... more) 
 /// formatted only when the line goes somewhere: a crowd under fire logs hundreds of hits a frame.
 void InfoValue(std::string_view text, float number);
 
-/// Sends lines to standard error (on by default). Headless runs may quiet the information level.
+/// Sends lines to standard error (all of them by default). The game echoes information lines only
+/// with --verbose; warnings go with errors.
 void SetEcho(bool infoToStderr, bool errorsToStderr = true);
 
 /// Number of error lines written since the program started (the autoplay summary reports it).

@@ -2,6 +2,7 @@
 
 #include "Assets.h"
 #include "Content.h"
+#include "Fonts.h"
 #include "Log.h"
 #include "Render2D.h"
 #include "RenderAds.h"
@@ -689,11 +690,12 @@ TTF_Font* Renderer::Font(bool bold, int pixelSize) {
         for (auto& [k, f] : fonts_) TTF_CloseFont(f);
         fonts_.clear();
     }
-    const std::string& path = bold ? options_.boldFontPath : options_.fontPath;
-    TTF_Font* font = TTF_OpenFont(path.c_str(), pixelSize);
+    std::string path = bold ? options_.boldFontPath : options_.fontPath, error;
+    if (path.empty()) path = FindFontFile(options_.fontFamily, bold, error);
+    TTF_Font* font = path.empty() ? nullptr : TTF_OpenFont(path.c_str(), pixelSize);
     if (!font) {
         fontError_ = true; // once: a missing font would otherwise log every frame
-        log::Error("cannot open the font " + path + ": " + TTF_GetError());
+        log::Error(path.empty() ? error : "cannot open the font " + path + ": " + TTF_GetError());
         return nullptr;
     }
     fonts_[key] = font;

@@ -44,8 +44,11 @@ class SpriteRenderer;
 struct Sprite;
 
 struct RendererOptions {
-    std::string fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-    std::string boldFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    /// The labels' font family, found on the system through fontconfig (Fonts.h)...
+    std::string fontFamily = "DejaVu Sans";
+    /// ...unless these name the files of its regular and bold faces.
+    std::string fontPath;
+    std::string boldFontPath;
     /// Draw physics-moved objects between their last two physics poses (see RenderInterpolation).
     bool interpolate = true;
     /// Smooth (linear) texture scaling; off gives hard pixels (the tests read exact colours).
@@ -88,7 +91,8 @@ public:
 
     const RenderStats& Stats() const { return stats_; }
     const RenderInterpolation& Interpolation() const { return interpolation_; }
-    /// True when both fonts opened (without them labels are skipped, with one error logged).
+    /// True when both fonts opened. Without them labels are skipped, with one error logged that names
+    /// the font looked for: the window and screenshots refuse to start instead.
     bool FontsReady();
 
 private:

@@ -161,7 +161,8 @@ TEST_F(Recorded, DamagedFilesAreRefusedBeforeTheRun) {
     EXPECT_EQ(replay.out, "");
     EXPECT_TRUE(Logged(log, "damaged replay " + Data("damaged.replay") + ":7: unknown entry")) << replay.err;
     EXPECT_EQ(Cli({"--headless", "--quiet", "--replay", Data("missing.replay")}).code, 3);
-    EXPECT_EQ(Cli({"--headless", "--quiet", "--replay", File(), "--autoplay"}).code, 3);
+    // The recording and the bot both feeding the input is a wrong command line, not a bad file.
+    EXPECT_EQ(Cli({"--headless", "--quiet", "--replay", File(), "--autoplay"}).code, 2);
     // CRLF line ends (a file that went through another system) read the same.
     std::string crlf;
     for (char ch : good) crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);

@@ -221,7 +221,7 @@ private:
     std::string old_;
 };
 
-TEST(AudioDevice, WithoutADeviceTheGameRunsSilentlyAfterOneInformationLine) {
+TEST(AudioDevice, WithoutADeviceTheGameRunsSilentlyAfterOneWarning) {
     AudioDriver driver("edgewave-no-such-driver");
     auto w = MakeWorld();
     ASSERT_TRUE(w->Loaded());
@@ -229,12 +229,13 @@ TEST(AudioDevice, WithoutADeviceTheGameRunsSilentlyAfterOneInformationLine) {
     EXPECT_FALSE(audio.OpenDevice());
     EXPECT_FALSE(audio.OpenDevice());
     EXPECT_FALSE(audio.HasDevice());
-    int info = 0;
+    // A warning, seen in a normal run without --verbose, but not an error: the game goes on.
+    int warnings = 0;
     for (const auto& l : w->Log().Lines()) {
-        EXPECT_EQ(l.level, ew::LogLevel::Info) << l.text;
-        info += l.text.find("running silently") != std::string::npos;
+        EXPECT_NE(l.level, ew::LogLevel::Error) << l.text;
+        warnings += l.level == ew::LogLevel::Warning && l.text.find("running silently") != std::string::npos;
     }
-    EXPECT_EQ(info, 1);
+    EXPECT_EQ(warnings, 1);
     auto* music = w->Get<ew::AudioSource>("/Music");
     music->Play();
     w->Frames(3, 0.1f);

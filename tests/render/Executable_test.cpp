@@ -8,8 +8,11 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <set>
+#include <sys/wait.h>
 
 namespace {
 
@@ -38,6 +41,27 @@ TEST(Executable, HeadlessScreenshotOfTheMenu) {
                 reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch)[x]);
     SDL_FreeSurface(s);
     EXPECT_GT(colours.size(), 20u);
+}
+
+TEST(Executable, WithoutItsFontAScreenshotIsRefusedNamingTheFont) {
+    test::TempDir dir;
+    // fontconfig with no font folders: the system has no fonts at all.
+    dir.Write("fonts.conf", "<?xml version=\"1.0\"?>\n<fontconfig><cachedir>" + dir.Path().string() +
+                                "/cache</cachedir></fontconfig>\n");
+    std::string png = (dir.Path() / "menu.png").string();
+    std::string command = "FONTCONFIG_FILE='" + (dir.Path() / "fonts.conf").string() +
+                          "' " EDGEWAVE_TEST_BINARY_DIR "/edgewave --headless --screenshot '" + png +
+                          "' --data-dir '" + dir.Path().string() + "' 2>&1";
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char buf[512];
+    while (size_t n = fread(buf, 1, sizeof buf, pipe)) output.append(buf, n);
+    int status = pclose(pipe);
+    ASSERT_TRUE(WIFEXITED(status)) << output;
+    EXPECT_EQ(WEXITSTATUS(status), 6) << output;
+    EXPECT_NE(output.find("cannot find the font \"DejaVu Sans\""), std::string::npos) << output;
+    EXPECT_FALSE(std::filesystem::exists(png)) << "no picture with blank labels";
 }
 
 TEST(Executable, WindowKeyNames) {

@@ -3,6 +3,7 @@
 
 #include "RenderTestSupport.h"
 
+#include "engine/Fonts.h"
 #include "engine/UiComponents.h"
 
 #include <gtest/gtest.h>
@@ -112,6 +113,49 @@ TEST(Labels, RasterisedOnlyWhenTextOrStyleChanges) {
     // A new window size changes the pixel size of every label.
     w.W().screenSize = {640, 360};
     EXPECT_EQ(frames(2, [] {}), 14u);
+}
+
+TEST(Labels, AMissingFontIsOneErrorNamingWhatWasLookedFor) {
+    const struct {
+        const char* what;
+        std::string family, file;
+        std::string named; // in the error
+    } cases[] = {
+        {"a family the system does not have", "Edgewave Missing Sans", "",
+         "\"Edgewave Missing Sans\" regular"},
+        {"a font file that is not there", "DejaVu Sans", "/nonexistent/Font.ttf", "/nonexistent/Font.ttf"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestWorld w(kLabels);
+        ASSERT_TRUE(w.Loaded());
+        ew::RendererOptions options = Picture::Options(true, true);
+        options.fontFamily = c.family;
+        options.fontPath = c.file;
+        ew::OffscreenTarget target(1280, 720);
+        ew::Renderer renderer(w.W(), target.Renderer(), options);
+        EXPECT_FALSE(renderer.FontsReady());
+        w.Frame();
+        renderer.Draw();
+        renderer.Draw();
+        int errors = 0;
+        for (const auto& line : w.Log().Lines())
+            if (line.level == ew::LogLevel::Error) {
+                ++errors;
+                EXPECT_NE(line.text.find(c.named), std::string::npos) << line.text;
+            }
+        EXPECT_EQ(errors, 1) << "one error, not one a frame";
+        EXPECT_EQ(renderer.Stats().labelsDrawn, 0);
+    }
+}
+
+TEST(Labels, DejaVuSansIsFoundThroughFontconfig) {
+    std::string error;
+    for (bool bold : {false, true}) {
+        std::string file = ew::FindFontFile("DejaVu Sans", bold, error);
+        EXPECT_EQ(std::filesystem::path(file).filename(), bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf")
+            << error;
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The screens of the game's own scenes at any window shape: the HUD keeps to the window's edges,
 // the menu's panels stay clear of its title, and every label's text fits its rectangle.
 
+#include "engine/Fonts.h"
 #include "engine/Renderer.h"
 #include "engine/UiComponents.h"
 #include "support/Harness.h"
@@ -108,11 +109,11 @@ TEST(Layout, TheMenusPanelsStayBelowItsTitle) {
 class Fonts {
 public:
     Fonts() {
-        ew::RendererOptions o;
-        ok_ = TTF_WasInit() || TTF_Init() == 0;
-        if (!ok_) return;
-        paths_[0] = o.fontPath;
-        paths_[1] = o.boldFontPath;
+        std::string error;
+        const std::string family = ew::RendererOptions{}.fontFamily;
+        paths_[0] = ew::FindFontFile(family, false, error);
+        paths_[1] = ew::FindFontFile(family, true, error);
+        ok_ = !paths_[0].empty() && !paths_[1].empty() && (TTF_WasInit() || TTF_Init() == 0);
     }
     ~Fonts() {
         for (auto& [key, f] : fonts_) TTF_CloseFont(f);

@@ -1,0 +1,7 @@
+# Read by cpack (CPACK_PROJECT_CONFIG_FILE): a package for /usr from a build configured for another
+# prefix works, but its executable's last-resort content folder is that other prefix's.
+if(NOT CPACK_EDGEWAVE_CONFIGURED_PREFIX STREQUAL CPACK_PACKAGING_INSTALL_PREFIX)
+  message(WARNING "this build was configured for ${CPACK_EDGEWAVE_CONFIGURED_PREFIX}, the package installs "
+                  "into ${CPACK_PACKAGING_INSTALL_PREFIX}: for a release, configure with "
+                  "-DCMAKE_INSTALL_PREFIX=${CPACK_PACKAGING_INSTALL_PREFIX}")
+endif()

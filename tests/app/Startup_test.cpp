@@ -1,0 +1,244 @@
+// Starting the game as a player does: the content found from the executable's own folder (not the
+// working directory), the one error listing every folder tried, usage errors with exit code 2 and
+// a one-line hint, only warnings and errors on standard error unless --verbose, and the manual page
+// in step with --help.
+
+#include "AppRun.h"
+
+#include "app/ContentDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using apptest::Cli;
+
+// ---------------------------------------------------------------- where the content is
+
+/// A folder standing for a machine: an executable's folder and places that may hold content.
+struct Machine {
+    test::TempDir dir;
+    std::string exe = (dir.Path() / "games").string();
+    std::string Content(const std::string& rel) const {
+        dir.Write(rel + "/settings.json", "{}");
+        return fs::weakly_canonical(dir.Path() / rel).string();
+    }
+};
+
+TEST(ContentSearch, AnInstalledTreeOrABuildFolderIsFoundBesideTheExecutable) {
+    Machine m;
+    fs::create_directories(m.exe);
+    // Where nothing holds content, every place is listed: beside the executable, then the installed
+    // data folder.
+    app::ContentSearch none = app::FindContent("", nullptr, m.exe);
+    EXPECT_EQ(none.found, "");
+    ASSERT_EQ(none.tried.size(), 3u);
+    EXPECT_EQ(none.tried[0], fs::weakly_canonical(fs::path(m.exe) / "content").string());
+    EXPECT_EQ(fs::path(none.tried[1]).parent_path().parent_path().parent_path(),
+              fs::weakly_canonical(m.dir.Path()))
+        << "share/games/edgewave beside games/: " << none.tried[1];
+    std::string error = none.Error();
+    for (const std::string& dir : none.tried)
+        EXPECT_NE(error.find("\n  " + dir + "\n"), std::string::npos) << error;
+    EXPECT_NE(error.find("--content DIR or EDGEWAVE_CONTENT=DIR"), std::string::npos) << error;
+
+    // An installed tree unpacked anywhere (a DESTDIR, a .deb taken apart).
+    std::string installed =
+        m.Content(fs::relative(none.tried[1], fs::weakly_canonical(m.dir.Path())).string());
+    EXPECT_EQ(app::FindContent("", nullptr, m.exe).found, installed);
+    // A build folder's content link wins over that.
+    std::string build = m.Content("games/content");
+    app::ContentSearch found = app::FindContent("", "", m.exe); // an empty EDGEWAVE_CONTENT is unset
+    EXPECT_EQ(found.found, build);
+    EXPECT_EQ(found.tried.size(), 1u);
+}
+
+TEST(ContentSearch, AFolderGivenIsTheOnlyOneTried) {
+    Machine m;
+    std::string beside = m.Content("games/content");
+    std::string given = m.Content("mine");
+    std::string fromEnv = m.Content("env");
+    std::string empty = (m.dir.Path() / "empty").string();
+    fs::create_directories(empty);
+    const struct {
+        const char* what;
+        std::string option;
+        const char* env;
+        std::string found;
+    } cases[] = {
+        {"--content over EDGEWAVE_CONTENT", given, fromEnv.c_str(), given},
+        {"EDGEWAVE_CONTENT over the executable's folder", "", fromEnv.c_str(), fromEnv},
+        {"a given folder without content", empty, nullptr, ""},
+        {"an EDGEWAVE_CONTENT without content", "", empty.c_str(), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        app::ContentSearch s = app::FindContent(c.option, c.env, m.exe);
+        EXPECT_EQ(s.found, c.found);
+        EXPECT_EQ(s.tried.size(), 1u) << "never falls back to " << beside;
+    }
+}
+
+TEST(ContentSearch, TheExecutableFolderComesFromTheSystem) {
+    // The test binaries sit beside the game's executable.
+    EXPECT_TRUE(fs::equivalent(app::ExecutableDir(), EDGEWAVE_TEST_BINARY_DIR)) << app::ExecutableDir();
+}
+
+// ---------------------------------------------------------------- the executable, as a process
+
+struct Process {
+    int code = -1;
+    std::string out, err;
+};
+
+/// `edgewave ARGS` in `cwd` with the environment changes `env` ("NAME=value ..."), stdout and
+/// stderr apart. EDGEWAVE_CONTENT is unset unless `env` sets it.
+Process Edgewave(const std::string& args, const fs::path& cwd, const std::string& env = "") {
+    fs::path errFile = cwd / "stderr.txt";
+    std::string command = "cd '" + cwd.string() + "' && env -u EDGEWAVE_CONTENT " + env + " " +
+                          EDGEWAVE_TEST_BINARY_DIR "/edgewave " + args + " 2>'" + errFile.string() + "'";
+    Process p;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return p;
+    char buf[4096];
+    while (size_t n = fread(buf, 1, sizeof buf, pipe)) p.out.append(buf, n);
+    int status = pclose(pipe);
+    p.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream in(errFile);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    p.err = ss.str();
+    return p;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+TEST(Startup, ABuildFolderRunsFromAnyWorkingDirectory) {
+    test::TempDir elsewhere;
+    Process p = Edgewave("--check-content --verbose", elsewhere.Path());
+    EXPECT_EQ(p.code, 0) << p.err;
+    EXPECT_EQ(p.out, "content is sound\n");
+    EXPECT_NE(p.err.find("content: " + fs::canonical(test::GameContentDir()).string() + "\n"),
+              std::string::npos)
+        << p.err;
+}
+
+TEST(Startup, ContentNowhereIsOneErrorListingWhereItLooked) {
+    test::TempDir elsewhere;
+    Process p = Edgewave("--check-content", elsewhere.Path(), "EDGEWAVE_CONTENT=/nonexistent/content");
+    EXPECT_EQ(p.code, app::kExitContent);
+    EXPECT_EQ(p.out, "");
+    EXPECT_EQ(p.err, "error: cannot find the game's content (a folder holding settings.json); looked in:\n"
+                     "  /nonexistent/content\n"
+                     "give the folder with --content DIR or EDGEWAVE_CONTENT=DIR\n");
+}
+
+TEST(Startup, ANormalRunEchoesOnlyWarningsAndErrorsAndVerboseTheRest) {
+    test::TempDir elsewhere;
+    const std::string run = "--headless --scene PlayScene --frames 240 --data-dir save";
+    for (const char* quiet : {"", " --quiet"}) {
+        fs::remove_all(elsewhere.Path() / "save");
+        Process p = Edgewave(run + quiet, elsewhere.Path());
+        EXPECT_EQ(p.code, 0) << p.err;
+        for (const std::string& line : Lines(p.err))
+            EXPECT_TRUE(line.rfind("error: ", 0) == 0 || line.rfind("warning: ", 0) == 0) << line;
+    }
+    fs::remove_all(elsewhere.Path() / "save");
+    Process verbose = Edgewave(run + " --verbose", elsewhere.Path());
+    EXPECT_EQ(verbose.code, 0) << verbose.err;
+    // A first start: the save file is new, which is said at information level.
+    EXPECT_NE(verbose.err.find("\nsave file: save/SaveFile.sav (new: written at the first save)\n"),
+              std::string::npos)
+        << verbose.err;
+    EXPECT_NE(verbose.err.find("Ads are ready!"), std::string::npos) << "the game's own information lines";
+}
+
+TEST(Startup, TheWindowTakesTheIconTheDesktopShows) {
+    // One picture: the window's icon in the content is the desktop's largest.
+    auto bytes = [](const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    std::string icon = bytes(test::GameContentDir() / "art/ui/icon.png");
+    EXPECT_GT(icon.size(), 1000u);
+    EXPECT_EQ(icon, bytes(test::GameContentDir() / "../dist/icons/edgewave-256.png"));
+    test::TempDir elsewhere;
+    Process p = Edgewave("--window --frames 3 --data-dir save", elsewhere.Path()); // SDL's dummy video
+    EXPECT_EQ(p.code, 0) << p.err;
+    EXPECT_EQ(p.err.find("no window icon"), std::string::npos) << p.err;
+}
+
+// ---------------------------------------------------------------- the command line
+
+TEST(CommandLine, AUsageErrorExitsWithTwoAndAOneLineHint) {
+    test::TempDir dir;
+    dir.Write("run.replay", "not looked at");
+    const struct {
+        std::vector<std::string> args;
+        const char* hint;
+    } cases[] = {
+        {{"--fly"}, "(see edgewave --help)"},
+        {{"--frames", "lots"}, "(see edgewave --help)"},
+        {{"--seed"}, "(see edgewave --help)"},
+        {{"--content", "/nonexistent/content"}, "(see edgewave --help)"},
+        {{"--controls", "feet"}, "(see edgewave --help)"},
+        {{"--quiet", "--verbose"}, "(see edgewave --help)"},
+        {{"--replay", (dir.Path() / "run.replay").string(), "--autoplay"}, "(see edgewave --help)"},
+        {{"save", "show", "--bogus"}, "(see edgewave save --help)"},
+        {{"save"}, "(see edgewave save --help)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : ""));
+        apptest::CliRun r = Cli(c.args);
+        EXPECT_EQ(r.code, app::kExitUsage);
+        EXPECT_EQ(r.out, "");
+        ASSERT_EQ(Lines(r.err).size(), 1u) << r.err;
+        EXPECT_EQ(r.err.rfind("error: ", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find(std::string(c.hint) + "\n"), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(Cli({"--help"}).code, 0);
+    EXPECT_EQ(Cli({"--version"}).code, 0);
+}
+
+TEST(ManualPage, DescribesEveryOptionOfHelpAndTheVersion) {
+    std::ifstream in(test::GameContentDir() / "../dist/edgewave.6");
+    ASSERT_TRUE(in);
+    std::stringstream page;
+    page << in.rdbuf();
+    std::string help = Cli({"--help"}).out + Cli({"save", "--help"}).out;
+    int options = 0;
+    for (size_t at = help.find("--"); at != std::string::npos; at = help.find("--", at + 2)) {
+        size_t end = at + 2;
+        while (end < help.size() && (std::islower(static_cast<unsigned char>(help[end])) || help[end] == '-'))
+            ++end;
+        if (end == at + 2) continue;
+        std::string name = help.substr(at, end - at), roff; // "--data-dir" is "\-\-data\-dir" in roff
+        for (char c : name) roff += c == '-' ? std::string("\\-") : std::string(1, c);
+        EXPECT_NE(page.str().find(roff), std::string::npos) << name << " is not in dist/edgewave.6";
+        ++options;
+        at = end - 2;
+    }
+    EXPECT_GT(options, 20);
+    for (const char* command : {"save show", "save write"})
+        EXPECT_NE(page.str().find(command), std::string::npos) << command;
+    std::string version = Cli({"--version"}).out; // "edgewave 0.1.0\n"
+    ASSERT_EQ(version.rfind("edgewave ", 0), 0u) << version;
+    version = version.substr(9, version.size() - 10);
+    EXPECT_NE(page.str().find("\"Edgewave " + version + "\""), std::string::npos) << "the .TH line's version";
+}
+
+} // namespace
