@@ -68,6 +68,12 @@ bool UseButtonPoint(const ew::Scene& scene, const std::string& name, Vec2& out) 
     return false;
 }
 
+std::string Seconds(double s) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f s", s);
+    return text;
+}
+
 } // namespace
 
 std::string FormatSummary(const AutoplaySummary& s) {
@@ -75,8 +81,7 @@ std::string FormatSummary(const AutoplaySummary& s) {
     char cost[96];
     std::snprintf(cost, sizeof cost, "median %.3f ms, 99th percentile %.3f ms", s.frameMedianMs,
                   s.frameP99Ms);
-    char time[32];
-    std::snprintf(time, sizeof time, "%.2f s", s.gameTime);
+    const std::string time = Seconds(s.gameTime);
     out << "autoplay summary\n"
         << "  level reached: " << s.level << " (" << s.wavesCleared << " waves cleared)\n"
         << "  score: " << s.score << "\n"
@@ -87,6 +92,8 @@ std::string FormatSummary(const AutoplaySummary& s) {
         << "  stored items used: " << s.itemsUsed << "\n"
         << "  game over: " << (s.gameOver ? "yes, tally closed" : "no") << "\n"
         << "  game time: " << time << "\n"
+        << "  longest open wave: " << Seconds(s.longestWave) << "\n"
+        << "  longest hold of a full item batch: " << Seconds(s.longestItemHold) << "\n"
         << "  frames: " << s.frames << "\n"
         << "  frame cost: " << cost << "\n"
         << "  errors logged: " << s.errorsLogged << "\n";
@@ -143,6 +150,26 @@ void Autoplay::Observe(const ew::World& world) {
         coins_ = data->shopData.coin;
         gems_ = data->shopData.diamond;
     }
+    if (started_ && !over_) WatchStalls(world, *gm);
+}
+
+void Autoplay::WatchStalls(const ew::World& world, const game::GameManager& gm) {
+    const double now = world.time.time;
+    if (const game::LevelManager* levels = gm.scriptedObject.levelManager.Get())
+        if (levels->level != waveLevel_) {
+            waveLevel_ = levels->level;
+            waveStart_ = now;
+        }
+    longestWave_ = std::max(longestWave_, now - waveStart_);
+
+    const game::SpawnItem* items = gm.scriptedObject.si.Get();
+    const bool held = items && items->BatchFull() && world.CurrentScene().FindWithTag("Item");
+    if (!held) {
+        holdStart_ = -1;
+        return;
+    }
+    if (holdStart_ < 0) holdStart_ = now;
+    longestHold_ = std::max(longestHold_, now - holdStart_);
 }
 
 void Autoplay::BeforeFrame(ew::World& world) {
@@ -174,6 +201,9 @@ void Autoplay::BeforeFrame(ew::World& world) {
         coinsAtStart_ = coins_;
         gemsAtStart_ = gems_;
         lastPos_ = movement->gameObject().Position().xy();
+        if (const game::LevelManager* levels = gm->scriptedObject.levelManager.Get())
+            waveLevel_ = levels->level;
+        waveStart_ = world.time.time;
     }
 
     const Vec2 p = movement->gameObject().Position().xy();
@@ -376,6 +406,8 @@ AutoplaySummary Autoplay::Summary(const ew::World& world, const std::vector<doub
     s.itemsUsed = itemsUsed_;
     s.gameOver = over_;
     s.gameTime = world.time.time;
+    s.longestWave = longestWave_;
+    s.longestItemHold = longestHold_;
     s.frames = world.time.frame;
     FrameCostFigures(frameCosts, s.frameMedianMs, s.frameP99Ms);
     return s;

@@ -25,6 +25,8 @@ constexpr float kMinHalfExtent = 0.001f;
 // non-dynamic body on in Box2D, and for how many steps it stays on once none is near.
 constexpr float kNearMargin = 0.25f;
 constexpr uint64_t kNearLingerSteps = 25;
+// Rounds of ClearOfStatic: a circle wedged between two static shapes is pushed out of each in turn.
+constexpr int kClearRounds = 4;
 
 // What our own pair pass sees of a fixture, by its body:
 // - Own: a trigger on a kinematic or static body that carries no solid collider. Such a body is kept
@@ -883,6 +885,66 @@ struct Physics::Impl : public b2ContactListener {
         }
     }
 
+    Vec2 ClearOfStatic(Vec2 center, float radius) {
+        b2CircleShape probe;
+        probe.m_radius = std::max(radius, 0.0f);
+        for (int round = 0; round < kClearRounds; ++round) {
+            b2AABB box;
+            probe.ComputeAABB(&box, b2Transform(b2Vec2(center.x, center.y), b2Rot(0)), 0);
+            bool pushed = false;
+            // Static solids are listed with the kinematic ones; the others are passed over.
+            Grid(Reach::Solid).Query(box, 0xFFFF, [&](uint32_t id) {
+                const ColliderRec& r = colliders[id];
+                if (r.body < 0) return;
+                const BodyRec& b = bodies[static_cast<size_t>(r.body)];
+                if (!b.isStatic || r.obj->PendingDestroy()) return;
+                const b2Transform pose = Pose(b);
+                const b2Transform at(b2Vec2(center.x, center.y), b2Rot(0));
+                b2CircleShape scratch;
+                const b2Shape* shape = ShapeOf(r, scratch);
+                b2Manifold m;
+                if (r.circle)
+                    b2CollideCircles(&m, static_cast<const b2CircleShape*>(shape), pose, &probe, at);
+                else
+                    b2CollidePolygonAndCircle(&m, static_cast<const b2PolygonShape*>(shape), pose, &probe,
+                                              at);
+                if (m.pointCount == 0) return;
+                b2WorldManifold wm;
+                wm.Initialize(&m, pose, shape->m_radius, at, probe.m_radius);
+                const float depth = -wm.separations[0];
+                if (depth <= 0) return;
+                center = center + Vec2{wm.normal.x, wm.normal.y} * depth;
+                pushed = true;
+            });
+            if (!pushed) break;
+        }
+        return center;
+    }
+
+    GameObject* FirstStaticOnSegment(Vec2 from, Vec2 to) {
+        b2RayCastInput ray;
+        ray.p1.Set(from.x, from.y);
+        ray.p2.Set(to.x, to.y);
+        ray.maxFraction = 1;
+        b2AABB box;
+        box.lowerBound = b2Min(ray.p1, ray.p2);
+        box.upperBound = b2Max(ray.p1, ray.p2);
+        GameObject* first = nullptr;
+        float nearest = 2;
+        Grid(Reach::Solid).Query(box, 0xFFFF, [&](uint32_t id) {
+            const ColliderRec& r = colliders[id];
+            if (r.body < 0) return;
+            const BodyRec& b = bodies[static_cast<size_t>(r.body)];
+            if (!b.isStatic || r.obj->PendingDestroy()) return;
+            b2CircleShape scratch;
+            b2RayCastOutput hit;
+            if (!ShapeOf(r, scratch)->RayCast(&hit, ray, Pose(b), 0) || hit.fraction >= nearest) return;
+            nearest = hit.fraction;
+            first = r.obj;
+        });
+        return first;
+    }
+
     // The transform of a body's fixtures: Box2D's while it is switched on, ours while it is off.
     b2Transform Pose(const BodyRec& b) const {
         return b.enabled ? b.body->GetTransform() : b2Transform(b.pos, b.rot);
@@ -984,6 +1046,11 @@ Rigidbody2D* Physics::BodyOf(const Collider& c) const {
     if (c.slot_ < 0) return nullptr;
     int32_t b = impl_->colliders[static_cast<size_t>(c.slot_)].body;
     return b < 0 ? nullptr : impl_->bodies[static_cast<size_t>(b)].rb;
+}
+
+Vec2 Physics::ClearOfStatic(Vec2 center, float radius) { return impl_->ClearOfStatic(center, radius); }
+GameObject* Physics::FirstStaticOnSegment(Vec2 from, Vec2 to) {
+    return impl_->FirstStaticOnSegment(from, to);
 }
 
 size_t Physics::BodyCount() const { return impl_->bodyCount; }

@@ -162,7 +162,8 @@ void GameManager::PlayingSystem::GVRScoreCounting::Describe(ew::TypeInfo<GVRScor
         .Field("diamondGetText", &GVRScoreCounting::diamondGetText)
         .Field("levelText", &GVRScoreCounting::levelText)
         .Field("medalText", &GVRScoreCounting::medalText)
-        .Field("coinLastText", &GVRScoreCounting::coinLastText);
+        .Field("coinLastText", &GVRScoreCounting::coinLastText)
+        .Field("recapText", &GVRScoreCounting::recapText);
 }
 
 void GameManager::PlayingSystem::Describe(ew::TypeInfo<PlayingSystem>& t) {
@@ -271,6 +272,7 @@ void GameManager::ChangeUI(std::string act) {
         }
         // A closed tally has paid out already; only a run that has not been tallied starts it.
         if (!tallyClosed) playingSystem.GVRSC.isCountingScoreLast = true;
+        WriteRecap();
         SelectUI("GameOver");
         enablingMainScript(false);
     } else if (act == "Resume") {
@@ -474,6 +476,13 @@ void GameManager::EventUI() {
             Write(card->textTitle, row.name);
         }
     }
+}
+
+// The recap beside the tally, written once the run is over: the kind of enemy whose hit ended it.
+void GameManager::WriteRecap() {
+    const Character* character = scriptedObject.character.Get();
+    const std::string by = character ? character->downedBy : std::string();
+    Write(playingSystem.GVRSC.recapText, by.empty() ? std::string() : "Last hit: " + by);
 }
 
 // ---------------------------------------------------------------- save file and rewarded ad

@@ -1,8 +1,12 @@
 #pragma once
-// The arena: the square [-31, 31] x [-31, 31] around the origin. The player, pickups, crates and
-// enemies are put back inside it on every physics tick.
+// The arena: the square [-31, 31] x [-31, 31] around the origin, and the scenery in it. The player,
+// pickups, crates and enemies are put back inside the square on every physics tick; pickups and
+// enemies are also kept out of the scenery, where the player could neither take nor shoot them.
 
 #include "engine/Object.h"
+#include "engine/Physics.h"
+#include "engine/PhysicsComponents.h"
+#include "engine/World.h"
 
 #include <algorithm>
 
@@ -16,6 +20,27 @@ constexpr float kArenaMax = 31;
 inline void ClampToArena(ew::GameObject& obj) {
     ew::Vec3 p = obj.Position();
     obj.SetPosition({std::clamp(p.x, kArenaMin, kArenaMax), std::clamp(p.y, kArenaMin, kArenaMax), 0});
+}
+
+/// True when (x, y) lies inside the arena's square, its border included.
+inline bool InsideArena(ew::Vec2 p) {
+    return p.x >= kArenaMin && p.x <= kArenaMax && p.y >= kArenaMin && p.y <= kArenaMax;
+}
+
+/// Moves `obj` the shortest way out of the scenery (the solid colliders on static bodies: walls,
+/// rocks, pillars and crates), so that a circle of `radius` round its position lies clear of it. An
+/// object already clear is left where it is (its position is not written).
+inline void KeepOutOfScenery(ew::World& world, ew::GameObject& obj, float radius) {
+    const ew::Vec3 p = obj.Position();
+    const ew::Vec2 clear = world.GetPhysics().ClearOfStatic(p.xy(), radius);
+    if (!(clear == p.xy())) obj.SetPosition({clear.x, clear.y, p.z});
+}
+
+/// KeepOutOfScenery for a body: the circle is `obj`'s own circle collider (its centre alone when it
+/// has none), so the whole body stays where the player's shots reach it.
+inline void KeepBodyOutOfScenery(ew::World& world, ew::GameObject& obj) {
+    const auto* circle = obj.GetComponent<ew::CircleCollider2D>();
+    KeepOutOfScenery(world, obj, circle ? circle->WorldRadius() : 0);
 }
 
 } // namespace game

@@ -62,7 +62,12 @@ void Item::OnFirstTick() {
         audioSource = sound->GetComponent<ew::AudioSource>();
 }
 
-void Item::OnPhysicsTick() { ClampToArena(gameObject()); }
+void Item::OnPhysicsTick() {
+    ClampToArena(gameObject());
+    // Thrown into a rock or placed on one, a pickup would lie where the player cannot reach it, and
+    // the item spawner would wait for it for good: it is kept out, its centre on the free floor.
+    KeepOutOfScenery(world(), gameObject(), 0);
+}
 
 void Item::OnFrameTick() {
     if (Eff.timeDelay > 0) Eff.timeDelay -= FrameDelta();
