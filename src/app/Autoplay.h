@@ -45,8 +45,11 @@ struct AutoplaySummary {
     /// of the one before) to its clearing; the wave open at the end counts up to then.
     double longestWave = 0;
     /// The longest stretch, in seconds of game time, in which the item spawner held a full batch
-    /// waiting for the arena to be clear of pickups.
+    /// waiting for the arena to be clear of pickups (the bot takes them in its own time)...
     double longestItemHold = 0;
+    /// ...and the longest of those with a pickup the player cannot take: its centre in the scenery
+    /// or beyond the arena.
+    double longestItemHoldOutOfReach = 0;
     uint64_t frames = 0;
     double frameMedianMs = 0; ///< wall-clock cost of World::Frame; a report, never a test figure
     double frameP99Ms = 0;
@@ -106,6 +109,8 @@ private:
     double holdStart_ = -1; // game time the item spawner's current hold began, -1 when none
     double longestWave_ = 0;
     double longestHold_ = 0;
+    double stuckHoldStart_ = -1; // the same, with a pickup out of reach
+    double longestStuckHold_ = 0;
     ew::Vec2 pointer_{-1, -1}; // where this bot last put the pointer
     ew::Vec2 lastPos_;
     int stuckFrames_ = 0;

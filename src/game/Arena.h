@@ -28,12 +28,15 @@ inline bool InsideArena(ew::Vec2 p) {
 }
 
 /// Moves `obj` the shortest way out of the scenery (the solid colliders on static bodies: walls,
-/// rocks, pillars and crates), so that a circle of `radius` round its position lies clear of it. An
-/// object already clear is left where it is (its position is not written).
-inline void KeepOutOfScenery(ew::World& world, ew::GameObject& obj, float radius) {
+/// rocks, pillars and crates), so that a circle of `radius` round its position lies clear of it, and
+/// returns how far it moved. An object already clear is left where it is (its position is not
+/// written) and (0, 0) returned.
+inline ew::Vec2 KeepOutOfScenery(ew::World& world, ew::GameObject& obj, float radius) {
     const ew::Vec3 p = obj.Position();
     const ew::Vec2 clear = world.GetPhysics().ClearOfStatic(p.xy(), radius);
-    if (!(clear == p.xy())) obj.SetPosition({clear.x, clear.y, p.z});
+    if (clear == p.xy()) return {};
+    obj.SetPosition({clear.x, clear.y, p.z});
+    return clear - p.xy();
 }
 
 /// KeepOutOfScenery for a body: the circle is `obj`'s own circle collider (its centre alone when it
