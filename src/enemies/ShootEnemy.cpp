@@ -156,7 +156,10 @@ bool ShootEnemy::InView() const {
 const ew::GameObject* ShootEnemy::Cover() const {
     const ew::GameObject* player = target.Get();
     if (!player) return nullptr;
-    return world().GetPhysics().FirstStaticOnSegment(gameObject().Position().xy(), player->Position().xy());
+    // A way as wide as the shooter itself: the player's shots, narrower, then get through too.
+    const auto* body = gameObject().GetComponent<ew::CircleCollider2D>();
+    return world().GetPhysics().FirstStaticInPath(player->Position().xy(), gameObject().Position().xy(),
+                                                  body ? body->WorldRadius() : 0);
 }
 
 void ShootEnemy::OnFrameTick() {

@@ -5,6 +5,7 @@
 #include "Scene.h"
 #include "World.h"
 
+#include <box2d/b2_distance.h>
 #include <box2d/box2d.h>
 
 #include <algorithm>
@@ -921,14 +922,18 @@ struct Physics::Impl : public b2ContactListener {
         return center;
     }
 
-    GameObject* FirstStaticOnSegment(Vec2 from, Vec2 to) {
-        b2RayCastInput ray;
-        ray.p1.Set(from.x, from.y);
-        ray.p2.Set(to.x, to.y);
-        ray.maxFraction = 1;
+    GameObject* FirstStaticInPath(Vec2 from, Vec2 to, float radius) {
+        b2CircleShape mover;
+        mover.m_radius = std::max(radius, 0.0f);
+        b2ShapeCastInput cast;
+        cast.proxyB.Set(&mover, 0);
+        cast.transformB.Set(b2Vec2(from.x, from.y), 0);
+        cast.translationB.Set(to.x - from.x, to.y - from.y);
         b2AABB box;
-        box.lowerBound = b2Min(ray.p1, ray.p2);
-        box.upperBound = b2Max(ray.p1, ray.p2);
+        box.lowerBound =
+            b2Min(b2Vec2(from.x, from.y), b2Vec2(to.x, to.y)) - b2Vec2(mover.m_radius, mover.m_radius);
+        box.upperBound =
+            b2Max(b2Vec2(from.x, from.y), b2Vec2(to.x, to.y)) + b2Vec2(mover.m_radius, mover.m_radius);
         GameObject* first = nullptr;
         float nearest = 2;
         Grid(Reach::Solid).Query(box, 0xFFFF, [&](uint32_t id) {
@@ -937,9 +942,11 @@ struct Physics::Impl : public b2ContactListener {
             const BodyRec& b = bodies[static_cast<size_t>(r.body)];
             if (!b.isStatic || r.obj->PendingDestroy()) return;
             b2CircleShape scratch;
-            b2RayCastOutput hit;
-            if (!ShapeOf(r, scratch)->RayCast(&hit, ray, Pose(b), 0) || hit.fraction >= nearest) return;
-            nearest = hit.fraction;
+            cast.proxyA.Set(ShapeOf(r, scratch), 0);
+            cast.transformA = Pose(b);
+            b2ShapeCastOutput hit;
+            if (!b2ShapeCast(&hit, &cast) || hit.lambda >= nearest) return;
+            nearest = hit.lambda;
             first = r.obj;
         });
         return first;
@@ -1049,8 +1056,8 @@ Rigidbody2D* Physics::BodyOf(const Collider& c) const {
 }
 
 Vec2 Physics::ClearOfStatic(Vec2 center, float radius) { return impl_->ClearOfStatic(center, radius); }
-GameObject* Physics::FirstStaticOnSegment(Vec2 from, Vec2 to) {
-    return impl_->FirstStaticOnSegment(from, to);
+GameObject* Physics::FirstStaticInPath(Vec2 from, Vec2 to, float radius) {
+    return impl_->FirstStaticInPath(from, to, radius);
 }
 
 size_t Physics::BodyCount() const { return impl_->bodyCount; }

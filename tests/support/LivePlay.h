@@ -67,6 +67,13 @@ public:
         return ctx.Ok() ? w->W().Spawn(t, {at.x, at.y, 0}, rotation) : nullptr;
     }
 
+    /// Log lines so far that begin with `prefix`.
+    int Logged(const std::string& prefix) {
+        int n = 0;
+        for (const ew::LogLine& line : w->Log().Lines()) n += line.text.rfind(prefix, 0) == 0 ? 1 : 0;
+        return n;
+    }
+
     /// The main camera's view as its lowest and highest corners, in world units.
     void View(ew::Vec2& lo, ew::Vec2& hi) {
         const ew::Camera* cam = ew::Camera::Main(w->S());
