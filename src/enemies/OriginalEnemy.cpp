@@ -25,6 +25,7 @@ void OriginalEnemy::OnFirstTick() {
     ew::GameObject* look = objChar.Get();
     animator = look ? look->GetComponent<ew::Animator>() : nullptr;
     target = scene().FindWithTag("Player");
+    body_ = gameObject().GetComponent<ew::CircleCollider2D>();
 }
 
 void OriginalEnemy::OnPhysicsTick() {
@@ -33,7 +34,7 @@ void OriginalEnemy::OnPhysicsTick() {
     ClampToArena(gameObject());
     ew::GameObject* player = target.Get();
     if (!player) {
-        KeepBodyOutOfScenery(world(), gameObject());
+        KeepBodyOutOfScenery(world(), gameObject(), body_);
         return; // no player in the scene: nothing to walk at
     }
     const float dt = StepDelta();
@@ -51,7 +52,7 @@ void OriginalEnemy::OnPhysicsTick() {
         AttackEvent();
     }
     // A rock on the way is walked round: pushed out of it each step, the chaser slides along it.
-    KeepBodyOutOfScenery(world(), self);
+    KeepBodyOutOfScenery(world(), self, body_);
 
     if (ew::GameObject* look = objChar.Get()) {
         lookSeen_ = look;

@@ -80,6 +80,7 @@ void ShootEnemy::OnFirstTick() {
     ew::SpriteRenderer* body = vt.spriteCharacter.Get();
     animatorChar = body ? body->gameObject().GetComponentInParent<ew::Animator>() : nullptr;
     target = scene().FindWithTag("Player");
+    body_ = gameObject().GetComponent<ew::CircleCollider2D>();
 }
 
 void ShootEnemy::OnPhysicsTick() {
@@ -88,7 +89,7 @@ void ShootEnemy::OnPhysicsTick() {
     // it, and its wave could never be cleared.
     ClampToArena(gameObject());
     KeepDistance();
-    KeepBodyOutOfScenery(world(), gameObject());
+    KeepBodyOutOfScenery(world(), gameObject(), body_);
 }
 
 void ShootEnemy::KeepDistance() {
@@ -156,10 +157,15 @@ bool ShootEnemy::InView() const {
 const ew::GameObject* ShootEnemy::Cover() const {
     const ew::GameObject* player = target.Get();
     if (!player) return nullptr;
-    // A way as wide as the shooter itself: the player's shots, narrower, then get through too.
-    const auto* body = gameObject().GetComponent<ew::CircleCollider2D>();
-    return world().GetPhysics().FirstStaticInPath(player->Position().xy(), gameObject().Position().xy(),
-                                                  body ? body->WorldRadius() : 0);
+    // The way a shot takes, as wide as the shooter itself (the player's shots are narrower): its
+    // middle and both its sides. Scenery is wider than the shooter, so none fits between them.
+    const ew::Vec2 from = player->Position().xy(), to = gameObject().Position().xy();
+    const ew::Vec2 along = (to - from).Normalized();
+    const ew::Vec2 side = ew::Vec2{-along.y, along.x} * (body_ ? body_->WorldRadius() : 0);
+    ew::Physics& physics = world().GetPhysics();
+    if (const ew::GameObject* cover = physics.FirstStaticOnSegment(from, to)) return cover;
+    if (const ew::GameObject* cover = physics.FirstStaticOnSegment(from + side, to + side)) return cover;
+    return physics.FirstStaticOnSegment(from - side, to - side);
 }
 
 void ShootEnemy::OnFrameTick() {

@@ -87,6 +87,7 @@ private:
     ew::CompRef<ew::Animator> animatorChar;
     ew::CompRef<ew::Animator> animator;
     bool isShooting = false;
+    const ew::CircleCollider2D* body_ = nullptr; // its own collider, found at the first tick
 };
 
 /// The enemy bullet: flies along its own up axis, hurts only the object tagged "Player" (and is

@@ -5,7 +5,6 @@
 #include "Scene.h"
 #include "World.h"
 
-#include <box2d/b2_distance.h>
 #include <box2d/box2d.h>
 
 #include <algorithm>
@@ -128,9 +127,10 @@ struct Physics::Impl : public b2ContactListener {
         uint16_t category = 1, mask = 0xFFFF; // its layer's bit, and the layers it touches
         b2Fixture* fixture = nullptr;
         Reach reach = Reach::Own;
-        PairGrid::Cells cells;     // where grids[reach] lists it
-        b2AABB aabb{};             // the fixture's box at its body's pose, as last listed
-        uint32_t shapeVersion = 0; // on a child of its body's object: the child's TransformVersion then
+        PairGrid::Cells cells;        // where grids[reach] lists it
+        PairGrid::Cells sceneryCells; // where `scenery` lists it (a solid on a static body)
+        b2AABB aabb{};                // the fixture's box at its body's pose, as last listed
+        uint32_t shapeVersion = 0;    // on a child of its body's object: the child's TransformVersion then
         ShapeParams shape;
         std::vector<uint32_t> partners; // pairs found by our own pass
     };
@@ -167,6 +167,11 @@ struct Physics::Impl : public b2ContactListener {
     // solid chasers costs nothing to another chaser, and shots never meet shots. The grids share one
     // cell size, so the cells a fixture is listed by in its own grid serve its queries in the others.
     std::array<PairGrid, kReaches> grids;
+    // The solid colliders on static bodies again, by themselves, for the scenery queries: among the
+    // solids they are few, and a crowd of kinematic enemies would otherwise fill every cell asked.
+    // Cells of eight units: a wall lies in a few of them, and a line of sight across the view in two
+    // or three, where in cells of two it would be a query wider than the table (every bucket read).
+    PairGrid scenery{8.0f};
     // Touching pairs come and go every step; their nodes come from a pool that keeps freed ones, so
     // once a run is warm a new pair costs no heap allocation.
     std::pmr::unsynchronized_pool_resource pairPool;
@@ -210,6 +215,7 @@ struct Physics::Impl : public b2ContactListener {
         dynamicBodies.clear();
         wokenBodies.clear();
         for (auto& g : grids) g.Clear();
+        scenery.Clear();
         pairs.clear();
         fresh.clear();
         begun.clear();
@@ -478,6 +484,7 @@ struct Physics::Impl : public b2ContactListener {
         r.reach = ReachOf(r, b);
         r.aabb = BoxOf(r);
         Grid(r.reach).Insert(slot, r.obj->layer, r.aabb, r.cells);
+        if (r.reach == Reach::Solid && b.isStatic) scenery.Insert(slot, r.obj->layer, r.aabb, r.sceneryCells);
         MarkMoved(slot);
     }
 
@@ -485,6 +492,7 @@ struct Physics::Impl : public b2ContactListener {
         ColliderRec& r = colliders[slot];
         while (!r.partners.empty()) RemoveOwnPair(slot, r.partners.back());
         Grid(r.reach).Remove(slot, r.cells);
+        scenery.Remove(slot, r.sceneryCells);
     }
 
     // A non-dynamic body with no solid collider: only our pass pairs it (see Reach).
@@ -605,6 +613,7 @@ struct Physics::Impl : public b2ContactListener {
             if (!r.cells.listed) continue;
             r.aabb = BoxOf(r);
             Grid(r.reach).Move(c, r.aabb, r.cells);
+            if (r.sceneryCells.listed) scenery.Move(c, r.aabb, r.sceneryCells);
             MarkMoved(c);
         }
     }
@@ -893,12 +902,10 @@ struct Physics::Impl : public b2ContactListener {
             b2AABB box;
             probe.ComputeAABB(&box, b2Transform(b2Vec2(center.x, center.y), b2Rot(0)), 0);
             bool pushed = false;
-            // Static solids are listed with the kinematic ones; the others are passed over.
-            Grid(Reach::Solid).Query(box, 0xFFFF, [&](uint32_t id) {
+            scenery.Query(box, 0xFFFF, [&](uint32_t id) {
                 const ColliderRec& r = colliders[id];
-                if (r.body < 0) return;
+                if (r.obj->PendingDestroy()) return;
                 const BodyRec& b = bodies[static_cast<size_t>(r.body)];
-                if (!b.isStatic || r.obj->PendingDestroy()) return;
                 const b2Transform pose = Pose(b);
                 const b2Transform at(b2Vec2(center.x, center.y), b2Rot(0));
                 b2CircleShape scratch;
@@ -922,31 +929,25 @@ struct Physics::Impl : public b2ContactListener {
         return center;
     }
 
-    GameObject* FirstStaticInPath(Vec2 from, Vec2 to, float radius) {
-        b2CircleShape mover;
-        mover.m_radius = std::max(radius, 0.0f);
-        b2ShapeCastInput cast;
-        cast.proxyB.Set(&mover, 0);
-        cast.transformB.Set(b2Vec2(from.x, from.y), 0);
-        cast.translationB.Set(to.x - from.x, to.y - from.y);
+    GameObject* FirstStaticOnSegment(Vec2 from, Vec2 to) {
+        b2RayCastInput ray;
+        ray.p1.Set(from.x, from.y);
+        ray.p2.Set(to.x, to.y);
+        ray.maxFraction = 1;
         b2AABB box;
-        box.lowerBound =
-            b2Min(b2Vec2(from.x, from.y), b2Vec2(to.x, to.y)) - b2Vec2(mover.m_radius, mover.m_radius);
-        box.upperBound =
-            b2Max(b2Vec2(from.x, from.y), b2Vec2(to.x, to.y)) + b2Vec2(mover.m_radius, mover.m_radius);
+        box.lowerBound = b2Min(ray.p1, ray.p2);
+        box.upperBound = b2Max(ray.p1, ray.p2);
         GameObject* first = nullptr;
         float nearest = 2;
-        Grid(Reach::Solid).Query(box, 0xFFFF, [&](uint32_t id) {
+        scenery.Query(box, 0xFFFF, [&](uint32_t id) {
             const ColliderRec& r = colliders[id];
-            if (r.body < 0) return;
-            const BodyRec& b = bodies[static_cast<size_t>(r.body)];
-            if (!b.isStatic || r.obj->PendingDestroy()) return;
+            if (r.obj->PendingDestroy()) return;
             b2CircleShape scratch;
-            cast.proxyA.Set(ShapeOf(r, scratch), 0);
-            cast.transformA = Pose(b);
-            b2ShapeCastOutput hit;
-            if (!b2ShapeCast(&hit, &cast) || hit.lambda >= nearest) return;
-            nearest = hit.lambda;
+            b2RayCastOutput hit;
+            if (!ShapeOf(r, scratch)->RayCast(&hit, ray, Pose(bodies[static_cast<size_t>(r.body)]), 0) ||
+                hit.fraction >= nearest)
+                return;
+            nearest = hit.fraction;
             first = r.obj;
         });
         return first;
@@ -1056,8 +1057,8 @@ Rigidbody2D* Physics::BodyOf(const Collider& c) const {
 }
 
 Vec2 Physics::ClearOfStatic(Vec2 center, float radius) { return impl_->ClearOfStatic(center, radius); }
-GameObject* Physics::FirstStaticInPath(Vec2 from, Vec2 to, float radius) {
-    return impl_->FirstStaticInPath(from, to, radius);
+GameObject* Physics::FirstStaticOnSegment(Vec2 from, Vec2 to) {
+    return impl_->FirstStaticOnSegment(from, to);
 }
 
 size_t Physics::BodyCount() const { return impl_->bodyCount; }

@@ -86,10 +86,10 @@ public:
     /// it overlaps pushes it straight out the shortest way, in turn, for a few rounds (a corner of
     /// two). `center` itself when it overlaps none. Poses as of the last step or move.
     Vec2 ClearOfStatic(Vec2 center, float radius);
-    /// The object of the first solid collider on a static body that a circle of `radius` moved from
-    /// `from` to `to` would meet (the nearest `from`), the colliders of objects about to be destroyed
-    /// excepted; null when the way is clear. A shape the circle overlaps at `from` does not count.
-    GameObject* FirstStaticInPath(Vec2 from, Vec2 to, float radius);
+    /// The object of the first solid collider on a static body that the segment from `from` to `to`
+    /// crosses (the nearest `from`), the colliders of objects about to be destroyed excepted; null
+    /// when the way is clear. A shape the segment starts inside does not count.
+    GameObject* FirstStaticOnSegment(Vec2 from, Vec2 to);
 
     // ---- inspection (tests, tools)
     /// Box2D bodies alive, the colliders' own static bodies included.

@@ -39,11 +39,10 @@ inline ew::Vec2 KeepOutOfScenery(ew::World& world, ew::GameObject& obj, float ra
     return clear - p.xy();
 }
 
-/// KeepOutOfScenery for a body: the circle is `obj`'s own circle collider (its centre alone when it
-/// has none), so the whole body stays where the player's shots reach it.
-inline void KeepBodyOutOfScenery(ew::World& world, ew::GameObject& obj) {
-    const auto* circle = obj.GetComponent<ew::CircleCollider2D>();
-    KeepOutOfScenery(world, obj, circle ? circle->WorldRadius() : 0);
+/// KeepOutOfScenery for a body: the circle is its collider `body` (its centre alone without one), so
+/// the whole body stays where the player's shots reach it.
+inline void KeepBodyOutOfScenery(ew::World& world, ew::GameObject& obj, const ew::CircleCollider2D* body) {
+    KeepOutOfScenery(world, obj, body ? body->WorldRadius() : 0);
 }
 
 } // namespace game

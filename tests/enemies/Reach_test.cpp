@@ -152,9 +152,13 @@ TEST(EnemiesInScenery, ASniperBehindAPillarStepsOutBeforeItFires) {
         p.Steps(1);
         if (p.w->Log().Count("Attack : 15") == shots) continue;
         shots = p.w->Log().Count("Attack : 15");
-        // The way of a shot from the player to the sniper, as wide as the pistol's (0.12).
-        if (p.w->W().GetPhysics().FirstStaticInPath(p.Player()->Position().xy(), sniper->Position().xy(),
-                                                    0.12f))
+        // The way of a pistol shot (0.12 each side of its middle) from the player to the sniper.
+        const ew::Vec2 from = p.Player()->Position().xy(), to = sniper->Position().xy();
+        const ew::Vec2 along = (to - from).Normalized();
+        const ew::Vec2 side = ew::Vec2{-along.y, along.x} * 0.12f;
+        ew::Physics& physics = p.w->W().GetPhysics();
+        if (physics.FirstStaticOnSegment(from, to) || physics.FirstStaticOnSegment(from + side, to + side) ||
+            physics.FirstStaticOnSegment(from - side, to - side))
             ++throughCover;
     }
     EXPECT_GE(shots, 1);

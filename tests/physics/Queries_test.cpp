@@ -1,6 +1,6 @@
 // The physics queries the game asks about the scenery (solid colliders on static bodies): where a
-// circle lies clear of it, and what stands in the path of a moving circle; and a velocity kept
-// through a body's drag.
+// circle lies clear of it, and what a segment crosses first; and a velocity kept through a body's
+// drag.
 
 #include "engine/Physics.h"
 #include "engine/PhysicsComponents.h"
@@ -71,25 +71,25 @@ TEST_F(Queries, ACircleIsPushedTheShortestWayOutOfTheScenery) {
     }
 }
 
-TEST_F(Queries, AShapeInThePathOfAMovingCircleIsTheNearestItMeets) {
+TEST_F(Queries, TheFirstShapeOnASegmentIsTheNearestItCrosses) {
     struct Case {
         const char* what;
         Vec2 from, to;
-        float radius;
         const char* hit; ///< null: the way is clear
     };
     const Case cases[] = {
-        {"through the rock to the wall", {-3, 0}, {8, 0}, 0, "Rock"},
-        {"back the other way", {8, 0}, {-3, 0}, 0, "Wall"},
-        {"passing 0.1 above the rock", {-3, 1.1f}, {3, 1.1f}, 0, nullptr},
-        {"the same, as wide as a shot", {-3, 1.1f}, {3, 1.1f}, 0.12f, "Rock"},
-        {"starting inside the rock, to free floor", {0, 0}, {0, 3}, 0, nullptr},
-        {"through what is no scenery", {-8, 0}, {-2, 3}, 0.2f, nullptr},
-        {"through the doomed box", {-7, -3}, {-3, -3}, 0, nullptr},
+        {"through the rock to the wall", {-3, 0}, {8, 0}, "Rock"},
+        {"back the other way", {8, 0}, {-3, 0}, "Wall"},
+        {"passing 0.1 above the rock", {-3, 1.1f}, {3, 1.1f}, nullptr},
+        {"grazing its top", {-3, 0.95f}, {3, 0.95f}, "Rock"},
+        {"starting inside the rock, to free floor", {0, 0}, {0, -3}, nullptr},
+        {"across the view: the ledge, in a cell of its own", {-12, 2.5f}, {12, 2.5f}, "Ledge"},
+        {"through what is no scenery", {-8, 0}, {-2, 3}, nullptr},
+        {"through the doomed box", {-7, -3}, {-3, -3}, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ew::GameObject* hit = P().FirstStaticInPath(c.from, c.to, c.radius);
+        ew::GameObject* hit = P().FirstStaticOnSegment(c.from, c.to);
         if (!c.hit) {
             EXPECT_EQ(hit, nullptr) << hit->name;
             continue;
