@@ -15,12 +15,16 @@ namespace {
 
 using test::LivePlay;
 
-// A grunt that stands where it is put (radius 0.38).
+constexpr float kTough = 1000; // health no blast here takes away
+
+// A grunt (radius 0.38) that stands where it is put and outlasts any blast.
 game::Enemy* StandingGrunt(LivePlay& p, ew::Vec2 at) {
     ew::GameObject* grunt = p.Spawn("templates/enemies/grunt", at);
     if (!grunt) return nullptr;
     grunt->GetComponent<game::OriginalEnemy>()->SetEnabled(false);
-    return grunt->GetComponent<game::Enemy>();
+    auto* health = grunt->GetComponent<game::Enemy>();
+    health->curHealth = kTough;
+    return health;
 }
 
 float Authored(LivePlay& p, const std::string& path, bool bomb) {
@@ -78,8 +82,8 @@ TEST_P(Blasts, HurtAsFarAsTheyAreDrawn) {
     ASSERT_NE(blast, nullptr);
     EXPECT_NEAR(DrawnRadius(*blast), radius, 1e-4f) << "drawn as large as it hurts";
     p.Seconds(0.5f);
-    EXPECT_LT(near->curHealth, 30) << "within the drawn blast";
-    EXPECT_EQ(far->curHealth, 30) << "beyond the drawn blast";
+    EXPECT_LT(near->curHealth, kTough) << "within the drawn blast";
+    EXPECT_EQ(far->curHealth, kTough) << "beyond the drawn blast";
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, Blasts,
