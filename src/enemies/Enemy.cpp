@@ -52,6 +52,12 @@ void Enemy::OnFirstTick() {
     gameManager = scene().FindObjectOfType<GameManager>();
 }
 
+ew::Routine Enemy::DamageEffect() {
+    if (ew::SpriteRenderer* sr = look.Get()) sr->color = kHitFlashColor;
+    co_await ew::WaitSeconds{kHitFlashSeconds};
+    if (ew::SpriteRenderer* sr = look.Get()) sr->color = kHitRestColor;
+}
+
 GameManager* Enemy::Manager() {
     // A hit that arrives before the first tick (a script, a test) still finds the run controller.
     if (!gameManager) gameManager = scene().FindObjectOfType<GameManager>();
@@ -62,7 +68,7 @@ void Enemy::GetDamage(float damageAmount) {
     if (curHealth > 0) {
         curHealth = curHealth - damageAmount;
         ew::log::InfoValue("health decrease : ", damageAmount);
-        world().StartRoutine(*this, HitFlash([this] { return look.Get(); }));
+        world().StartRoutine(*this, DamageEffect());
         return;
     }
     // A health at or below 0, or not a number, is spent.

@@ -6,6 +6,7 @@
 #include "engine/Object.h"
 #include "engine/Reflection.h"
 #include "engine/Render2D.h"
+#include "engine/Routine.h"
 
 #include <optional>
 #include <vector>
@@ -46,6 +47,8 @@ public:
 
 private:
     void OnFirstTick() override;
+    /// The flash of a hit that lowers the health: `look` red, and white 0.05 s later.
+    ew::Routine DamageEffect();
     void Die();
     void Drop();
     GameManager* Manager();

@@ -93,7 +93,10 @@ ew::SpriteRenderer* Character::FlashRenderer() const {
 }
 
 ew::Routine Character::DamageEffect() {
-    return HitFlash([this] { return FlashRenderer(); });
+    if (ew::SpriteRenderer* sr = FlashRenderer()) sr->color = kHitFlashColor;
+    co_await ew::WaitSeconds{kHitFlashSeconds};
+    // Looked up again: the look may have gone meanwhile.
+    if (ew::SpriteRenderer* sr = FlashRenderer()) sr->color = kHitRestColor;
 }
 
 } // namespace game
