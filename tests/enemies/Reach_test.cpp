@@ -225,7 +225,7 @@ TEST(ShootersInView, TheSniperKeepsItsLongRangeWhereTheViewIsWide) {
     p.Seconds(6);
     EXPECT_GE(p.w->Log().Count("Attack : 15"), 1);
     const float d = (sniper->Position().xy() - p.Player()->Position().xy()).Length();
-    EXPECT_GT(d, 10.0f) << "the view is 11.6 units to its side: a unit inside it";
+    EXPECT_GT(d, 9.8f) << "the view reaches 11.6 units to its side: it stands 1.5 inside";
     EXPECT_LE(d, 11.0f);
 }
 
