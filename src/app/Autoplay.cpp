@@ -4,11 +4,13 @@
 #include "enemies/ShootEnemy.h"
 #include "enemies/Waves.h"
 #include "engine/Input.h"
+#include "engine/Physics.h"
 #include "engine/Render2D.h"
 #include "engine/Scene.h"
 #include "engine/UiComponents.h"
 #include "engine/World.h"
 #include "flow/GameManager.h"
+#include "game/Arena.h"
 #include "items/Item.h"
 #include "items/Spawning.h"
 #include "player/Character.h"
@@ -68,6 +70,12 @@ bool UseButtonPoint(const ew::Scene& scene, const std::string& name, Vec2& out) 
     return false;
 }
 
+std::string Seconds(double s) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f s", s);
+    return text;
+}
+
 } // namespace
 
 std::string FormatSummary(const AutoplaySummary& s) {
@@ -75,8 +83,7 @@ std::string FormatSummary(const AutoplaySummary& s) {
     char cost[96];
     std::snprintf(cost, sizeof cost, "median %.3f ms, 99th percentile %.3f ms", s.frameMedianMs,
                   s.frameP99Ms);
-    char time[32];
-    std::snprintf(time, sizeof time, "%.2f s", s.gameTime);
+    const std::string time = Seconds(s.gameTime);
     out << "autoplay summary\n"
         << "  level reached: " << s.level << " (" << s.wavesCleared << " waves cleared)\n"
         << "  score: " << s.score << "\n"
@@ -87,6 +94,9 @@ std::string FormatSummary(const AutoplaySummary& s) {
         << "  stored items used: " << s.itemsUsed << "\n"
         << "  game over: " << (s.gameOver ? "yes, tally closed" : "no") << "\n"
         << "  game time: " << time << "\n"
+        << "  longest open wave: " << Seconds(s.longestWave) << "\n"
+        << "  longest hold of a full item batch: " << Seconds(s.longestItemHold) << " ("
+        << Seconds(s.longestItemHoldOutOfReach) << " with a pickup out of reach)\n"
         << "  frames: " << s.frames << "\n"
         << "  frame cost: " << cost << "\n"
         << "  errors logged: " << s.errorsLogged << "\n";
@@ -143,6 +153,41 @@ void Autoplay::Observe(const ew::World& world) {
         coins_ = data->shopData.coin;
         gems_ = data->shopData.diamond;
     }
+    if (started_ && !over_) WatchStalls(world, *gm);
+}
+
+void Autoplay::WatchStalls(const ew::World& world, const game::GameManager& gm) {
+    const double now = world.time.time;
+    if (const game::LevelManager* levels = gm.scriptedObject.levelManager.Get())
+        if (levels->level != waveLevel_) {
+            waveLevel_ = levels->level;
+            waveStart_ = now;
+        }
+    longestWave_ = std::max(longestWave_, now - waveStart_);
+
+    // The item spawner holds a full batch while any pickup lies in the arena; a pickup whose centre
+    // lies in the scenery (more than a sliver: one sliding along a rock dips in between two steps) or
+    // beyond the arena is one the player cannot take.
+    constexpr float kDeepIn = 0.05f;
+    const game::SpawnItem* items = gm.scriptedObject.si.Get();
+    bool held = false, outOfReach = false;
+    if (items && items->BatchFull())
+        for (ew::GameObject* pickup : world.CurrentScene().FindAllWithTag("Item")) {
+            held = true;
+            const Vec2 at = pickup->Position().xy();
+            if (!game::InsideArena(at) || (world.GetPhysics().ClearOfStatic(at, 0) - at).Length() > kDeepIn)
+                outOfReach = true;
+        }
+    auto stretch = [now](bool on, double& start, double& longest) {
+        if (!on) {
+            start = -1;
+            return;
+        }
+        if (start < 0) start = now;
+        longest = std::max(longest, now - start);
+    };
+    stretch(held, holdStart_, longestHold_);
+    stretch(held && outOfReach, stuckHoldStart_, longestStuckHold_);
 }
 
 void Autoplay::BeforeFrame(ew::World& world) {
@@ -174,6 +219,9 @@ void Autoplay::BeforeFrame(ew::World& world) {
         coinsAtStart_ = coins_;
         gemsAtStart_ = gems_;
         lastPos_ = movement->gameObject().Position().xy();
+        if (const game::LevelManager* levels = gm->scriptedObject.levelManager.Get())
+            waveLevel_ = levels->level;
+        waveStart_ = world.time.time;
     }
 
     const Vec2 p = movement->gameObject().Position().xy();
@@ -262,21 +310,24 @@ void Autoplay::BeforeFrame(ew::World& world) {
     Vec2 target = nearest ? nearest->Position().xy() : Vec2{};
     bool chase = nearest && nearestDist > reach * 0.8f && std::fabs(target.x) < kArenaEdge &&
                  std::fabs(target.y) < kArenaEdge && !(haveGoal && (goal - p).Length() < 3.0f);
+    const bool fetching = !chase && haveGoal;
     if (chase)
         pull = (target - p).Normalized() * 1.5f;
-    else if (haveGoal)
+    else if (fetching)
         pull = (goal - p).Normalized() * 1.5f;
     else if (p.Length() > kHomeRadius)
         pull = p.Normalized() * -1.0f;
 
-    // The walls.
-    auto wall = [](float v) {
-        float inner = kArenaEdge - kWallRoom;
+    // The walls push from kWallRoom in, or only beyond a pickup being fetched by a wall: pickups
+    // thrown there lie as far out as the player can walk.
+    auto wall = [](float v, float from) {
+        float inner = std::max(kArenaEdge - kWallRoom, from);
         if (v > inner) return -(v - inner) / kWallRoom * 3.0f;
         if (v < -inner) return (-inner - v) / kWallRoom * 3.0f;
         return 0.0f;
     };
-    push = push + Vec2{wall(p.x), wall(p.y)};
+    push =
+        push + Vec2{wall(p.x, fetching ? std::fabs(goal.x) : 0), wall(p.y, fetching ? std::fabs(goal.y) : 0)};
     Vec2 v = push + pull;
 
     // Stuck against something: take a sideways detour for a moment, turning each way in turn.
@@ -376,6 +427,9 @@ AutoplaySummary Autoplay::Summary(const ew::World& world, const std::vector<doub
     s.itemsUsed = itemsUsed_;
     s.gameOver = over_;
     s.gameTime = world.time.time;
+    s.longestWave = longestWave_;
+    s.longestItemHold = longestHold_;
+    s.longestItemHoldOutOfReach = longestStuckHold_;
     s.frames = world.time.frame;
     FrameCostFigures(frameCosts, s.frameMedianMs, s.frameP99Ms);
     return s;

@@ -22,6 +22,10 @@ class World;
 class Input;
 } // namespace ew
 
+namespace game {
+class GameManager;
+} // namespace game
+
 namespace app {
 
 /// What one autoplayed run achieved, read from the scene's public records and the log.
@@ -37,6 +41,15 @@ struct AutoplaySummary {
     int errorsLogged = 0;  ///< error lines logged while the bot watched
     bool gameOver = false; ///< the game-over tally ran and closed
     double gameTime = 0;   ///< seconds of game time
+    /// Seconds of game time the longest wave stayed open, from its start (the run's, or the clearing
+    /// of the one before) to its clearing; the wave open at the end counts up to then.
+    double longestWave = 0;
+    /// The longest stretch, in seconds of game time, in which the item spawner held a full batch
+    /// waiting for the arena to be clear of pickups (the bot takes them in its own time)...
+    double longestItemHold = 0;
+    /// ...and the longest of those with a pickup the player cannot take: its centre in the scenery
+    /// or beyond the arena.
+    double longestItemHoldOutOfReach = 0;
     uint64_t frames = 0;
     double frameMedianMs = 0; ///< wall-clock cost of World::Frame; a report, never a test figure
     double frameP99Ms = 0;
@@ -73,6 +86,9 @@ private:
     void ReleaseAll(ew::Input& input);
     void SetKeys(ew::Input& input, const std::set<std::string>& keys);
     void CountLog();
+    /// Follows the two stalls a long run can show: a wave that stays open, and the item spawner
+    /// waiting on pickups nobody takes.
+    void WatchStalls(const ew::World& world, const game::GameManager& gm);
 
     ew::LogCapture log_;
     std::set<std::string> held_; // keys this bot holds
@@ -87,7 +103,14 @@ private:
     int pickups_ = 0;
     int itemsUsed_ = 0;
     int errors_ = 0;
-    double lastUse_ = -100;    // game time of the last stored-item press
+    double lastUse_ = -100; // game time of the last stored-item press
+    int waveLevel_ = 0;     // the level the current wave opened at
+    double waveStart_ = 0;  // game time it opened
+    double holdStart_ = -1; // game time the item spawner's current hold began, -1 when none
+    double longestWave_ = 0;
+    double longestHold_ = 0;
+    double stuckHoldStart_ = -1; // the same, with a pickup out of reach
+    double longestStuckHold_ = 0;
     ew::Vec2 pointer_{-1, -1}; // where this bot last put the pointer
     ew::Vec2 lastPos_;
     int stuckFrames_ = 0;

@@ -6,6 +6,7 @@
 #include "engine/Scene.h"
 #include "engine/World.h"
 #include "flow/GameManager.h"
+#include "game/HitFlash.h"
 #include "items/Item.h"
 #include "player/Cam.h"
 
@@ -34,6 +35,7 @@ void Enemy::Describe(ew::TypeInfo<Enemy>& t) {
         .Field("IC", &Enemy::IC)
         .Field("dieEffect", &Enemy::dieEffect)
         .Field("count", &Enemy::count)
+        .Field("look", &Enemy::look)
         .State("audioSource", &Enemy::audioSource)
         .State("gameManager", &Enemy::gameManager)
         .State("isSpawning", &Enemy::isSpawning)
@@ -50,6 +52,12 @@ void Enemy::OnFirstTick() {
     gameManager = scene().FindObjectOfType<GameManager>();
 }
 
+ew::Routine Enemy::DamageEffect() {
+    if (ew::SpriteRenderer* sr = look.Get()) sr->color = kHitFlashColor;
+    co_await ew::WaitSeconds{kHitFlashSeconds};
+    if (ew::SpriteRenderer* sr = look.Get()) sr->color = kHitRestColor;
+}
+
 GameManager* Enemy::Manager() {
     // A hit that arrives before the first tick (a script, a test) still finds the run controller.
     if (!gameManager) gameManager = scene().FindObjectOfType<GameManager>();
@@ -60,6 +68,7 @@ void Enemy::GetDamage(float damageAmount) {
     if (curHealth > 0) {
         curHealth = curHealth - damageAmount;
         ew::log::InfoValue("health decrease : ", damageAmount);
+        world().StartRoutine(*this, DamageEffect());
         return;
     }
     // A health at or below 0, or not a number, is spent.

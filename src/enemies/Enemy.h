@@ -5,6 +5,8 @@
 #include "engine/AudioComponents.h"
 #include "engine/Object.h"
 #include "engine/Reflection.h"
+#include "engine/Render2D.h"
+#include "engine/Routine.h"
 
 #include <optional>
 #include <vector>
@@ -33,14 +35,20 @@ public:
     std::optional<std::vector<ew::Template>> IC;
     ew::Template dieEffect; ///< spawned where the enemy dies and never touched again
     int count = 0;          ///< upper bound (excluded) of the drop draw; a drop needs a draw >= 1
+    /// The enemy's look: it flashes red for 0.05 s on every hit that lowers the health, as the
+    /// player's does. None: no flash.
+    ew::CompRef<ew::SpriteRenderer> look;
 
     /// A hit of `damageAmount`: lowers a positive health (logging "health decrease : " and the
-    /// amount), or kills a spent enemy once. A plain call: acts whether enabled or not.
+    /// amount, and flashing the look), or kills a spent enemy once. A plain call: acts whether
+    /// enabled or not.
     void GetDamage(float damageAmount);
     static void Describe(ew::TypeInfo<Enemy>& t);
 
 private:
     void OnFirstTick() override;
+    /// The flash of a hit that lowers the health: `look` red, and white 0.05 s later.
+    ew::Routine DamageEffect();
     void Die();
     void Drop();
     GameManager* Manager();

@@ -25,14 +25,18 @@ void OriginalEnemy::OnFirstTick() {
     ew::GameObject* look = objChar.Get();
     animator = look ? look->GetComponent<ew::Animator>() : nullptr;
     target = scene().FindWithTag("Player");
+    body_ = gameObject().GetComponent<ew::CircleCollider2D>();
 }
 
 void OriginalEnemy::OnPhysicsTick() {
     // Enemies enter from outside the view; near a wall that can be outside the arena, where bullets
-    // cannot reach them. Like the player, they are kept inside it.
+    // cannot reach them. Like the player, they are kept inside it, and out of the rocks and pillars.
     ClampToArena(gameObject());
     ew::GameObject* player = target.Get();
-    if (!player) return; // no player in the scene: nothing to walk at
+    if (!player) {
+        KeepBodyOutOfScenery(world(), gameObject(), body_);
+        return; // no player in the scene: nothing to walk at
+    }
     const float dt = StepDelta();
     ew::GameObject& self = gameObject();
     const ew::Vec3 playerPos = player->Position();
@@ -47,6 +51,8 @@ void OriginalEnemy::OnPhysicsTick() {
         if (anim) anim->Play("Attack", 0, 0);
         AttackEvent();
     }
+    // A rock on the way is walked round: pushed out of it each step, the chaser slides along it.
+    KeepBodyOutOfScenery(world(), self, body_);
 
     if (ew::GameObject* look = objChar.Get()) {
         lookSeen_ = look;
@@ -77,7 +83,8 @@ void OriginalEnemy::AttackEvent() {
         source->Play();
     }
     if (ew::GameObject* player = target.Get())
-        if (Character* character = player->GetComponent<Character>()) character->GetDamage(damageAmount);
+        if (Character* character = player->GetComponent<Character>())
+            character->HitBy(damageAmount, gameObject().name);
     rate = 0;
 }
 

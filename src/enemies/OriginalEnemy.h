@@ -5,6 +5,7 @@
 #include "engine/Assets.h"
 #include "engine/AudioComponents.h"
 #include "engine/Object.h"
+#include "engine/PhysicsComponents.h"
 #include "engine/Reflection.h"
 
 namespace game {
@@ -33,6 +34,7 @@ private:
     ew::ObjRef target;
     ew::CompRef<ew::AudioSource> audioSource;
     ew::CompRef<ew::Animator> animator;
+    const ew::CircleCollider2D* body_ = nullptr; // its own collider, found at the first tick
     // The look child's address as last resolved, only to ask for its memory ahead of the tick
     // (never read through: the tick resolves objChar).
     const ew::GameObject* lookSeen_ = nullptr;

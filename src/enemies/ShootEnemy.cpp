@@ -3,12 +3,30 @@
 #include "enemies/Enemy.h"
 #include "engine/Log.h"
 #include "engine/Math.h"
+#include "engine/Physics.h"
+#include "engine/Render2D.h"
 #include "engine/Scene.h"
 #include "engine/World.h"
 #include "game/Arena.h"
 #include "player/Character.h"
 
+#include <algorithm>
+
 namespace game {
+
+namespace {
+
+// The part of the main camera's view more than `margin` inside its border, as its lowest and highest
+// corners; false without a camera.
+bool InnerView(const ew::Scene& scene, float margin, ew::Vec2& lo, ew::Vec2& hi) {
+    const ew::Camera* cam = ew::Camera::Main(scene);
+    if (!cam) return false;
+    lo = cam->ViewportToWorldPoint({0, 0, 0}).xy() + ew::Vec2{margin, margin};
+    hi = cam->ViewportToWorldPoint({1, 1, 0}).xy() - ew::Vec2{margin, margin};
+    return true;
+}
+
+} // namespace
 
 void ShootEnemy::NumberValue::Describe(ew::TypeInfo<NumberValue>& t) {
     t.Field("speed", &NumberValue::speed)
@@ -36,6 +54,7 @@ void ShootEnemy::Describe(ew::TypeInfo<ShootEnemy>& t) {
         .Field("vt", &ShootEnemy::vt)
         .Field("EBullet", &ShootEnemy::EBullet)
         .Field("shootSound", &ShootEnemy::shootSound)
+        .Field("viewMargin", &ShootEnemy::viewMargin)
         .State("currentShoot", &ShootEnemy::currentShoot)
         .State("rate", &ShootEnemy::rate)
         .State("rateWFS", &ShootEnemy::rateWFS)
@@ -61,27 +80,48 @@ void ShootEnemy::OnFirstTick() {
     ew::SpriteRenderer* body = vt.spriteCharacter.Get();
     animatorChar = body ? body->gameObject().GetComponentInParent<ew::Animator>() : nullptr;
     target = scene().FindWithTag("Player");
+    body_ = gameObject().GetComponent<ew::CircleCollider2D>();
 }
 
 void ShootEnemy::OnPhysicsTick() {
-    // Kept inside the arena like the player: a shooter backing off, or placed outside a wall, would
-    // otherwise fire from where no bullet reaches it, and its wave could never be cleared.
+    // Kept inside the arena like the player, and out of the rocks and pillars: a shooter backing off,
+    // placed outside a wall or standing in a rock would otherwise fire from where no bullet reaches
+    // it, and its wave could never be cleared.
     ClampToArena(gameObject());
+    KeepDistance();
+    KeepBodyOutOfScenery(world(), gameObject(), body_);
+}
+
+void ShootEnemy::KeepDistance() {
     if (isShooting) return;
     ew::GameObject* player = target.Get();
     if (!player) return;
     ew::GameObject& self = gameObject();
     const ew::Vec2 here = self.Position().xy();
     const ew::Vec2 there = player->Position().xy();
-    const float d = ew::Distance2D(self.Position(), player->Position());
     const float step = nv.speed * StepDelta();
     ew::Animator* body = animatorChar.Get();
-    if (d > nv.distance) {
+    if (const ew::GameObject* cover = Cover()) {
+        // Its bullets would fly through the rock, the player's would not: it steps aside, away from
+        // the rock's middle, until the way is clear.
+        const ew::Vec2 along = (there - here).Normalized();
+        ew::Vec2 aside{-along.y, along.x};
+        const ew::Vec2 toCover = cover->Position().xy() - here;
+        if (aside.x * toCover.x + aside.y * toCover.y > 0) aside = aside * -1.0f;
+        if (body) body->SetBool("walk", true);
+        const ew::Vec2 next = here + aside * step;
+        self.SetPosition({next.x, next.y, 0});
+        ClampToArena(self);
+        return;
+    }
+    const float d = ew::Distance2D(self.Position(), player->Position());
+    const float standOff = StandOff();
+    if (d > standOff) {
         if (body) body->SetBool("walk", true);
         ew::Vec2 next = ew::MoveTowards(here, there, step);
         self.SetPosition({next.x, next.y, 0});
         ClampToArena(self);
-    } else if (d < nv.distance - 0.2f) {
+    } else if (d < standOff - 0.2f) {
         if (body) body->SetBool("walk", true);
         // A negative step backs away along the line through both; coinciding positions stay put.
         ew::Vec2 next = ew::MoveTowards(here, there, -step);
@@ -90,6 +130,42 @@ void ShootEnemy::OnPhysicsTick() {
     } else {
         if (body) body->SetBool("walk", false);
     }
+}
+
+float ShootEnemy::StandOff() const {
+    const ew::GameObject* player = target.Get();
+    ew::Vec2 lo, hi;
+    if (!player || !InnerView(scene(), viewMargin, lo, hi)) return nv.distance;
+    const ew::Vec2 from = player->Position().xy();
+    const ew::Vec2 dir = (gameObject().Position().xy() - from).Normalized();
+    // Along the line from the player through the shooter, up to where it leaves the view.
+    float reach = nv.distance;
+    if (dir.x > 0) reach = std::min(reach, (hi.x - from.x) / dir.x);
+    if (dir.x < 0) reach = std::min(reach, (lo.x - from.x) / dir.x);
+    if (dir.y > 0) reach = std::min(reach, (hi.y - from.y) / dir.y);
+    if (dir.y < 0) reach = std::min(reach, (lo.y - from.y) / dir.y);
+    return std::max(reach, 0.0f);
+}
+
+bool ShootEnemy::InView() const {
+    ew::Vec2 lo, hi;
+    if (!InnerView(scene(), viewMargin, lo, hi)) return true;
+    const ew::Vec2 p = gameObject().Position().xy();
+    return p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y;
+}
+
+const ew::GameObject* ShootEnemy::Cover() const {
+    const ew::GameObject* player = target.Get();
+    if (!player) return nullptr;
+    // The way a shot takes, as wide as the shooter itself (the player's shots are narrower): its
+    // middle and both its sides. Scenery is wider than the shooter, so none fits between them.
+    const ew::Vec2 from = player->Position().xy(), to = gameObject().Position().xy();
+    const ew::Vec2 along = (to - from).Normalized();
+    const ew::Vec2 side = ew::Vec2{-along.y, along.x} * (body_ ? body_->WorldRadius() : 0);
+    ew::Physics& physics = world().GetPhysics();
+    if (const ew::GameObject* cover = physics.FirstStaticOnSegment(from, to)) return cover;
+    if (const ew::GameObject* cover = physics.FirstStaticOnSegment(from + side, to + side)) return cover;
+    return physics.FirstStaticOnSegment(from - side, to - side);
 }
 
 void ShootEnemy::OnFrameTick() {
@@ -112,12 +188,14 @@ void ShootEnemy::OnFrameTick() {
     if (!player) return;
     const float d = ew::Distance2D(gameObject().Position(), player->Position());
     // Too near to aim or fire: both phases hold where they are.
-    if (d <= nv.distance * 0.5f) return;
+    if (d <= StandOff() * 0.5f) return;
 
-    if (rateWFS < nv.waitingForShoot) {
+    // Out of the player's sight, or with a rock between, it goes on aiming (and walking into the
+    // view or out from behind the rock); the burst waits until the player can see it and shoot back.
+    if (rateWFS < nv.waitingForShoot || !InView() || Cover()) {
         isShooting = false;
         FacingTarget();
-        rateWFS += dt;
+        if (rateWFS < nv.waitingForShoot) rateWFS += dt;
         return;
     }
 
@@ -172,6 +250,7 @@ void ShootEnemy::ShootEvent() {
                     bullet->damageAmount = nv.damageAmount;
                     bullet->range = nv.ShootRange;
                     bullet->speed = nv.speedBullet;
+                    bullet->shooter = gameObject().name;
                 }
             // The kick replaces the z angle; the bullet just fired left before it.
             if (!nv.minRecoilClamp.empty() && !nv.maxRecoilClamp.empty()) {
@@ -193,7 +272,8 @@ void ShootEnemy::RecoilEvent() {
 void BulletEnemy::Describe(ew::TypeInfo<BulletEnemy>& t) {
     t.Field("speed", &BulletEnemy::speed)
         .Field("damageAmount", &BulletEnemy::damageAmount)
-        .Field("range", &BulletEnemy::range);
+        .Field("range", &BulletEnemy::range)
+        .State("shooter", &BulletEnemy::shooter);
 }
 
 void BulletEnemy::OnFirstTick() { world().Destroy(&gameObject(), range); }
@@ -206,7 +286,7 @@ void BulletEnemy::OnTriggerContact(ew::Collider& other) {
     if (gameObject().PendingDestroy()) return;
     ew::GameObject& hit = other.gameObject();
     if (hit.Tag() != "Player") return;
-    if (Character* character = hit.GetComponent<Character>()) character->GetDamage(damageAmount);
+    if (Character* character = hit.GetComponent<Character>()) character->HitBy(damageAmount, shooter);
     world().Destroy(&gameObject());
 }
 

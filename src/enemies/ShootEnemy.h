@@ -9,15 +9,19 @@
 #include "engine/Reflection.h"
 #include "engine/Render2D.h"
 
+#include <string>
 #include <vector>
 
 namespace game {
 
 /// The ranged enemy's behaviour, on the enemy's root object beside Enemy. The physics tick keeps it
-/// between `nv.distance` - 0.2 and `nv.distance` from the player; the frame tick alternates an aiming
-/// phase (`nv.waitingForShoot` seconds turning body and weapon at the player) and a firing phase (a
-/// burst of `nv.CountShoot` + 1 shots `nv.delayShoot` apart from muzzle 0, standing still). Within
-/// half of `nv.distance` of the player it neither aims nor fires. Disabled with the gameplay group.
+/// between its stand-off - 0.2 and its stand-off from the player (`nv.distance`, shortened where the
+/// view ends nearer); the frame tick alternates an aiming phase (`nv.waitingForShoot` seconds turning
+/// body and weapon at the player, and on until it stands in the view with no rock between it and the
+/// player, stepping aside from the rock meanwhile) and a firing phase (a burst of
+/// `nv.CountShoot` + 1 shots `nv.delayShoot` apart from muzzle 0, standing still). Within half of its
+/// stand-off of the player it neither aims nor fires. Kept inside the arena and out of the scenery.
+/// Disabled with the gameplay group.
 class ShootEnemy final : public ew::Component {
 public:
     /// Authored tuning values.
@@ -49,11 +53,23 @@ public:
     VectorTransform vt;
     ew::Template EBullet;
     ew::Asset<ew::AudioClip> shootSound;
+    /// World units the shooter keeps inside the border of the main camera's view: it stands no
+    /// farther from the player than the view allows in its direction, and starts a burst only from
+    /// there, so the player always sees who is firing.
+    float viewMargin = 0;
     static void Describe(ew::TypeInfo<ShootEnemy>& t);
 
 private:
     void OnFirstTick() override;
     void OnPhysicsTick() override;
+    void KeepDistance();
+    /// The distance kept from the player: nv.distance, or less where the view (less viewMargin) ends
+    /// nearer in the shooter's direction. nv.distance without a camera.
+    float StandOff() const;
+    /// The shooter stands inside the view, viewMargin from its border (true without a camera).
+    bool InView() const;
+    /// The scenery object (rock, pillar, crate) between the shooter and the player, or null.
+    const ew::GameObject* Cover() const;
     void PrefetchPhysicsTick() const override { animatorChar.Prefetch(2); } // the walk parameter
     void OnFrameTick() override;
     void FacingTarget();
@@ -71,6 +87,7 @@ private:
     ew::CompRef<ew::Animator> animatorChar;
     ew::CompRef<ew::Animator> animator;
     bool isShooting = false;
+    const ew::CircleCollider2D* body_ = nullptr; // its own collider, found at the first tick
 };
 
 /// The enemy bullet: flies along its own up axis, hurts only the object tagged "Player" (and is
@@ -80,6 +97,7 @@ public:
     float speed = 0;        ///< units per second, set by the shooter
     float damageAmount = 0; ///< set by the shooter
     float range = 0;        ///< lifetime in seconds, set by the shooter before the first tick
+    std::string shooter;    ///< the kind of enemy that fired it (its object's name), set by the shooter
     static void Describe(ew::TypeInfo<BulletEnemy>& t);
 
 private:

@@ -6,7 +6,9 @@
 #include "engine/UiComponents.h"
 #include "engine/World.h"
 #include "flow/GameManager.h"
+#include "game/Arena.h"
 
+#include <algorithm>
 #include <climits>
 
 namespace game {
@@ -59,24 +61,51 @@ void SpawnEnemy::OnFrameTick() {
         }
 }
 
+namespace {
+
+// The viewport point 4 % of the view outside edge `edge` (0 right, 1 left, 2 bottom, 3 top), at `r`
+// along it.
+ew::Vec3 SpawnViewportPoint(int edge, float r) {
+    switch (edge) {
+    case 0:
+        return {1.04f, r, 0};
+    case 1:
+        return {-0.04f, r, 0};
+    case 2:
+        return {r, -0.04f, 0};
+    default:
+        return {r, 1.04f, 0};
+    }
+}
+
+// How far beyond the arena a spawn point on `edge` lies across that edge (0 inside). Only that
+// coordinate counts: the one along the edge is held to the arena without bringing the enemy into view.
+float BeyondArena(int edge, ew::Vec3 p) {
+    const float across = edge < 2 ? p.x : p.y;
+    return std::max({kArenaMin - across, across - kArenaMax, 0.0f});
+}
+
+} // namespace
+
 void SpawnEnemy::Place(const LevelManager& levels) {
     const float r = Rng().RangeFloat(0.1f, 0.9f);
-    ew::Vec3 viewport;
-    switch (randomPosition) {
-    case 0:
-        viewport = {1.04f, r, 0};
-        break;
-    case 1:
-        viewport = {-0.04f, r, 0};
-        break;
-    case 2:
-        viewport = {r, -0.04f, 0};
-        break;
-    default:
-        viewport = {r, 1.04f, 0};
-        break;
+    if (ew::Camera* cam = ew::Camera::Main(scene())) {
+        // Near a wall the drawn edge's point lies beyond it, and holding the enemy inside the arena
+        // would bring it into view: one of the edges whose point lies inside is taken instead, at
+        // random. With none (a view wider than the arena) the edge whose point lies nearest it.
+        ew::Vec3 points[4];
+        int inside[4];
+        int insideCount = 0, nearest = 0;
+        for (int edge = 0; edge < 4; ++edge) {
+            points[edge] = cam->ViewportToWorldPoint(SpawnViewportPoint(edge, r));
+            if (BeyondArena(edge, points[edge]) == 0) inside[insideCount++] = edge;
+            if (BeyondArena(edge, points[edge]) < BeyondArena(nearest, points[nearest])) nearest = edge;
+        }
+        int edge = randomPosition;
+        if (BeyondArena(edge, points[edge]) > 0)
+            edge = insideCount > 0 ? inside[Rng().RangeInt(0, insideCount)] : nearest;
+        position = points[edge];
     }
-    if (ew::Camera* cam = ew::Camera::Main(scene())) position = cam->ViewportToWorldPoint(viewport);
 
     if (!ESO.empty()) {
         int row = Rng().RangeInt(0, maxSpawnCount);

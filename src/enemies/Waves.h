@@ -14,7 +14,8 @@ class GameManager;
 class LevelManager;
 
 /// Places the enemies of a wave one at a time, `en.timeSpawn` apart, each 4 % of the view outside a
-/// random edge of the main camera's view (the first of a run from the right), and clears the wave
+/// random edge of the main camera's view (the first of a run from the right; near a wall, an edge
+/// whose spawn point lies inside the arena, so that no enemy enters in view), and clears the wave
 /// once `en.curSpawnMax` have been placed, `en.timeSpawn` has run since the last placement and no
 /// object tagged "Enemy" is left; then LevelManager::IncreaseDifficulty. Shows the wave's kills out
 /// of its size on the level bar. On the run controller's object beside LevelManager; switched with

@@ -25,6 +25,8 @@ constexpr float kMinHalfExtent = 0.001f;
 // non-dynamic body on in Box2D, and for how many steps it stays on once none is near.
 constexpr float kNearMargin = 0.25f;
 constexpr uint64_t kNearLingerSteps = 25;
+// Rounds of ClearOfStatic: a circle wedged between two static shapes is pushed out of each in turn.
+constexpr int kClearRounds = 4;
 
 // What our own pair pass sees of a fixture, by its body:
 // - Own: a trigger on a kinematic or static body that carries no solid collider. Such a body is kept
@@ -125,9 +127,10 @@ struct Physics::Impl : public b2ContactListener {
         uint16_t category = 1, mask = 0xFFFF; // its layer's bit, and the layers it touches
         b2Fixture* fixture = nullptr;
         Reach reach = Reach::Own;
-        PairGrid::Cells cells;     // where grids[reach] lists it
-        b2AABB aabb{};             // the fixture's box at its body's pose, as last listed
-        uint32_t shapeVersion = 0; // on a child of its body's object: the child's TransformVersion then
+        PairGrid::Cells cells;        // where grids[reach] lists it
+        PairGrid::Cells sceneryCells; // where `scenery` lists it (a solid on a static body)
+        b2AABB aabb{};                // the fixture's box at its body's pose, as last listed
+        uint32_t shapeVersion = 0;    // on a child of its body's object: the child's TransformVersion then
         ShapeParams shape;
         std::vector<uint32_t> partners; // pairs found by our own pass
     };
@@ -164,6 +167,11 @@ struct Physics::Impl : public b2ContactListener {
     // solid chasers costs nothing to another chaser, and shots never meet shots. The grids share one
     // cell size, so the cells a fixture is listed by in its own grid serve its queries in the others.
     std::array<PairGrid, kReaches> grids;
+    // The solid colliders on static bodies again, by themselves, for the scenery queries: among the
+    // solids they are few, and a crowd of kinematic enemies would otherwise fill every cell asked.
+    // Cells of eight units: a wall lies in a few of them, and a line of sight across the view in two
+    // or three, where in cells of two it would be a query wider than the table (every bucket read).
+    PairGrid scenery{8.0f};
     // Touching pairs come and go every step; their nodes come from a pool that keeps freed ones, so
     // once a run is warm a new pair costs no heap allocation.
     std::pmr::unsynchronized_pool_resource pairPool;
@@ -207,6 +215,7 @@ struct Physics::Impl : public b2ContactListener {
         dynamicBodies.clear();
         wokenBodies.clear();
         for (auto& g : grids) g.Clear();
+        scenery.Clear();
         pairs.clear();
         fresh.clear();
         begun.clear();
@@ -475,6 +484,7 @@ struct Physics::Impl : public b2ContactListener {
         r.reach = ReachOf(r, b);
         r.aabb = BoxOf(r);
         Grid(r.reach).Insert(slot, r.obj->layer, r.aabb, r.cells);
+        if (r.reach == Reach::Solid && b.isStatic) scenery.Insert(slot, r.obj->layer, r.aabb, r.sceneryCells);
         MarkMoved(slot);
     }
 
@@ -482,6 +492,7 @@ struct Physics::Impl : public b2ContactListener {
         ColliderRec& r = colliders[slot];
         while (!r.partners.empty()) RemoveOwnPair(slot, r.partners.back());
         Grid(r.reach).Remove(slot, r.cells);
+        scenery.Remove(slot, r.sceneryCells);
     }
 
     // A non-dynamic body with no solid collider: only our pass pairs it (see Reach).
@@ -602,6 +613,7 @@ struct Physics::Impl : public b2ContactListener {
             if (!r.cells.listed) continue;
             r.aabb = BoxOf(r);
             Grid(r.reach).Move(c, r.aabb, r.cells);
+            if (r.sceneryCells.listed) scenery.Move(c, r.aabb, r.sceneryCells);
             MarkMoved(c);
         }
     }
@@ -883,6 +895,64 @@ struct Physics::Impl : public b2ContactListener {
         }
     }
 
+    Vec2 ClearOfStatic(Vec2 center, float radius) {
+        b2CircleShape probe;
+        probe.m_radius = std::max(radius, 0.0f);
+        for (int round = 0; round < kClearRounds; ++round) {
+            b2AABB box;
+            probe.ComputeAABB(&box, b2Transform(b2Vec2(center.x, center.y), b2Rot(0)), 0);
+            bool pushed = false;
+            scenery.Query(box, 0xFFFF, [&](uint32_t id) {
+                const ColliderRec& r = colliders[id];
+                if (r.obj->PendingDestroy()) return;
+                const BodyRec& b = bodies[static_cast<size_t>(r.body)];
+                const b2Transform pose = Pose(b);
+                const b2Transform at(b2Vec2(center.x, center.y), b2Rot(0));
+                b2CircleShape scratch;
+                const b2Shape* shape = ShapeOf(r, scratch);
+                b2Manifold m;
+                if (r.circle)
+                    b2CollideCircles(&m, static_cast<const b2CircleShape*>(shape), pose, &probe, at);
+                else
+                    b2CollidePolygonAndCircle(&m, static_cast<const b2PolygonShape*>(shape), pose, &probe,
+                                              at);
+                if (m.pointCount == 0) return;
+                b2WorldManifold wm;
+                wm.Initialize(&m, pose, shape->m_radius, at, probe.m_radius);
+                const float depth = -wm.separations[0];
+                if (depth <= 0) return;
+                center = center + Vec2{wm.normal.x, wm.normal.y} * depth;
+                pushed = true;
+            });
+            if (!pushed) break;
+        }
+        return center;
+    }
+
+    GameObject* FirstStaticOnSegment(Vec2 from, Vec2 to) {
+        b2RayCastInput ray;
+        ray.p1.Set(from.x, from.y);
+        ray.p2.Set(to.x, to.y);
+        ray.maxFraction = 1;
+        b2AABB box;
+        box.lowerBound = b2Min(ray.p1, ray.p2);
+        box.upperBound = b2Max(ray.p1, ray.p2);
+        GameObject* first = nullptr;
+        float nearest = 2;
+        scenery.Query(box, 0xFFFF, [&](uint32_t id) {
+            const ColliderRec& r = colliders[id];
+            if (r.obj->PendingDestroy()) return;
+            b2CircleShape scratch;
+            b2RayCastOutput hit;
+            if (!ShapeOf(r, scratch)->RayCast(&hit, ray, Pose(bodies[static_cast<size_t>(r.body)]), 0) ||
+                hit.fraction >= nearest)
+                return;
+            nearest = hit.fraction;
+            first = r.obj;
+        });
+        return first;
+    }
+
     // The transform of a body's fixtures: Box2D's while it is switched on, ours while it is off.
     b2Transform Pose(const BodyRec& b) const {
         return b.enabled ? b.body->GetTransform() : b2Transform(b.pos, b.rot);
@@ -984,6 +1054,11 @@ Rigidbody2D* Physics::BodyOf(const Collider& c) const {
     if (c.slot_ < 0) return nullptr;
     int32_t b = impl_->colliders[static_cast<size_t>(c.slot_)].body;
     return b < 0 ? nullptr : impl_->bodies[static_cast<size_t>(b)].rb;
+}
+
+Vec2 Physics::ClearOfStatic(Vec2 center, float radius) { return impl_->ClearOfStatic(center, radius); }
+GameObject* Physics::FirstStaticOnSegment(Vec2 from, Vec2 to) {
+    return impl_->FirstStaticOnSegment(from, to);
 }
 
 size_t Physics::BodyCount() const { return impl_->bodyCount; }

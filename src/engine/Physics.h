@@ -52,6 +52,7 @@ class World;
 class Scene;
 class Rigidbody2D;
 class Collider;
+class GameObject;
 
 class Physics {
 public:
@@ -78,6 +79,17 @@ public:
     /// The rigid body whose Box2D body carries `c`'s fixture, or null (static body of its own, or
     /// not in the world).
     Rigidbody2D* BodyOf(const Collider& c) const;
+
+    // ---- queries
+    /// Where a circle of `radius` (0 for a point) centred at `center` lies clear of every solid
+    /// collider on a static body, the colliders of objects about to be destroyed excepted: each one
+    /// it overlaps pushes it straight out the shortest way, in turn, for a few rounds (a corner of
+    /// two). `center` itself when it overlaps none. Poses as of the last step or move.
+    Vec2 ClearOfStatic(Vec2 center, float radius);
+    /// The object of the first solid collider on a static body that the segment from `from` to `to`
+    /// crosses (the nearest `from`), the colliders of objects about to be destroyed excepted; null
+    /// when the way is clear. A shape the segment starts inside does not count.
+    GameObject* FirstStaticOnSegment(Vec2 from, Vec2 to);
 
     // ---- inspection (tests, tools)
     /// Box2D bodies alive, the colliders' own static bodies included.

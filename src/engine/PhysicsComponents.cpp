@@ -6,6 +6,9 @@
 
 #include <box2d/box2d.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace ew {
 
 namespace {
@@ -46,6 +49,12 @@ void Rigidbody2D::SetVelocity(Vec2 v) {
     }
     pendingVelocity_ = v;
     hasPendingVelocity_ = true;
+}
+
+void Rigidbody2D::SetVelocityThroughDrag(Vec2 v) {
+    // Box2D damps each step as v / (1 + step x drag), before the body moves.
+    const float drag = body_ ? body_->GetLinearDamping() : linearDrag;
+    SetVelocity(v * (1 + world().time.step * drag));
 }
 
 void Rigidbody2D::AddImpulse(Vec2 impulse) {
@@ -106,6 +115,11 @@ void CircleCollider2D::SetRadius(float r) {
     radius = r;
     if (InWorld())
         if (Physics* p = ServiceOf(*this)) p->ShapeChanged(*this);
+}
+
+float CircleCollider2D::WorldRadius() const {
+    const Vec3 s = gameObject().Scale();
+    return radius * std::max(std::fabs(s.x), std::fabs(s.y));
 }
 
 void CircleCollider2D::Describe(TypeInfo<CircleCollider2D>& t) {

@@ -43,6 +43,10 @@ public:
     Vec2 Velocity() const;
     /// Sets the linear velocity now, or when the body is made (at activation) if it does not exist yet.
     void SetVelocity(Vec2 v);
+    /// Sets the velocity the body keeps through the coming physics step: raised by what that step's
+    /// drag takes off, so that it covers exactly `v` times the step. Left alone afterwards, it slows
+    /// by its drag as before.
+    void SetVelocityThroughDrag(Vec2 v);
     /// Adds an impulse (mass times velocity change) at the centre of mass, now or, before the body
     /// exists, when it is made. Kinematic and static bodies ignore impulses.
     void AddImpulse(Vec2 impulse);
@@ -94,6 +98,8 @@ public:
 class CircleCollider2D final : public Collider {
 public:
     float radius = 0.5f; ///< world units times the object's largest scale
+    /// The radius in world units: `radius` times the larger of the object's world scales.
+    float WorldRadius() const;
     /// Changes the radius at run time; the fixture takes it at once, before the next step, and
     /// colliders already inside stay inside (no new trigger contact for them).
     void SetRadius(float r);

@@ -175,7 +175,8 @@ void GameManager::PlayingSystem::GVRScoreCounting::Describe(ew::TypeInfo<GVRScor
         .Field("diamondGetText", &GVRScoreCounting::diamondGetText)
         .Field("levelText", &GVRScoreCounting::levelText)
         .Field("medalText", &GVRScoreCounting::medalText)
-        .Field("coinLastText", &GVRScoreCounting::coinLastText);
+        .Field("coinLastText", &GVRScoreCounting::coinLastText)
+        .Field("recapText", &GVRScoreCounting::recapText);
 }
 
 void GameManager::PlayingSystem::Describe(ew::TypeInfo<PlayingSystem>& t) {
@@ -321,6 +322,7 @@ void GameManager::ChangeUI(std::string act) {
         }
         // A closed tally has paid out already; only a run that has not been tallied starts it.
         if (!tallyClosed) playingSystem.GVRSC.isCountingScoreLast = true;
+        WriteRecap();
         SelectUI("GameOver");
         enablingMainScript(false);
     } else if (act == "Resume") {
@@ -556,6 +558,13 @@ void GameManager::EventUI() {
             SetObjectActive(card->equippedMark, row.isBuy && row.isEquip);
         }
     }
+}
+
+// The recap beside the tally, written once the run is over: the kind of enemy whose hit ended it.
+void GameManager::WriteRecap() {
+    const Character* character = scriptedObject.character.Get();
+    const std::string by = character ? character->downedBy : std::string();
+    Write(playingSystem.GVRSC.recapText, by.empty() ? std::string() : "Last hit: " + by);
 }
 
 // ---------------------------------------------------------------- save file and rewarded ad

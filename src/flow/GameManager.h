@@ -104,6 +104,7 @@ public:
             ew::CompRef<ew::Text> levelText;
             ew::CompRef<ew::Text> medalText;
             ew::CompRef<ew::Text> coinLastText;
+            ew::CompRef<ew::Text> recapText; ///< what ended the run, shown with the tally
             static void Describe(ew::TypeInfo<GVRScoreCounting>& t);
         };
         ew::CompRef<ew::Text> UICount;
@@ -189,6 +190,7 @@ private:
     void LeaveRun(const std::string& scene, bool alwaysSave);
     void SystemEvent();
     void EventUI();
+    void WriteRecap();
     void OnRewardedAdSuccess();
 
     // Set when this run's tally has awarded its coins and gems; later "GameOver" requests (an enemy

@@ -62,7 +62,19 @@ void Item::OnFirstTick() {
         audioSource = sound->GetComponent<ew::AudioSource>();
 }
 
-void Item::OnPhysicsTick() { ClampToArena(gameObject()); }
+void Item::OnPhysicsTick() {
+    ClampToArena(gameObject());
+    // Thrown into a rock or placed on one, a pickup would lie where the player cannot reach it, and
+    // the item spawner would wait for it for good: it is kept out, its centre on the free floor, and
+    // a throw into the rock stops there (it slides along it).
+    const ew::Vec2 out = KeepOutOfScenery(world(), gameObject(), 0).Normalized();
+    if (out == ew::Vec2{}) return;
+    if (auto* body = gameObject().GetComponent<ew::Rigidbody2D>()) {
+        const ew::Vec2 v = body->Velocity();
+        const float in = v.x * out.x + v.y * out.y;
+        if (in < 0) body->SetVelocity(v - out * in);
+    }
+}
 
 void Item::OnFrameTick() {
     if (Eff.timeDelay > 0) Eff.timeDelay -= FrameDelta();

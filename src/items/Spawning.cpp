@@ -29,6 +29,11 @@ void SpawnItem::Describe(ew::TypeInfo<SpawnItem>& t) {
 
 void SpawnItem::OnFirstTick() { levelManager = gameObject().GetComponent<LevelManager>(); }
 
+bool SpawnItem::BatchFull() const {
+    const LevelManager* levels = levelManager.Get();
+    return levels && currentItemSpawn >= levels->iN.countItemSpawn;
+}
+
 void SpawnItem::OnFrameTick() {
     LevelManager* levels = levelManager.Get();
     if (!levels) return;

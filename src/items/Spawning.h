@@ -19,6 +19,8 @@ class SpawnItem final : public ew::Component {
 public:
     std::vector<ew::Template> ISO; ///< the pickup templates placed
     static void Describe(ew::TypeInfo<SpawnItem>& t);
+    /// The current batch is placed in full: no more items until the arena holds none (for tools).
+    bool BatchFull() const;
 
 private:
     void OnFirstTick() override;

@@ -5,6 +5,7 @@
 #include "engine/UiComponents.h"
 #include "engine/World.h"
 #include "flow/GameManager.h"
+#include "game/HitFlash.h"
 #include "player/Cam.h"
 #include "player/CharacterSelect.h"
 
@@ -13,9 +14,6 @@
 namespace game {
 
 namespace {
-constexpr ew::Color kHitColor{1, 0, 0, 1};
-constexpr ew::Color kRestColor{1, 1, 1, 1};
-constexpr float kFlashSeconds = 0.05f;
 constexpr float kHitShakeAmount = 0.08f;
 constexpr float kHitShakeTime = 0.08f;
 } // namespace
@@ -27,6 +25,7 @@ void Character::Describe(ew::TypeInfo<Character>& t) {
         .Field("maxHealth", &Character::maxHealth)
         .State("gameManager", &Character::gameManager)
         .State("indexSr", &Character::indexSr)
+        .State("downedBy", &Character::downedBy)
         .Operation("GetDamage", &Character::GetDamage);
 }
 
@@ -66,6 +65,7 @@ void Character::GetDamage(float damageAmount) {
     if (protectionValue > 0) return;
     GameManager* gm = gameManager.Get();
     if (curHealth <= 0) {
+        if (downedBy.empty()) downedBy = striker_;
         if (gm) gm->ChangeUI("GameOver");
         ew::log::Info("Die");
         return;
@@ -75,6 +75,12 @@ void Character::GetDamage(float damageAmount) {
         if (Cam* cam = gm->scriptedObject.camera.Get()) cam->ShakeCamera(kHitShakeAmount, kHitShakeTime);
     curHealth -= damageAmount;
     ew::log::InfoValue("health decrease : ", damageAmount);
+}
+
+void Character::HitBy(float damageAmount, const std::string& from) {
+    striker_ = from;
+    GetDamage(damageAmount);
+    striker_.clear();
 }
 
 ew::SpriteRenderer* Character::FlashRenderer() const {
@@ -87,10 +93,10 @@ ew::SpriteRenderer* Character::FlashRenderer() const {
 }
 
 ew::Routine Character::DamageEffect() {
-    if (ew::SpriteRenderer* sr = FlashRenderer()) sr->color = kHitColor;
-    co_await ew::WaitSeconds{kFlashSeconds};
+    if (ew::SpriteRenderer* sr = FlashRenderer()) sr->color = kHitFlashColor;
+    co_await ew::WaitSeconds{kHitFlashSeconds};
     // Looked up again: the look may have gone meanwhile.
-    if (ew::SpriteRenderer* sr = FlashRenderer()) sr->color = kRestColor;
+    if (ew::SpriteRenderer* sr = FlashRenderer()) sr->color = kHitRestColor;
 }
 
 } // namespace game

@@ -7,6 +7,8 @@
 #include "engine/Render2D.h"
 #include "engine/Routine.h"
 
+#include <string>
+
 namespace game {
 
 class GameManager;
@@ -18,11 +20,17 @@ public:
     float protectionValue = 0; ///< seconds of game time during which every hit is ignored
     ew::ObjRef ProtectionObj;  ///< the shield, shown exactly while protectionValue > 0
     float maxHealth = 0;       ///< set from the selected character's row
+    /// The kind of enemy (its object's name) whose hit ended the run; empty until then, and when that
+    /// hit came from no enemy (a script). The game-over screen's recap shows it.
+    std::string downedBy;
 
     /// A hit: ignored under protection; at zero health it ends the run ("GameOver", log "Die");
     /// otherwise the look flashes red, the camera shakes and the health falls by `damageAmount`.
     /// Acts also while the component is disabled.
     void GetDamage(float damageAmount);
+    /// GetDamage for a hit dealt by an enemy of kind `from`, which becomes downedBy if the hit ends
+    /// the run (the first such hit: later ones at game over change nothing).
+    void HitBy(float damageAmount, const std::string& from);
     static void Describe(ew::TypeInfo<Character>& t);
 
 private:
@@ -33,6 +41,7 @@ private:
 
     ew::CompRef<GameManager> gameManager;
     int indexSr = 0;
+    std::string striker_; // the kind of enemy dealing the hit in hand, during HitBy
 };
 
 } // namespace game

@@ -89,9 +89,10 @@ void Movement::OnPhysicsTick() {
     ew::Vec3 p = self.Position();
     // Written every step, also inside the arena: z is held at 0.
     self.SetPosition({std::clamp(p.x, minClamp, maxClamp), std::clamp(p.y, minClamp, maxClamp), 0});
-    // Any non-zero input moves at exactly `speed`; only the walk parameters see its size.
+    // Any non-zero input moves at exactly `speed`; only the walk parameters see its size. The body's
+    // drag (what stops it once the movement lets go, at game over) is made up for in the step.
     ew::Vec2 d = ew::Vec2{deltaX, deltaY}.Normalized();
-    if (rb2D) rb2D->SetVelocity(d * speed);
+    if (rb2D) rb2D->SetVelocityThroughDrag(d * speed);
 }
 
 } // namespace game

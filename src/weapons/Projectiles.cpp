@@ -25,6 +25,17 @@ void SpawnExplosion(ew::World& world, const ew::Template& explode, ew::Vec3 at, 
 
 void LogHit(float damageAmount) { ew::log::InfoValue("Hit Enemy : ", damageAmount); }
 
+// Where a shot at `shot` met the collider it touched: the point of a circle's outline nearest the
+// shot, which by then has flown a little way into it; the shot's own position for other shapes.
+ew::Vec3 HitPoint(const ew::Collider& hit, ew::Vec3 shot) {
+    const auto* circle = dynamic_cast<const ew::CircleCollider2D*>(&hit);
+    if (!circle) return shot;
+    const ew::Vec2 centre = hit.gameObject().TransformPoint(hit.offset);
+    const ew::Vec2 out = (shot.xy() - centre).Normalized();
+    if (out == ew::Vec2{}) return shot;
+    return {centre + out * circle->WorldRadius(), shot.z};
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- Bullet
@@ -52,7 +63,7 @@ void Bullet::OnTriggerContact(ew::Collider& other) {
         if (isExplosion) return Blast();
         ew::GameObject& self = gameObject();
         if (GameManager* gm = gameManager.Get())
-            world().Spawn(gm->PSE.p_blood, self.Position(), self.Rotation());
+            world().Spawn(gm->PSE.p_blood, HitPoint(other, self.Position()), self.Rotation());
         if (Enemy* enemy = hit.GetComponent<Enemy>()) enemy->GetDamage(damageAmount);
         LogHit(damageAmount);
         // Removed only at the end of the frame: a second enemy touched in the same step is hit too.
@@ -102,7 +113,8 @@ void Bomb::OnFrameTick() {
 void Explosion::Describe(ew::TypeInfo<Explosion>& t) {
     t.Field("damageAmount", &Explosion::damageAmount)
         .Field("radius", &Explosion::radius)
-        .Field("smokeExplosionEffect", &Explosion::smokeExplosionEffect);
+        .Field("smokeExplosionEffect", &Explosion::smokeExplosionEffect)
+        .Field("look", &Explosion::look);
 }
 
 void Explosion::OnFirstTick() {
@@ -110,6 +122,12 @@ void Explosion::OnFirstTick() {
     world().Spawn(smokeExplosionEffect, gameObject().Position(), 0);
     if (ew::CircleCollider2D* area = gameObject().GetComponent<ew::CircleCollider2D>())
         area->SetRadius(radius);
+    // The picture covers what the blast hurts: its half width is the radius, whatever the spawner's.
+    if (ew::SpriteRenderer* picture = look.Get())
+        if (picture->sprite && picture->sprite->width > 0) {
+            const float scale = radius / (picture->sprite->WorldSize().x / 2);
+            picture->gameObject().SetLocalScale({scale, scale, 1});
+        }
 }
 
 void Explosion::OnTriggerOverlap(ew::Collider& other) {

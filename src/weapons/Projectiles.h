@@ -6,14 +6,16 @@
 #include "engine/Object.h"
 #include "engine/PhysicsComponents.h"
 #include "engine/Reflection.h"
+#include "engine/Render2D.h"
 
 namespace game {
 
 class GameManager;
 
-/// The player's projectile (needs a trigger collider). An "Enemy" touched is hit directly (blood,
-/// GetDamage, "Hit Enemy : " line) and an "Object" stops it ("Obj"); an explosive bullet leaves an
-/// explosion in both cases instead. Either way it goes at the end of the frame.
+/// The player's projectile (needs a trigger collider). An "Enemy" touched is hit directly (the blood
+/// spark on its outline where the shot met it, GetDamage, "Hit Enemy : " line) and an "Object" stops
+/// it ("Obj"); an explosive bullet leaves an explosion in both cases instead. Either way it goes at
+/// the end of the frame.
 class Bullet final : public ew::Component {
 public:
     float speed = 0;          ///< world units per second; set by the firing weapon
@@ -52,12 +54,15 @@ private:
 };
 
 /// An area of damage (with a circle trigger collider): every enemy inside takes damageAmount on
-/// every physics step while it lives.
+/// every physics step while it lives. Its picture is drawn as large as the area it hurts.
 class Explosion final : public ew::Component {
 public:
     float damageAmount = 0; ///< per physics step per enemy inside; set by the spawner
     float radius = 0;       ///< the circle collider's radius from the first tick; set by the spawner
     ew::Template smokeExplosionEffect; ///< spawned once where the explosion starts
+    /// The blast's picture, on a child: scaled at the first tick so that the picture's half width is
+    /// `radius` (its frames fill their width).
+    ew::CompRef<ew::SpriteRenderer> look;
     static void Describe(ew::TypeInfo<Explosion>& t);
 
 private:

@@ -53,6 +53,12 @@ TEST(Autoplay, ThreeMinutesClearWavesThenTheTallyPaysOnceAndSaves) {
     EXPECT_GT(s.score, 0);
     EXPECT_FALSE(s.gameOver) << "the bot should survive three minutes of the opening waves";
     EXPECT_EQ(Errors(log), std::vector<std::string>{});
+    // The stalls a long run can show: none here.
+    EXPECT_GT(s.longestWave, 0);
+    EXPECT_LT(s.longestWave, 120) << app::FormatSummary(s);
+    EXPECT_LE(s.longestItemHoldOutOfReach, s.longestItemHold);
+    EXPECT_LT(s.longestItemHoldOutOfReach, 1) << app::FormatSummary(s);
+    EXPECT_NE(app::FormatSummary(s).find("longest open wave: "), std::string::npos);
 
     // The next hit ends the run: no health, no protection; the player stands still and waits for it.
     std::string error;

@@ -1,12 +1,15 @@
-// Bullets and explosions meeting other colliders: enemies are hit (blood, GetDamage, a log line),
-// scenery stops bullets, everything else is flown through; explosions hurt every enemy inside on
-// every physics step while they live.
+// Bullets and explosions meeting other colliders: enemies are hit (a spark on their outline,
+// GetDamage, a log line), scenery stops bullets, everything else is flown through; explosions hurt
+// every enemy inside on every physics step while they live.
 
 #include "enemies/Enemy.h"
 #include "player/PlayField.h"
 #include "weapons/Projectiles.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
 
 using playfield::PlayField;
 
@@ -55,10 +58,17 @@ TEST_F(Contacts, ABulletTouchingTwoEnemiesInOneStepHitsBoth) {
     EXPECT_EQ(b->curHealth, 975);
     EXPECT_EQ(f.w.Log().Count("Hit Enemy : 25"), 2);
     EXPECT_EQ(f.Count("Blood"), 2);
+    // Each spark where the shot met its enemy: on that enemy's outline (radius 0.3), facing the shot.
+    std::vector<float> sparks;
     for (ew::GameObject* blood : f.All("Blood")) {
-        EXPECT_EQ(blood->Position(), (ew::Vec3{5.35f, 0, 0}));
+        sparks.push_back(blood->Position().x);
+        EXPECT_EQ(blood->Position().y, 0);
         EXPECT_FLOAT_EQ(blood->Rotation(), 30);
     }
+    std::sort(sparks.begin(), sparks.end());
+    ASSERT_EQ(sparks.size(), 2u);
+    EXPECT_NEAR(sparks[0], 5.3f, 1e-5f);
+    EXPECT_NEAR(sparks[1], 5.4f, 1e-5f);
     EXPECT_EQ(f.Count("Still"), 0) << "gone at the end of the frame";
     f.Steps(5);
     EXPECT_EQ(a->curHealth, 975) << "hit once";

@@ -1,0 +1,14 @@
+#pragma once
+// The flash of a hit, the same for the player and the enemies: the look turns red and, 0.05 s of
+// game time later, white again (whatever tint it had before). Each runs it as a timed routine of its
+// own (DamageEffect), looking the renderer up again for the return to white.
+
+#include "engine/Math.h"
+
+namespace game {
+
+inline constexpr ew::Color kHitFlashColor{1, 0, 0, 1};
+inline constexpr ew::Color kHitRestColor{1, 1, 1, 1};
+inline constexpr float kHitFlashSeconds = 0.05f;
+
+} // namespace game
