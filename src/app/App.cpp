@@ -1,5 +1,6 @@
 #include "app/App.h"
 
+#include "app/Cli.h"
 #include "app/Replay.h"
 #include "app/SaveTool.h"
 #include "app/Script.h"
@@ -19,12 +20,20 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <memory>
 #include <sstream>
 
 namespace app {
 
 namespace fs = std::filesystem;
+
+namespace {
+// A run of --seconds counts its frames from the shortest frame delta; both limits keep that count
+// well inside a 64-bit integer (eleven days of frames).
+constexpr double kMaxSeconds = 1e6;
+constexpr double kMinFrameDelta = 0.0001;
+} // namespace
 
 bool LoadSettings(ew::Content& content, ew::Settings& out) {
     ew::json doc;
@@ -170,12 +179,14 @@ int Main(int argc, char** argv) {
     cli.set_version_flag("--version", "edgewave 0.1.0");
     Options o;
     cli.add_flag("--headless", o.headless, "Run without a window or sound");
-    cli.add_option("--frames", o.frames, "Run this many frames, then stop")->check(CLI::NonNegativeNumber);
+    cli.add_option("--frames", o.frames, "Run this many frames, then stop")
+        ->check(WholeNumberTo(std::numeric_limits<int>::max()));
     cli.add_option("--seconds", o.seconds, "Run this many seconds of frames, then stop")
-        ->check(CLI::NonNegativeNumber);
-    cli.add_option("--seed", o.seed, "Seed of the random source");
+        ->check(NumberFrom(0, kMaxSeconds));
+    cli.add_option("--seed", o.seed, "Seed of the random source")
+        ->check(WholeNumberTo(std::numeric_limits<uint64_t>::max()));
     cli.add_option("--frame-delta", o.frameDelta, "Fixed seconds per frame (headless)")
-        ->check(CLI::Range(0.0001f, 1.0f));
+        ->check(NumberFrom(kMinFrameDelta, 1));
     cli.add_option("--data-dir", o.dataDir, "Folder of the save file instead of the per-user data folder");
     cli.add_option("--content", o.contentDir, "Content folder")->check(CLI::ExistingDirectory);
     cli.add_option("--script", o.script, "Scenario script to run")->check(CLI::ExistingFile);
@@ -200,7 +211,7 @@ int Main(int argc, char** argv) {
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        return cli.exit(e);
+        return ParseFailure(cli, e, "edgewave");
     }
     if (!RunTools::Make(o, o.tools)) return 3;
     if (o.contentDir.empty()) o.contentDir = DefaultContentDir(argc > 0 ? argv[0] : nullptr);

@@ -2,6 +2,7 @@
 
 #include "engine/Input.h"
 #include "engine/Inspect.h"
+#include "engine/Json.h"
 #include "engine/Log.h"
 #include "engine/World.h"
 
@@ -37,12 +38,16 @@ std::string After(const std::string& line, size_t n) {
     return rest;
 }
 
-json ParseValue(const std::string& text) {
-    try {
-        return json::parse(text);
-    } catch (const json::exception&) {
-        return text; // a bare word is a string
+/// The value of set and assert: JSON, or else the text itself as a string (a bare word). False when
+/// the value nests too deep to be taken either way.
+bool ParseValue(const std::string& text, json& out, std::string& error) {
+    if (ew::FindTooDeep(text) != std::string::npos) {
+        error = "the value nests deeper than " + std::to_string(ew::kMaxJsonDepth) + " arrays and objects";
+        return false;
     }
+    std::string notJson;
+    if (!ew::ParseJson(text, "value", out, notJson)) out = text;
+    return true;
 }
 
 bool ParseNumber(const std::string& s, int& out) {
@@ -80,6 +85,10 @@ bool ParseScript(const std::string& text, const std::string& file, Script& out,
     while (std::getline(in, line)) {
         ++number;
         if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!ew::IsUtf8(line)) {
+            bad("the line is not UTF-8 text");
+            continue;
+        }
         auto words = Words(line);
         if (words.empty() || words[0][0] == '#') continue;
         ScriptCommand c;
@@ -125,7 +134,11 @@ bool ParseScript(const std::string& text, const std::string& file, Script& out,
                 continue;
             }
             c.rest = After(line, 2);
-            c.value = ParseValue(c.rest);
+            std::string why;
+            if (!ParseValue(c.rest, c.value, why)) {
+                bad(why);
+                continue;
+            }
         } else if (c.verb == "get") {
             if (a.size() != 1) {
                 bad("get takes one field path");
@@ -143,7 +156,11 @@ bool ParseScript(const std::string& text, const std::string& file, Script& out,
                 continue;
             }
             c.rest = After(line, 3);
-            c.value = ParseValue(c.rest);
+            std::string why;
+            if (!ParseValue(c.rest, c.value, why)) {
+                bad(why);
+                continue;
+            }
         } else if (c.verb == "expect-log") {
             c.rest = After(line, 1);
             if (c.rest.empty()) {

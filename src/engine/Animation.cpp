@@ -122,7 +122,7 @@ std::shared_ptr<AnimatorController> AssetLoader<AnimatorController>::Load(const 
             }
             bool boolTest = cond.test == ConditionTest::True || cond.test == ConditionTest::False;
             if (boolTest != (c->parameters[static_cast<size_t>(p)].kind == ParamKind::Bool))
-                ctx.Error(where + ": test " + Codec<ConditionTest>::Dump(cond.test).get<std::string>() +
+                ctx.Error(where + ": test " + Codec<ConditionTest>::Dump(cond.test).dump() +
                           " does not fit the " + (boolTest ? "float" : "bool") + " parameter \"" +
                           cond.parameter + "\"");
         }
