@@ -12,15 +12,22 @@ namespace game {
 
 void ShootEnemy::NumberValue::Describe(ew::TypeInfo<NumberValue>& t) {
     t.Field("speed", &NumberValue::speed)
+        .AtLeast(0)
         .Field("damageAmount", &NumberValue::damageAmount)
         .Field("distance", &NumberValue::distance)
+        .AtLeast(0)
         .Field("delayShoot", &NumberValue::delayShoot)
+        .AtLeast(0)
         .Field("speedBullet", &NumberValue::speedBullet)
+        .AtLeast(0)
         .Field("waitingForShoot", &NumberValue::waitingForShoot)
+        .AtLeast(0)
         .Field("ShootRange", &NumberValue::ShootRange)
+        .AtLeast(0)
         .Field("minRecoilClamp", &NumberValue::minRecoilClamp)
         .Field("maxRecoilClamp", &NumberValue::maxRecoilClamp)
-        .Field("CountShoot", &NumberValue::CountShoot);
+        .Field("CountShoot", &NumberValue::CountShoot)
+        .AtLeast(0);
 }
 
 void ShootEnemy::VectorTransform::Describe(ew::TypeInfo<VectorTransform>& t) {
@@ -192,8 +199,10 @@ void ShootEnemy::RecoilEvent() {
 
 void BulletEnemy::Describe(ew::TypeInfo<BulletEnemy>& t) {
     t.Field("speed", &BulletEnemy::speed)
+        .AtLeast(0)
         .Field("damageAmount", &BulletEnemy::damageAmount)
-        .Field("range", &BulletEnemy::range);
+        .Field("range", &BulletEnemy::range)
+        .AtLeast(0);
 }
 
 void BulletEnemy::OnFirstTick() { world().Destroy(&gameObject(), range); }

@@ -31,6 +31,7 @@ void AnimParameter::Describe(TypeInfo<AnimParameter>& t) {
 }
 void AnimEvent::Describe(TypeInfo<AnimEvent>& t) {
     t.Field("frame", &AnimEvent::frame)
+        .AtLeast(0)
         .Field("operation", &AnimEvent::operation)
         .Field("argument", &AnimEvent::argument);
 }
@@ -38,6 +39,7 @@ void AnimState::Describe(TypeInfo<AnimState>& t) {
     t.Field("name", &AnimState::name)
         .Field("frames", &AnimState::frames)
         .Field("fps", &AnimState::fps)
+        .AtLeast(0)
         .Field("loop", &AnimState::loop)
         .Field("next", &AnimState::next)
         .Field("events", &AnimState::events);

@@ -8,7 +8,9 @@
 namespace ew {
 
 void Canvas::Describe(TypeInfo<Canvas>& t) {
-    t.Field("referenceResolution", &Canvas::referenceResolution).Field("sortingOrder", &Canvas::sortingOrder);
+    t.Field("referenceResolution", &Canvas::referenceResolution)
+        .Range(1, 16384)
+        .Field("sortingOrder", &Canvas::sortingOrder);
 }
 
 float Canvas::ScaleFactor() const {
@@ -110,6 +112,7 @@ void Image::SetFillAmount(float f) { fillAmount_ = ClampFill(f); }
 void Text::Describe(TypeInfo<Text>& t) {
     t.Field("text", &Text::text)
         .Field("fontSize", &Text::fontSize)
+        .Range(1, 512)
         .Field("color", &Text::color)
         .Field("alignment", &Text::alignment)
         .Field("bold", &Text::bold);

@@ -31,9 +31,12 @@ void LogHit(float damageAmount) { ew::log::InfoValue("Hit Enemy : ", damageAmoun
 
 void Bullet::Describe(ew::TypeInfo<Bullet>& t) {
     t.Field("speed", &Bullet::speed)
+        .AtLeast(0)
         .Field("damageAmount", &Bullet::damageAmount)
         .Field("destTime", &Bullet::destTime)
+        .AtLeast(0)
         .Field("radius", &Bullet::radius)
+        .AtLeast(0)
         .Field("Explode", &Bullet::Explode)
         .Field("isExplosion", &Bullet::isExplosion)
         .State("gameManager", &Bullet::gameManager);
@@ -74,12 +77,17 @@ void Bullet::Blast() {
 
 void Bomb::Describe(ew::TypeInfo<Bomb>& t) {
     t.Field("timeExplode", &Bomb::timeExplode)
+        .AtLeast(0)
         .Field("damageAmount", &Bomb::damageAmount)
         .Field("radius", &Bomb::radius)
+        .AtLeast(0)
         .Field("destTime", &Bomb::destTime)
+        .AtLeast(0)
         .Field("Explode", &Bomb::Explode)
         .Field("shakeForce", &Bomb::shakeForce)
+        .AtLeast(0)
         .Field("shakeTimer", &Bomb::shakeTimer)
+        .AtLeast(0)
         .State("gameManager", &Bomb::gameManager);
 }
 
@@ -102,6 +110,7 @@ void Bomb::OnFrameTick() {
 void Explosion::Describe(ew::TypeInfo<Explosion>& t) {
     t.Field("damageAmount", &Explosion::damageAmount)
         .Field("radius", &Explosion::radius)
+        .AtLeast(0)
         .Field("smokeExplosionEffect", &Explosion::smokeExplosionEffect);
 }
 
