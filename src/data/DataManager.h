@@ -84,6 +84,10 @@ struct DataManager : ew::AssetBase {
     ShopData shopData;
     Controller controller;
     static void Describe(ew::TypeInfo<DataManager>& t);
+
+    /// Not authored, not saved: what the play scene tells the player about the save file once, at
+    /// its start (SaveNotice), such as where an unreadable save was kept. Empty for nothing.
+    std::string saveNotice;
 };
 
 } // namespace game
