@@ -6,10 +6,12 @@
 #include "engine/Log.h"
 #include "engine/World.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <iostream>
+#include <limits>
 #include <sstream>
 
 namespace app {
@@ -216,8 +218,11 @@ bool ScriptRunner::Execute(ew::World& world, const ScriptCommand& c, float frame
     std::string err;
     if (c.verb == "wait") {
         frames = c.frames;
-        if (c.seconds > 0)
-            frames = std::max(1, static_cast<int>(std::ceil(c.seconds / std::max(frameDelta, 1e-6f) - 1e-4)));
+        if (c.seconds > 0) {
+            // In double and held to the int range: a wait of 1e30 s is long, not undefined.
+            const double count = std::ceil(c.seconds / std::max(double(frameDelta), 1e-6) - 1e-4);
+            frames = static_cast<int>(std::clamp(count, 1.0, double(std::numeric_limits<int>::max())));
+        }
     } else if (c.verb == "press") {
         input.KeyDown(a[0]);
     } else if (c.verb == "release") {

@@ -254,6 +254,10 @@ std::vector<SaveCase> SaveCases() {
 INSTANTIATE_TEST_SUITE_P(Cases, DamagedSave, ::testing::ValuesIn(SaveCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+/// A save as the save tool takes it, of a player with 50,000 coins.
+const char* const kRichSave = R"({"state": [true, false, false, false, false, false, false],
+    "charactersState": [true, false, false, false, false], "stats": [50000, 0, 0, 0], "statsItem": [0, 0, 0]})";
+
 // The save tool's JSON: refused with its reason, and the save in the folder stays as it was.
 struct SaveJsonCase {
     const char* name;
@@ -266,8 +270,7 @@ class BadSaveJson : public ::testing::TestWithParam<SaveJsonCase> {};
 
 TEST_P(BadSaveJson, IsRefusedAndTheSaveIsKept) {
     test::TempDir data;
-    data.Write("good.json", R"({"state": [true, false, false, false, false, false, false],
-        "charactersState": [true, false, false, false, false], "stats": [50000, 0, 0, 0], "statsItem": [0, 0, 0]})");
+    data.Write("good.json", kRichSave);
     ASSERT_EQ(
         RunGame("save write " + (data.Path() / "good.json").string() + " --data-dir " + data.Path().string())
             .status,
@@ -412,8 +415,7 @@ TEST(SaveFolder, TwoInstancesSavingAtOnceBothSucceed) {
 TEST(SaveFolder, AnUnreadableSaveIsKeptAsideBeforeTheGameSaves) {
     test::TempDir data;
     const std::string dir = " --data-dir " + data.Path().string();
-    data.Write("rich.json", R"({"state": [true, false, false, false, false, false, false],
-        "charactersState": [true, false, false, false, false], "stats": [50000, 0, 0, 0], "statsItem": [0, 0, 0]})");
+    data.Write("rich.json", kRichSave);
     ASSERT_EQ(RunGame("save write " + (data.Path() / "rich.json").string() + dir).status, 0);
     std::string damaged = Slurp(data.Path() / "SaveFile.sav");
     damaged[0] = 7; // no longer the stream's header record
