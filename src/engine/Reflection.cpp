@@ -107,8 +107,7 @@ void LoadContext::ResolveDeferred() {
 std::string NumberRange::Text() const {
     auto shown = [](double v) { return FormatFloat(static_cast<float>(v)); };
     if (max >= 1e300) return (aboveMin ? "above " : "at least ") + shown(min);
-    if (min <= -1e300) return "at most " + shown(max);
-    return (aboveMin ? "above " + shown(min) + " and at most " : "from " + shown(min) + " to ") + shown(max);
+    return "from " + shown(min) + " to " + shown(max);
 }
 
 namespace {

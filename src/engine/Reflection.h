@@ -52,7 +52,7 @@ public:
 struct NumberRange {
     double min = -1e300;
     double max = 1e300;
-    bool aboveMin = false; ///< min itself is out of range (a radius above 0)
+    bool aboveMin = false; ///< min itself is out of range (a radius above 0; no max then)
 
     bool Holds(double v) const { return (aboveMin ? v > min : v >= min) && v <= max; }
     /// "at least 0", "above 0", "from 0 to 1"...
