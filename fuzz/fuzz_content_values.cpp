@@ -58,6 +58,11 @@ struct Fixture {
         ew::storage::SetDataDir((dir / "data").string());
         ew::log::SetEcho(false, false);
     }
+    // The copy goes when the run ends; after a crash it stays, to look at.
+    ~Fixture() {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
     void Write(const std::string& file, const std::string& text) const {
         std::ofstream(dir / "content" / file, std::ios::binary | std::ios::trunc) << text;
     }

@@ -67,6 +67,11 @@ struct Fixture {
         ew::log::SetEcho(false, false);
         nowhere.open("/dev/null");
     }
+    // The copy goes when the run ends; after a crash it stays, to look at.
+    ~Fixture() {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
 };
 
 Fixture& F() {
