@@ -33,6 +33,11 @@ struct Fixture {
         content = std::make_unique<ew::Content>(dir);
         ew::log::SetEcho(false);
     }
+    // The copy goes when the run ends; after a crash it stays, to look at.
+    ~Fixture() {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
 };
 
 Fixture& F() {

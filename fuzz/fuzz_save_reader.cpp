@@ -1,7 +1,9 @@
-// libFuzzer target: any bytes through the MS-NRBF reader and the save file's ManagerData extraction.
-// Neither may crash, read out of bounds or allocate beyond the input's size; whatever decodes as a
-// save must survive a write and a read unchanged.
+// libFuzzer target: any bytes through the MS-NRBF reader and the save file's ManagerData extraction,
+// and as the JSON that `edgewave save write` takes. None may crash, read out of bounds or allocate
+// beyond the input's size; whatever decodes as a save, from either, must survive a write and a read
+// unchanged.
 
+#include "app/SaveTool.h"
 #include "data/SaveLoadManager.h"
 #include "engine/Nrbf.h"
 
@@ -30,16 +32,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::abort(); // a failure always says why
     }
 
-    game::ManagerData save;
-    error.clear();
-    if (game::SaveLoadManager::Decode(bytes, save, error)) {
+    // A save must read back as it was written.
+    auto survivesAWrite = [](const game::ManagerData& save) {
         game::ManagerData again;
         std::string error2;
         if (!game::SaveLoadManager::Decode(game::SaveLoadManager::Encode(save), again, error2) ||
             !(again == save))
             std::abort();
-    } else if (error.empty()) {
+    };
+    game::ManagerData save;
+    error.clear();
+    if (game::SaveLoadManager::Decode(bytes, save, error))
+        survivesAWrite(save);
+    else if (error.empty())
         std::abort();
-    }
+
+    game::ManagerData fromJson;
+    error.clear();
+    if (app::SaveFromJson(std::string(reinterpret_cast<const char*>(data), size), "fuzz.json", fromJson,
+                          error))
+        survivesAWrite(fromJson);
+    else if (error.rfind("fuzz.json", 0) != 0)
+        std::abort(); // a refusal names the file and says why
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "app/App.h"
 
+#include "app/Cli.h"
 #include "app/ContentDir.h"
 #include "app/Replay.h"
 #include "app/SaveTool.h"
@@ -22,12 +23,20 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <memory>
 #include <sstream>
 
 namespace app {
 
 namespace fs = std::filesystem;
+
+namespace {
+// A run of --seconds counts its frames from the shortest frame delta; both limits keep that count
+// well inside a 64-bit integer (eleven days of frames).
+constexpr double kMaxSeconds = 1e6;
+constexpr double kMinFrameDelta = 0.0001;
+} // namespace
 
 bool LoadSettings(ew::Content& content, ew::Settings& out) {
     ew::json doc;
@@ -187,13 +196,6 @@ int RunHeadless(const Options& o) {
     return code;
 }
 
-int ExitForParseError(CLI::App& cli, const CLI::ParseError& e) {
-    if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success))
-        return cli.exit(e); // --help, --version
-    std::cerr << "error: " << e.what() << " (see " << cli.get_name() << " --help)\n";
-    return kExitUsage;
-}
-
 int Main(int argc, char** argv) {
     if (argc > 1 && std::string(argv[1]) == "save") return RunSaveTool(argc - 1, argv + 1);
     CLI::App cli{"Edgewave: a top-down arena shooter. Survive the waves."};
@@ -201,12 +203,14 @@ int Main(int argc, char** argv) {
     cli.set_version_flag("--version", "edgewave " EDGEWAVE_VERSION);
     Options o;
     cli.add_flag("--headless", o.headless, "Run without a window or sound");
-    cli.add_option("--frames", o.frames, "Run this many frames, then stop")->check(CLI::NonNegativeNumber);
+    cli.add_option("--frames", o.frames, "Run this many frames, then stop")
+        ->check(WholeNumberTo(std::numeric_limits<int>::max()));
     cli.add_option("--seconds", o.seconds, "Run this many seconds of frames, then stop")
-        ->check(CLI::NonNegativeNumber);
-    cli.add_option("--seed", o.seed, "Seed of the random source");
+        ->check(NumberFrom(0, kMaxSeconds));
+    cli.add_option("--seed", o.seed, "Seed of the random source")
+        ->check(WholeNumberTo(std::numeric_limits<uint64_t>::max()));
     cli.add_option("--frame-delta", o.frameDelta, "Fixed seconds per frame (headless)")
-        ->check(CLI::Range(0.0001f, 1.0f));
+        ->check(NumberFrom(kMinFrameDelta, 1));
     cli.add_option("--data-dir", o.dataDir, "Folder of the save file instead of the per-user data folder");
     cli.add_option("--content", o.contentDir,
                    "Content folder (default: $EDGEWAVE_CONTENT, else the one installed with the executable)")
@@ -245,7 +249,7 @@ int Main(int argc, char** argv) {
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        return ExitForParseError(cli, e);
+        return ParseFailure(cli, e);
     }
     if (!size.empty()) ParseSize(size, o.width, o.height);
     ew::log::SetEcho(o.verbose);

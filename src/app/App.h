@@ -61,9 +61,6 @@ bool LoadSettings(ew::Content& content, ew::Settings& out);
 bool PrepareRun(const Options& options, ew::Content& content, ew::Settings& settings);
 /// Reads "WIDTHxHEIGHT" (each 16 to 16384 pixels); false when it is not that.
 bool ParseSize(const std::string& text, int& width, int& height);
-/// A command line CLI11 refused: help and version print as asked (0); anything else is one line on
-/// standard error with a hint, and kExitUsage.
-int ExitForParseError(CLI::App& cli, const CLI::ParseError& error);
 
 /// Runs the game headless as the options say; returns the process exit code.
 int RunHeadless(const Options& options);

@@ -1,8 +1,10 @@
 #include "app/SaveTool.h"
 
 #include "app/App.h"
+#include "app/Cli.h"
 
 #include "data/SaveLoadManager.h"
+#include "engine/Json.h"
 #include "engine/Storage.h"
 
 #include <CLI/CLI.hpp>
@@ -84,39 +86,35 @@ bool IntArray(const json& doc, const char* name, size_t length, std::vector<int3
     return true;
 }
 
-/// A ManagerData from the JSON that `show` prints: exactly the four members at the save's lengths.
-bool FromJson(const std::string& text, game::ManagerData& out, std::string& error) {
+} // namespace
+
+bool SaveFromJson(const std::string& text, const std::string& name, game::ManagerData& out,
+                  std::string& error) {
     json doc;
-    try {
-        doc = json::parse(text);
-    } catch (const json::parse_error& e) {
-        error = e.what();
-        return false;
-    }
+    if (!ew::ParseJson(text, name, doc, error)) return false;
     static const char* const kMembers[] = {"state", "charactersState", "stats", "statsItem"};
-    if (!doc.is_object()) {
-        error = "expected an object with state, charactersState, stats and statsItem";
+    auto fail = [&](const std::string& why) {
+        error = name + ": " + why;
         return false;
-    }
+    };
+    if (!doc.is_object()) return fail("expected an object with state, charactersState, stats and statsItem");
     for (const char* m : kMembers)
-        if (!doc.contains(m)) {
-            error = std::string("missing ") + m;
-            return false;
-        }
+        if (!doc.contains(m)) return fail(std::string("missing ") + m);
     for (auto it = doc.begin(); it != doc.end(); ++it)
-        if (std::find(std::begin(kMembers), std::end(kMembers), it.key()) == std::end(kMembers)) {
-            error = "unknown key " + json(it.key()).dump(-1, ' ', false, json::error_handler_t::replace);
-            return false;
-        }
+        if (std::find(std::begin(kMembers), std::end(kMembers), it.key()) == std::end(kMembers))
+            return fail("unknown key " + json(it.key()).dump(-1, ' ', false, json::error_handler_t::replace));
     game::ManagerData d;
-    if (!BoolArray(doc, "state", game::ManagerData::kWeapons, d.state, error) ||
-        !BoolArray(doc, "charactersState", game::ManagerData::kCharacters, d.charactersState, error) ||
-        !IntArray(doc, "stats", game::ManagerData::kStats, d.stats, error) ||
-        !IntArray(doc, "statsItem", game::ManagerData::kItems, d.statsItem, error))
-        return false;
+    std::string why;
+    if (!BoolArray(doc, "state", game::ManagerData::kWeapons, d.state, why) ||
+        !BoolArray(doc, "charactersState", game::ManagerData::kCharacters, d.charactersState, why) ||
+        !IntArray(doc, "stats", game::ManagerData::kStats, d.stats, why) ||
+        !IntArray(doc, "statsItem", game::ManagerData::kItems, d.statsItem, why))
+        return fail(why);
     out = std::move(d);
     return true;
 }
+
+namespace {
 
 bool ReadText(const std::string& file, std::string& out, std::string& error) {
     std::ifstream in;
@@ -152,6 +150,8 @@ int RunSaveTool(int argc, char** argv) {
     cli.require_subcommand(1);
     std::string dataDir, file;
     CLI::App* show = cli.add_subcommand("show", "Print the save file as JSON");
+    show->add_option("FILE", file,
+                     "A save file (such as a copy kept aside) instead of the one in the data folder");
     show->add_option("--data-dir", dataDir, "Folder of the save file instead of the per-user data folder");
     CLI::App* write = cli.add_subcommand("write", "Write the save file from JSON as `show` prints it");
     write->add_option("FILE", file, "The JSON file, or - for standard input")->required();
@@ -159,12 +159,14 @@ int RunSaveTool(int argc, char** argv) {
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        return ExitForParseError(cli, e);
+        return ParseFailure(cli, e);
     }
 
     std::string error;
     if (show->parsed()) {
-        const std::string path = dataDir.empty() ? game::SaveLoadManager::SavePath() : SavePathIn(dataDir);
+        const std::string path = !file.empty()     ? file
+                                 : dataDir.empty() ? game::SaveLoadManager::SavePath()
+                                                   : SavePathIn(dataDir);
         if (!ew::storage::FileExists(path)) return Fail("there is no save file at " + path);
         game::ManagerData data;
         if (!game::SaveLoadManager::ReadFile(path, data, error)) return Fail(error);
@@ -175,7 +177,7 @@ int RunSaveTool(int argc, char** argv) {
     std::string text;
     if (!ReadText(file, text, error)) return Fail(error);
     game::ManagerData data;
-    if (!FromJson(text, data, error)) return Fail(file + ": " + error);
+    if (!SaveFromJson(text, file, data, error)) return Fail(error);
     if (!dataDir.empty()) ew::storage::SetDataDir(dataDir);
     const std::string path = game::SaveLoadManager::SavePath();
     if (!game::SaveLoadManager::WriteFile(path, data, error)) return Fail(error);

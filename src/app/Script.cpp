@@ -2,13 +2,16 @@
 
 #include "engine/Input.h"
 #include "engine/Inspect.h"
+#include "engine/Json.h"
 #include "engine/Log.h"
 #include "engine/World.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <iostream>
+#include <limits>
 #include <sstream>
 
 namespace app {
@@ -37,12 +40,16 @@ std::string After(const std::string& line, size_t n) {
     return rest;
 }
 
-json ParseValue(const std::string& text) {
-    try {
-        return json::parse(text);
-    } catch (const json::exception&) {
-        return text; // a bare word is a string
+/// The value of set and assert: JSON, or else the text itself as a string (a bare word). False when
+/// the value nests too deep to be taken either way.
+bool ParseValue(const std::string& text, json& out, std::string& error) {
+    if (ew::FindTooDeep(text) != std::string::npos) {
+        error = "the value nests deeper than " + std::to_string(ew::kMaxJsonDepth) + " arrays and objects";
+        return false;
     }
+    std::string notJson;
+    if (!ew::ParseJson(text, "value", out, notJson)) out = text;
+    return true;
 }
 
 bool ParseNumber(const std::string& s, int& out) {
@@ -80,6 +87,10 @@ bool ParseScript(const std::string& text, const std::string& file, Script& out,
     while (std::getline(in, line)) {
         ++number;
         if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!ew::IsUtf8(line)) {
+            bad("the line is not UTF-8 text");
+            continue;
+        }
         auto words = Words(line);
         if (words.empty() || words[0][0] == '#') continue;
         ScriptCommand c;
@@ -130,7 +141,11 @@ bool ParseScript(const std::string& text, const std::string& file, Script& out,
                 continue;
             }
             c.rest = After(line, 2);
-            c.value = ParseValue(c.rest);
+            std::string why;
+            if (!ParseValue(c.rest, c.value, why)) {
+                bad(why);
+                continue;
+            }
         } else if (c.verb == "get") {
             if (a.size() != 1) {
                 bad("get takes one field path");
@@ -148,7 +163,11 @@ bool ParseScript(const std::string& text, const std::string& file, Script& out,
                 continue;
             }
             c.rest = After(line, 3);
-            c.value = ParseValue(c.rest);
+            std::string why;
+            if (!ParseValue(c.rest, c.value, why)) {
+                bad(why);
+                continue;
+            }
         } else if (c.verb == "expect-log") {
             c.rest = After(line, 1);
             if (c.rest.empty()) {
@@ -206,8 +225,11 @@ bool ScriptRunner::Execute(ew::World& world, const ScriptCommand& c, float frame
     std::string err;
     if (c.verb == "wait") {
         frames = c.frames;
-        if (c.seconds > 0)
-            frames = std::max(1, static_cast<int>(std::ceil(c.seconds / std::max(frameDelta, 1e-6f) - 1e-4)));
+        if (c.seconds > 0) {
+            // In double and held to the int range: a wait of 1e30 s is long, not undefined.
+            const double count = std::ceil(c.seconds / std::max(double(frameDelta), 1e-6) - 1e-4);
+            frames = static_cast<int>(std::clamp(count, 1.0, double(std::numeric_limits<int>::max())));
+        }
     } else if (c.verb == "press") {
         input.KeyDown(a[0]);
     } else if (c.verb == "release") {

@@ -5,13 +5,17 @@ namespace game {
 void DataManager::ShopData::Items::Describe(ew::TypeInfo<Items>& t) {
     t.Field("name", &Items::name)
         .Field("count", &Items::count)
+        .AtLeast(0)
         .Field("price", &Items::price)
-        .Field("maxCount", &Items::maxCount);
+        .AtLeast(0)
+        .Field("maxCount", &Items::maxCount)
+        .AtLeast(0);
 }
 
 void DataManager::ShopData::WeaponsShop::Describe(ew::TypeInfo<WeaponsShop>& t) {
     t.Field("name", &WeaponsShop::name)
         .Field("price", &WeaponsShop::price)
+        .AtLeast(0)
         .Field("isEquip", &WeaponsShop::isEquip)
         .Field("isBuy", &WeaponsShop::isBuy)
         .Field("isDiamond", &WeaponsShop::isDiamond)
@@ -21,8 +25,11 @@ void DataManager::ShopData::WeaponsShop::Describe(ew::TypeInfo<WeaponsShop>& t) 
 void DataManager::ShopData::CharacterShop::Describe(ew::TypeInfo<CharacterShop>& t) {
     t.Field("name", &CharacterShop::name)
         .Field("price", &CharacterShop::price)
+        .AtLeast(0)
         .Field("maxHealth", &CharacterShop::maxHealth)
+        .Above(0)
         .Field("defaultSpeed", &CharacterShop::defaultSpeed)
+        .AtLeast(0)
         .Field("isEquip", &CharacterShop::isEquip)
         .Field("isBuy", &CharacterShop::isBuy)
         .Field("isDiamond", &CharacterShop::isDiamond);
@@ -34,13 +41,16 @@ void DataManager::ShopData::GemsCoinShop::Describe(ew::TypeInfo<GemsCoinShop>& t
         .Field("isDiamond", &GemsCoinShop::isDiamond)
         .Field("isRealMoney", &GemsCoinShop::isRealMoney)
         .Field("price", &GemsCoinShop::price)
-        .Field("value", &GemsCoinShop::value);
+        .AtLeast(0)
+        .Field("value", &GemsCoinShop::value)
+        .AtLeast(0);
 }
 
 void DataManager::ShopData::Describe(ew::TypeInfo<ShopData>& t) {
     t.Field("nameWeaponSelect", &ShopData::nameWeaponSelect)
         .Field("selectedCharacter", &ShopData::selectedCharacter)
         .Field("maxSpeed", &ShopData::maxSpeed)
+        .AtLeast(0)
         .Field("diamond", &ShopData::diamond)
         .Field("score", &ShopData::score)
         .Field("coin", &ShopData::coin)

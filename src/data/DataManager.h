@@ -95,6 +95,9 @@ struct DataManager : ew::AssetBase {
     } saveSync;
     /// Runs left through a game-over screen since the last interstitial.
     int runsSinceInterstitial = 0;
+    /// What the play scene tells the player about the save file once, at its start (SaveNotice),
+    /// such as where an unreadable save was kept. Empty for nothing.
+    std::string saveNotice;
 };
 
 } // namespace game

@@ -4,6 +4,8 @@
 #include "engine/Nrbf.h"
 #include "engine/Storage.h"
 
+#include <ctime>
+
 namespace game {
 
 namespace {
@@ -56,6 +58,25 @@ bool Restore(const std::vector<T>& stored, std::vector<Row>& rows, const char* m
         set(rows[i], stored[i]);
     }
     return true;
+}
+
+/// A save file that could not be read is moved aside before any save can write over it, and the
+/// player is told where it went: here, and on the screen through the data asset.
+void KeepUnreadable(DataManager& dataManager) {
+    const std::string path = SaveLoadManager::SavePath();
+    if (!ew::storage::FileExists(path)) return;
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    char date[32] = "";
+    if (localtime_r(&now, &local)) std::strftime(date, sizeof date, "%Y%m%d-%H%M%S", &local);
+    std::string error;
+    const std::string copy = ew::storage::MoveAside(path, std::string(".unreadable-") + date, error);
+    if (copy.empty()) {
+        ew::log::Error("Cannot keep the unreadable save file aside: " + error);
+        return;
+    }
+    dataManager.saveNotice = "Your save file could not be read; a copy is kept in " + copy;
+    ew::log::Error(dataManager.saveNotice);
 }
 
 } // namespace
@@ -112,14 +133,16 @@ void SaveLoadManager::Load(DataManager& dataManager) {
     dataManager.saveSync = {true, std::move(bytes)};
 
     auto& shop = dataManager.shopData;
+    // The leftovers of a save that was killed halfway; the file itself is whole either way.
+    ew::storage::RemoveStrayTemporaries(SavePath());
 
     auto counts = LoadItemsData();
-    if (!counts ||
-        !Restore(*counts, shop.items, "statsItem", "item", [](auto& row, int32_t v) { row.count = v; }))
+    if (!counts) return KeepUnreadable(dataManager);
+    if (!Restore(*counts, shop.items, "statsItem", "item", [](auto& row, int32_t v) { row.count = v; }))
         return;
 
     auto stats = LoadStorageData();
-    if (!stats) return;
+    if (!stats) return KeepUnreadable(dataManager);
     int* balances[] = {&shop.coin, &shop.score, &shop.diamond, &shop.realMoney};
     static const char* const balanceNames[] = {"coin", "score", "diamond", "realMoney"};
     for (size_t i = 0; i < std::size(balances); ++i) {
@@ -132,15 +155,15 @@ void SaveLoadManager::Load(DataManager& dataManager) {
     }
 
     auto weapons = LoadWeaponState();
-    if (!weapons ||
-        !Restore(*weapons, shop.weaponsShop, "state", "weapon", [](auto& row, bool v) { row.isBuy = v; }))
+    if (!weapons) return KeepUnreadable(dataManager);
+    if (!Restore(*weapons, shop.weaponsShop, "state", "weapon", [](auto& row, bool v) { row.isBuy = v; }))
         return;
 
     // Characters the player bought come back too; before the first save the authored ownership
     // (the starting character) stands.
     if (!ew::storage::FileExists(SavePath())) return;
     auto characters = LoadCharacterState();
-    if (!characters) return;
+    if (!characters) return KeepUnreadable(dataManager);
     Restore(*characters, shop.characterShop, "charactersState", "character",
             [](auto& row, bool v) { row.isBuy = v; });
 }

@@ -4,8 +4,8 @@
 // between application runs; everything else in the player data returns to its authored value.
 //
 // Saving replaces the file atomically, so a crash or a full disk during a save leaves the previous
-// save in place. Reading never trusts the file: a damaged file is a logged failure, and play goes on
-// with the player data as it was.
+// save in place. Reading never trusts the file: a damaged file is a logged failure, kept aside for
+// the player, and play goes on with the player data as it was.
 
 #include "data/DataManager.h"
 
@@ -65,7 +65,10 @@ public:
     /// four balances, the weapons' bought flags and, when a save file exists, the characters'
     /// bought flags. A step whose loader fails, or whose array ends before its table does, stops the
     /// load there (logged at error level); the steps and rows before it keep their restored values.
-    /// Selections, equip flags and authored values are never touched.
+    /// A file that cannot be read at all is first moved aside ("SaveFile.sav.unreadable-DATE"), so
+    /// that the next save does not write over what it held, and `dataManager.saveNotice` says
+    /// where it went. Stray temporary files of killed saves are removed first. Selections, equip
+    /// flags and authored values are never touched.
     static void Load(DataManager& dataManager);
     /// Same as SavePlayer.
     static void Save(DataManager& dataManager) { SavePlayer(dataManager); }

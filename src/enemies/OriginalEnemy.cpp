@@ -10,9 +10,12 @@ namespace game {
 
 void OriginalEnemy::Describe(ew::TypeInfo<OriginalEnemy>& t) {
     t.Field("speed", &OriginalEnemy::speed)
+        .AtLeast(0)
         .Field("damageAmount", &OriginalEnemy::damageAmount)
         .Field("distance", &OriginalEnemy::distance)
+        .AtLeast(0)
         .Field("delayAttack", &OriginalEnemy::delayAttack)
+        .AtLeast(0)
         .Field("objChar", &OriginalEnemy::objChar)
         .Field("attackingSound", &OriginalEnemy::attackingSound)
         .State("rate", &OriginalEnemy::rate)

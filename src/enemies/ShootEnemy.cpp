@@ -30,15 +30,22 @@ bool InnerView(const ew::Scene& scene, float margin, ew::Vec2& lo, ew::Vec2& hi)
 
 void ShootEnemy::NumberValue::Describe(ew::TypeInfo<NumberValue>& t) {
     t.Field("speed", &NumberValue::speed)
+        .AtLeast(0)
         .Field("damageAmount", &NumberValue::damageAmount)
         .Field("distance", &NumberValue::distance)
+        .AtLeast(0)
         .Field("delayShoot", &NumberValue::delayShoot)
+        .AtLeast(0)
         .Field("speedBullet", &NumberValue::speedBullet)
+        .AtLeast(0)
         .Field("waitingForShoot", &NumberValue::waitingForShoot)
+        .AtLeast(0)
         .Field("ShootRange", &NumberValue::ShootRange)
+        .AtLeast(0)
         .Field("minRecoilClamp", &NumberValue::minRecoilClamp)
         .Field("maxRecoilClamp", &NumberValue::maxRecoilClamp)
-        .Field("CountShoot", &NumberValue::CountShoot);
+        .Field("CountShoot", &NumberValue::CountShoot)
+        .AtLeast(0);
 }
 
 void ShootEnemy::VectorTransform::Describe(ew::TypeInfo<VectorTransform>& t) {
@@ -271,8 +278,10 @@ void ShootEnemy::RecoilEvent() {
 
 void BulletEnemy::Describe(ew::TypeInfo<BulletEnemy>& t) {
     t.Field("speed", &BulletEnemy::speed)
+        .AtLeast(0)
         .Field("damageAmount", &BulletEnemy::damageAmount)
         .Field("range", &BulletEnemy::range)
+        .AtLeast(0)
         .State("shooter", &BulletEnemy::shooter);
 }
 

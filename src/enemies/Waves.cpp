@@ -21,6 +21,7 @@ void SpawnEnemy::EnemySpawnObj::Describe(ew::TypeInfo<EnemySpawnObj>& t) {
 
 void SpawnEnemy::Describe(ew::TypeInfo<SpawnEnemy>& t) {
     t.Field("maxSpawnCount", &SpawnEnemy::maxSpawnCount)
+        .AtLeast(0)
         .Field("ESO", &SpawnEnemy::ESO)
         .State("levelCur", &SpawnEnemy::levelCur)
         .State("levelManager", &SpawnEnemy::levelManager)
@@ -122,19 +123,27 @@ void SpawnEnemy::Place(const LevelManager& levels) {
 
 void LevelManager::EnemyNumber::Describe(ew::TypeInfo<EnemyNumber>& t) {
     t.Field("timeSpawn", &EnemyNumber::timeSpawn)
+        .AtLeast(0)
         .Field("maxSpawn", &EnemyNumber::maxSpawn)
-        .Field("curSpawnMax", &EnemyNumber::curSpawnMax);
+        .AtLeast(0)
+        .Field("curSpawnMax", &EnemyNumber::curSpawnMax)
+        .AtLeast(0);
 }
 
 void LevelManager::ItemNumber::Describe(ew::TypeInfo<ItemNumber>& t) {
     t.Field("itemSpawnTime", &ItemNumber::itemSpawnTime)
+        .AtLeast(0)
         .Field("maxItemSpawn", &ItemNumber::maxItemSpawn)
-        .Field("countItemSpawn", &ItemNumber::countItemSpawn);
+        .AtLeast(0)
+        .Field("countItemSpawn", &ItemNumber::countItemSpawn)
+        .AtLeast(0);
 }
 
 void LevelManager::Describe(ew::TypeInfo<LevelManager>& t) {
     t.Field("levelEnemySpawn", &LevelManager::levelEnemySpawn)
+        .AtLeast(0)
         .Field("maxCountSpawn", &LevelManager::maxCountSpawn)
+        .AtLeast(0)
         .Field("en", &LevelManager::en)
         .Field("iN", &LevelManager::iN)
         .State("level", &LevelManager::level)

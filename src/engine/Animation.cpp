@@ -31,6 +31,7 @@ void AnimParameter::Describe(TypeInfo<AnimParameter>& t) {
 }
 void AnimEvent::Describe(TypeInfo<AnimEvent>& t) {
     t.Field("frame", &AnimEvent::frame)
+        .AtLeast(0)
         .Field("operation", &AnimEvent::operation)
         .Field("argument", &AnimEvent::argument);
 }
@@ -38,6 +39,7 @@ void AnimState::Describe(TypeInfo<AnimState>& t) {
     t.Field("name", &AnimState::name)
         .Field("frames", &AnimState::frames)
         .Field("fps", &AnimState::fps)
+        .AtLeast(0)
         .Field("loop", &AnimState::loop)
         .Field("next", &AnimState::next)
         .Field("events", &AnimState::events);
@@ -122,7 +124,7 @@ std::shared_ptr<AnimatorController> AssetLoader<AnimatorController>::Load(const 
             }
             bool boolTest = cond.test == ConditionTest::True || cond.test == ConditionTest::False;
             if (boolTest != (c->parameters[static_cast<size_t>(p)].kind == ParamKind::Bool))
-                ctx.Error(where + ": test " + Codec<ConditionTest>::Dump(cond.test).get<std::string>() +
+                ctx.Error(where + ": test " + Codec<ConditionTest>::Dump(cond.test).dump() +
                           " does not fit the " + (boolTest ? "float" : "bool") + " parameter \"" +
                           cond.parameter + "\"");
         }

@@ -107,7 +107,9 @@ std::shared_ptr<TemplateAsset> AssetLoader<TemplateAsset>::Load(const std::strin
             sub.Error("a template needs a \"root\" object");
         } else {
             asset->root = doc["root"];
+            asset->building = true;
             asset->prototype = BuildObject(asset->root, world.Prototypes(), nullptr, sub);
+            asset->building = false;
             sub.ResolveDeferred();
         }
     }

@@ -39,7 +39,7 @@ struct AudioClip : AssetBase {
 struct TemplateAsset : AssetBase {
     json root;
     GameObject* prototype = nullptr; ///< lives in the world's template store
-    bool building = false;
+    bool building = false; ///< its objects are being built: a template met again now includes itself
 };
 
 /// A reference to a shared asset; empty when the content leaves it unset (null).

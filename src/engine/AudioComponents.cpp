@@ -11,6 +11,7 @@ namespace ew {
 void AudioSource::Describe(TypeInfo<AudioSource>& t) {
     t.Field("clip", &AudioSource::clip)
         .Field("volume", &AudioSource::volume)
+        .Range(0, 1)
         .Field("loop", &AudioSource::loop)
         .Field("playOnAwake", &AudioSource::playOnAwake)
         .State("playing", &AudioSource::playing_)

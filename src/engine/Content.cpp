@@ -1,6 +1,7 @@
 #include "Content.h"
 
 #include "Assets.h"
+#include "Json.h"
 #include "Scene.h"
 #include "World.h"
 
@@ -53,30 +54,7 @@ bool Content::ReadText(const std::string& rel, std::string& out, std::string& er
 
 bool Content::ReadJson(const std::string& rel, json& out, std::string& error) const {
     std::string text;
-    if (!ReadText(rel, text, error)) return false;
-    try {
-        out = json::parse(text);
-    } catch (const json::parse_error& e) {
-        // Turn the byte offset into a line and column.
-        size_t line = 1, col = 1;
-        for (size_t i = 0; i < e.byte && i < text.size(); ++i) {
-            if (text[i] == '\n') {
-                ++line;
-                col = 1;
-            } else {
-                ++col;
-            }
-        }
-        std::string what = e.what();
-        if (auto at = what.find("syntax error"); at != std::string::npos) what = what.substr(at);
-        error = rel + ":" + std::to_string(line) + ":" + std::to_string(col) + ": not valid JSON: " + what;
-        return false;
-    } catch (const json::exception& e) {
-        // Well-formed text the parser still refuses, such as a number too large for any type.
-        error = rel + ": not valid JSON: " + e.what();
-        return false;
-    }
-    return true;
+    return ReadText(rel, text, error) && ParseJson(text, rel, out, error);
 }
 
 std::vector<std::string> Content::List(const std::string& dir, const std::string& ext) const {
@@ -131,7 +109,7 @@ void LoadTransform(const json& entry, GameObject* obj, LoadContext& ctx) {
         LoadContext::Scope s(ctx, "rotation");
         Vec3 e = obj->LocalEulerAngles();
         if (it->is_number())
-            e.z = it->get<float>();
+            Codec<float>::Load(e.z, *it, ctx);
         else
             Codec<Vec3>::Load(e, *it, ctx);
         obj->SetLocalEulerAngles(e);
@@ -139,9 +117,11 @@ void LoadTransform(const json& entry, GameObject* obj, LoadContext& ctx) {
     if (auto it = entry.find("scale"); it != entry.end()) {
         LoadContext::Scope s(ctx, "scale");
         Vec3 sc = obj->LocalScale();
-        if (it->is_number())
-            sc = {it->get<float>(), it->get<float>(), 1};
-        else
+        if (it->is_number()) {
+            float uniform = 1;
+            Codec<float>::Load(uniform, *it, ctx);
+            sc = {uniform, uniform, 1};
+        } else
             Codec<Vec3>::Load(sc, *it, ctx);
         if (it->is_array() && it->size() == 2) sc.z = 1;
         obj->SetLocalScale(sc);
@@ -214,6 +194,7 @@ GameObject* BuildObject(const json& entry, Scene& scene, GameObject* parent, Loa
             return nullptr;
         }
         Template t = ctx.world->Assets().Load<TemplateAsset>(it->get<std::string>(), ctx);
+        if (t && t->building) ctx.Error("template " + it->get<std::string>() + " includes itself");
         if (!t || !t->prototype) return nullptr;
         obj = CloneTree(*t->prototype, scene, parent);
         if (entry.contains("name")) obj->name = name;

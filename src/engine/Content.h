@@ -37,7 +37,8 @@ public:
     std::optional<std::filesystem::path> Resolve(const std::string& rel, std::string& error) const;
     bool Exists(const std::string& rel) const;
     bool ReadText(const std::string& rel, std::string& out, std::string& error) const;
-    /// Reads and parses a JSON file; a syntax error names the line and column.
+    /// Reads and parses a JSON file (ParseJson); a syntax error or too deep a nesting names the line
+    /// and column.
     bool ReadJson(const std::string& rel, json& out, std::string& error) const;
     /// Every file below `dir` whose name ends with `ext`, as content-relative paths, sorted.
     std::vector<std::string> List(const std::string& dir, const std::string& ext) const;

@@ -151,7 +151,7 @@ bool SetField(World& world, const std::string& text, const json& value, std::str
     LoadContext ctx(&world, "set " + text);
     ctx.scene = &world.CurrentScene();
     ctx.self = &c->gameObject();
-    f->load(c, top, ctx);
+    f->Load(c, top, ctx);
     ctx.ResolveDeferred();
     if (!ctx.Ok()) {
         error = ctx.Errors().front();

@@ -29,8 +29,11 @@ Rigidbody2D::~Rigidbody2D() = default;
 void Rigidbody2D::Describe(TypeInfo<Rigidbody2D>& t) {
     t.Field("bodyType", &Rigidbody2D::bodyType)
         .Field("mass", &Rigidbody2D::mass)
+        .Above(0)
         .Field("linearDrag", &Rigidbody2D::linearDrag)
+        .AtLeast(0)
         .Field("angularDrag", &Rigidbody2D::angularDrag)
+        .AtLeast(0)
         .Field("fixedRotation", &Rigidbody2D::fixedRotation)
         .Field("bullet", &Rigidbody2D::bullet);
 }
@@ -108,7 +111,8 @@ void Collider::OnRemoved() {
 void BoxCollider2D::Describe(TypeInfo<BoxCollider2D>& t) {
     t.Field("isTrigger", &BoxCollider2D::isTrigger)
         .Field("offset", &BoxCollider2D::offset)
-        .Field("size", &BoxCollider2D::size);
+        .Field("size", &BoxCollider2D::size)
+        .Above(0);
 }
 
 void CircleCollider2D::SetRadius(float r) {
@@ -125,7 +129,8 @@ float CircleCollider2D::WorldRadius() const {
 void CircleCollider2D::Describe(TypeInfo<CircleCollider2D>& t) {
     t.Field("isTrigger", &CircleCollider2D::isTrigger)
         .Field("offset", &CircleCollider2D::offset)
-        .Field("radius", &CircleCollider2D::radius);
+        .Field("radius", &CircleCollider2D::radius)
+        .Above(0);
 }
 
 void RegisterPhysicsTypes(TypeRegistry& types) {

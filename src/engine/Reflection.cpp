@@ -12,7 +12,7 @@
 namespace ew {
 
 std::string JsonKind(const json& j) {
-    std::string shown = j.dump();
+    std::string shown = j.dump(-1, ' ', false, json::error_handler_t::replace);
     if (shown.size() > 40) shown = shown.substr(0, 37) + "...";
     switch (j.type()) {
     case json::value_t::null:
@@ -104,6 +104,29 @@ void LoadContext::ResolveDeferred() {
 
 // ---------------------------------------------------------------- type descriptions
 
+std::string NumberRange::Text() const {
+    auto shown = [](double v) { return FormatFloat(static_cast<float>(v)); };
+    if (max >= 1e300) return (aboveMin ? "above " : "at least ") + shown(min);
+    return "from " + shown(min) + " to " + shown(max);
+}
+
+namespace {
+/// Whether every number in `j` (in arrays too) lies in `range`.
+bool AllIn(const json& j, const NumberRange& range) {
+    if (j.is_number()) return range.Holds(j.get<double>());
+    if (j.is_array())
+        for (const json& e : j)
+            if (!AllIn(e, range)) return false;
+    return true;
+}
+} // namespace
+
+void FieldInfo::Load(void* owner, const json& value, LoadContext& ctx) const {
+    if (range && !AllIn(value, *range))
+        return ctx.Expected((value.is_array() ? "numbers " : "a number ") + range->Text(), value);
+    read(owner, value, ctx);
+}
+
 const FieldInfo* TypeDesc::FindField(std::string_view n) const {
     for (const auto& f : fields)
         if (f.name == n) return &f;
@@ -133,7 +156,7 @@ void TypeDesc::Load(void* obj, const json& value, LoadContext& ctx, bool allowSt
             continue;
         }
         LoadContext::Scope s(ctx, f->name);
-        f->load(obj, it.value(), ctx);
+        f->Load(obj, it.value(), ctx);
     }
 }
 
@@ -186,17 +209,17 @@ void Codec<int>::Load(int& v, const json& j, LoadContext& ctx) {
     ctx.Expected("an integer", j);
 }
 
+bool FiniteFloat(const json& j, float& out) {
+    if (!j.is_number()) return false;
+    const double d = j.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) return false;
+    out = static_cast<float>(d);
+    return true;
+}
+
 void Codec<float>::Load(float& v, const json& j, LoadContext& ctx) {
-    if (j.is_number())
-        v = j.get<float>();
-    else if (j == "NaN")
-        v = std::numeric_limits<float>::quiet_NaN();
-    else if (j == "Infinity")
-        v = std::numeric_limits<float>::infinity();
-    else if (j == "-Infinity")
-        v = -std::numeric_limits<float>::infinity();
-    else
-        ctx.Expected("a number", j);
+    // The dump writes "NaN" and "Infinity" for such run-time values; nothing may set them.
+    if (!FiniteFloat(j, v)) ctx.Expected(j.is_number() ? "a finite number" : "a number", j);
 }
 
 json Codec<float>::Dump(const float& v) {
@@ -213,11 +236,10 @@ bool LoadFloats(const json& j, float* out, size_t minN, size_t maxN, LoadContext
         return false;
     }
     for (size_t i = 0; i < j.size(); ++i) {
-        if (!j[i].is_number()) {
+        if (!FiniteFloat(j[i], out[i])) {
             ctx.Expected(what, j);
             return false;
         }
-        out[i] = j[i].get<float>();
     }
     return true;
 }
@@ -225,12 +247,12 @@ bool LoadFloats(const json& j, float* out, size_t minN, size_t maxN, LoadContext
 
 void Codec<Vec2>::Load(Vec2& v, const json& j, LoadContext& ctx) {
     float f[2] = {0, 0};
-    if (LoadFloats(j, f, 2, 2, ctx, "[x, y]")) v = {f[0], f[1]};
+    if (LoadFloats(j, f, 2, 2, ctx, "[x, y] of finite numbers")) v = {f[0], f[1]};
 }
 
 void Codec<Vec3>::Load(Vec3& v, const json& j, LoadContext& ctx) {
     float f[3] = {0, 0, 0};
-    if (LoadFloats(j, f, 2, 3, ctx, "[x, y] or [x, y, z]")) v = {f[0], f[1], f[2]};
+    if (LoadFloats(j, f, 2, 3, ctx, "[x, y] or [x, y, z] of finite numbers")) v = {f[0], f[1], f[2]};
 }
 
 void Codec<Color>::Load(Color& v, const json& j, LoadContext& ctx) {
@@ -310,7 +332,7 @@ bool ParseOperationArg(const std::optional<std::string>& arg, float& out, std::s
     char* end = nullptr;
     errno = 0;
     out = std::strtof(arg->c_str(), &end);
-    if (end != arg->c_str() + arg->size() || errno == ERANGE) {
+    if (end != arg->c_str() + arg->size() || errno == ERANGE || !std::isfinite(out)) {
         err = "expects a number argument, got \"" + *arg + "\"";
         return false;
     }

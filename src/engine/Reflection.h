@@ -47,12 +47,29 @@ public:
     virtual Component* VisitComponent(const ObjRef& obj, Component* component) = 0;
 };
 
+/// The numbers a field may hold, declared with the field (`.AtLeast(0)`, `.Above(0)`, `.Range(0, 1)`):
+/// the range applies to every number of its value (each coordinate of a vector, each entry of a list).
+struct NumberRange {
+    double min = -1e300;
+    double max = 1e300;
+    bool aboveMin = false; ///< min itself is out of range (a radius above 0; no max then)
+
+    bool Holds(double v) const { return (aboveMin ? v > min : v >= min) && v <= max; }
+    /// "at least 0", "above 0", "from 0 to 1"...
+    std::string Text() const;
+};
+
 struct FieldInfo {
     std::string name;
     bool state = false;
-    std::function<void(void* owner, const json& value, LoadContext& ctx)> load;
+    std::optional<NumberRange> range;
+    std::function<void(void* owner, const json& value, LoadContext& ctx)> read; ///< use Load
     std::function<json(const void* owner)> dump;
     std::function<void(void* owner, RefVisitor& v)> visit; ///< empty when the field holds no references
+
+    /// Loads `value` into the field of `owner`. A number outside the field's range is an error and
+    /// leaves the field as it was.
+    void Load(void* owner, const json& value, LoadContext& ctx) const;
 };
 
 struct OperationInfo {
@@ -162,6 +179,9 @@ struct Codec<int> {
     static json Dump(const int& v) { return v; }
 };
 
+/// A JSON number that is finite and fits a float; false for anything else.
+bool FiniteFloat(const json& j, float& out);
+
 template <>
 struct Codec<float> {
     static void Load(float& v, const json& j, LoadContext& ctx);
@@ -197,24 +217,20 @@ struct Codec<Color> {
     static json Dump(const Color& v) { return json::array({v.r, v.g, v.b, v.a}); }
 };
 
+/// An enumeration's value by its name or its number; nothing else.
 template <class E>
 struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
     static void Load(E& v, const json& j, LoadContext& ctx) {
-        if (j.is_number_integer()) {
-            v = static_cast<E>(j.get<int>());
-            return;
-        }
-        if (j.is_string()) {
-            for (const auto& [value, name] : EnumNames<E>::values)
-                if (j.get<std::string>() == name) {
-                    v = value;
-                    return;
-                }
-        }
+        for (const auto& [value, name] : EnumNames<E>::values)
+            if ((j.is_string() && j.get<std::string>() == name) ||
+                (j.is_number_integer() && j == static_cast<int64_t>(value))) {
+                v = value;
+                return;
+            }
         std::string names;
         for (const auto& [value, name] : EnumNames<E>::values)
             names += (names.empty() ? "" : ", ") + std::string(name);
-        ctx.Expected("one of " + names, j);
+        ctx.Expected("one of " + names + " (or its number)", j);
     }
     static json Dump(const E& v) {
         for (const auto& [value, name] : EnumNames<E>::values)
@@ -338,6 +354,12 @@ public:
         return Add(std::move(name), member, true);
     }
 
+    /// The range of the field declared just before: every number it holds is at least `min`,
+    /// above `min`, or from `min` to `max`. Loading and scripts refuse a number outside it.
+    TypeInfo& AtLeast(double min) { return Limit({min, 1e300, false}); }
+    TypeInfo& Above(double min) { return Limit({min, 1e300, true}); }
+    TypeInfo& Range(double min, double max) { return Limit({min, max, false}); }
+
     TypeInfo& Operation(std::string name, void (T::*fn)()) {
         d_.operations.push_back(
             {std::move(name), "", [fn](void* o, const std::optional<std::string>&, std::string&) {
@@ -365,13 +387,17 @@ private:
         FieldInfo f;
         f.name = std::move(name);
         f.state = state;
-        f.load = [member](void* o, const json& j, LoadContext& ctx) {
+        f.read = [member](void* o, const json& j, LoadContext& ctx) {
             Codec<M>::Load(static_cast<T*>(o)->*member, j, ctx);
         };
         f.dump = [member](const void* o) { return Codec<M>::Dump(static_cast<const T*>(o)->*member); };
         if constexpr (requires(M & m, RefVisitor & r) { Codec<M>::Visit(m, r); })
             f.visit = [member](void* o, RefVisitor& r) { Codec<M>::Visit(static_cast<T*>(o)->*member, r); };
         d_.fields.push_back(std::move(f));
+        return *this;
+    }
+    TypeInfo& Limit(NumberRange range) {
+        d_.fields.back().range = range;
         return *this;
     }
     template <class A>

@@ -15,6 +15,7 @@ void SpriteRenderer::Describe(TypeInfo<SpriteRenderer>& t) {
 
 void Camera::Describe(TypeInfo<Camera>& t) {
     t.Field("orthographicSize", &Camera::orthographicSize)
+        .Above(0)
         .Field("background", &Camera::background)
         .Field("main", &Camera::main);
 }

@@ -2,7 +2,10 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <cerrno>
+#include <charconv>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -41,6 +44,12 @@ std::string FolderOf(const std::string& path) {
     std::filesystem::path parent = std::filesystem::path(path).parent_path();
     return parent.empty() ? "." : parent.string();
 }
+
+/// What a temporary file's name adds to the file it replaces, before "PID-N".
+constexpr const char* kTemporary = ".tmp-";
+
+/// Whether the process `pid` runs (under any user).
+bool Running(long pid) { return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM); }
 } // namespace
 
 void SetDataDir(const std::string& dir) {
@@ -119,8 +128,14 @@ bool ReadFile(const std::string& path, std::vector<uint8_t>& out, std::string& e
 }
 
 bool WriteFileAtomic(const std::string& path, std::span<const uint8_t> bytes, std::string& error) {
-    const std::string tmp = path + ".tmp";
-    Fd f{::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644)};
+    // A name no other write uses: the process id, and a count for the writes of this process.
+    static std::atomic<unsigned> writes{0};
+    std::string tmp;
+    Fd f;
+    do {
+        tmp = path + kTemporary + std::to_string(::getpid()) + "-" + std::to_string(writes++);
+        f.fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    } while (f.fd < 0 && errno == EEXIST);
     if (f.fd < 0) {
         error = Reason("cannot create", tmp);
         return false;
@@ -147,6 +162,45 @@ bool WriteFileAtomic(const std::string& path, std::span<const uint8_t> bytes, st
     Fd dir{::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
     if (dir.fd >= 0) ::fsync(dir.fd);
     return true;
+}
+
+void RemoveStrayTemporaries(const std::string& path) {
+    namespace fs = std::filesystem;
+    const std::string name = fs::path(path).filename().string();
+    const std::string prefix = name + kTemporary;
+    std::error_code ec;
+    for (auto it = fs::directory_iterator(FolderOf(path), ec); !ec && it != fs::directory_iterator();
+         it.increment(ec)) {
+        const std::string file = it->path().filename().string();
+        // Writes of older builds all used this one name.
+        if (file != name + ".tmp") {
+            if (file.rfind(prefix, 0) != 0) continue;
+            long pid = 0;
+            auto r = std::from_chars(file.c_str() + prefix.size(), file.c_str() + file.size(), pid);
+            if (r.ec != std::errc() || *r.ptr != '-' || Running(pid)) continue;
+        }
+        ::unlink(it->path().c_str());
+    }
+}
+
+std::string MoveAside(const std::string& path, const std::string& suffix, std::string& error) {
+    for (int n = 1; n < 1000; ++n) {
+        const std::string to = path + suffix + (n == 1 ? "" : "-" + std::to_string(n));
+        // A hard link is made only where no file has the name; then the old name goes.
+        if (::link(path.c_str(), to.c_str()) == 0) {
+            ::unlink(path.c_str());
+            return to;
+        }
+        if (errno == EEXIST) continue;
+        if (errno != EPERM) break;
+        // A file system without hard links: rename, once the name is seen to be free.
+        struct stat st;
+        if (::lstat(to.c_str(), &st) == 0) continue;
+        if (::rename(path.c_str(), to.c_str()) == 0) return to;
+        break;
+    }
+    error = Reason("cannot move aside", path);
+    return "";
 }
 
 } // namespace ew::storage

@@ -24,9 +24,18 @@ bool FileExists(const std::string& path);
 bool ReadFile(const std::string& path, std::vector<uint8_t>& out, std::string& error, size_t maxBytes);
 
 /// Replaces the file at `path` with `bytes` so that a crash or a power cut at any moment leaves
-/// either the old file or the new one, never a mix: the bytes go to `path` + ".tmp" in the same
-/// folder, which is flushed to the disk and then renamed over `path`. Returns false with `error`
-/// when any step fails; the old file is then untouched. One writer at a time per path.
+/// either the old file or the new one, never a mix: the bytes go to a temporary file of this call's
+/// own beside it (`path` + ".tmp-PID-N"), which is flushed to the disk and then renamed over `path`.
+/// Returns false with `error` when any step fails; the old file is then untouched and the temporary
+/// file gone. Writers in several processes at once each succeed; the last rename wins.
 bool WriteFileAtomic(const std::string& path, std::span<const uint8_t> bytes, std::string& error);
+
+/// Removes the temporary files that writes of `path` left behind when their process was killed
+/// (those of processes still running are theirs to finish).
+void RemoveStrayTemporaries(const std::string& path);
+
+/// Moves the file at `path` aside to `path` + `suffix`, or to that name followed by "-2", "-3"...
+/// when it is taken: never over another file. Returns the new path, or "" with `error`.
+std::string MoveAside(const std::string& path, const std::string& suffix, std::string& error);
 
 } // namespace ew::storage

@@ -10,6 +10,7 @@ namespace ew {
 
 void Canvas::Describe(TypeInfo<Canvas>& t) {
     t.Field("referenceResolution", &Canvas::referenceResolution)
+        .Range(1, 16384)
         .Field("sortingOrder", &Canvas::sortingOrder)
         .Field("scaleMode", &Canvas::scaleMode);
 }
@@ -123,6 +124,7 @@ void Image::SetFillAmount(float f) { fillAmount_ = ClampFill(f); }
 void Text::Describe(TypeInfo<Text>& t) {
     t.Field("text", &Text::text)
         .Field("fontSize", &Text::fontSize)
+        .Range(1, 512)
         .Field("color", &Text::color)
         .Field("alignment", &Text::alignment)
         .Field("bold", &Text::bold);

@@ -228,6 +228,7 @@ void GameManager::Describe(ew::TypeInfo<GameManager>& t) {
         .Field("uI", &GameManager::uI)
         .Field("dataManager", &GameManager::dataManager)
         .Field("runsPerInterstitial", &GameManager::runsPerInterstitial)
+        .AtLeast(0)
         .State("tallyClosed", &GameManager::tallyClosed)
         .State("screen", &GameManager::screen)
         .State("shopOpenedFrom", &GameManager::shopOpenedFrom)

@@ -1,6 +1,7 @@
 #include "game/Registry.h"
 
 #include "data/DataManager.h"
+#include "data/SaveNotice.h"
 #include "engine/Assets.h"
 #include "engine/EngineTypes.h"
 #include "engine/Reflection.h"
@@ -10,6 +11,7 @@ namespace game {
 void RegisterAllTypes(ew::TypeRegistry& types) {
     ew::RegisterEngineTypes(types);
     ew::AddDataAssetFolder<DataManager>(types, "data");
+    types.Add<SaveNotice>("SaveNotice");
     RegisterFlowTypes(types);
     RegisterShopTypes(types);
     RegisterPlayerTypes(types);

@@ -43,7 +43,7 @@ const char* TypeName(ItemType type) {
 // ---------------------------------------------------------------- Item
 
 void Item::Effects::Describe(ew::TypeInfo<Effects>& t) {
-    t.Field("itemIns", &Effects::itemIns).Field("timeDelay", &Effects::timeDelay);
+    t.Field("itemIns", &Effects::itemIns).Field("timeDelay", &Effects::timeDelay).AtLeast(0);
 }
 
 void Item::Describe(ew::TypeInfo<Item>& t) {
@@ -52,6 +52,7 @@ void Item::Describe(ew::TypeInfo<Item>& t) {
         .Field("audioSourceGO", &Item::audioSourceGO)
         .Field("m_name", &Item::m_name)
         .Field("Count", &Item::Count)
+        .AtLeast(0)
         .Field("Eff", &Item::Eff)
         .State("audioSource", &Item::audioSource);
 }

@@ -81,7 +81,7 @@ void SpawnItem::OnFrameTick() {
 // ---------------------------------------------------------------- StorageItem
 
 void StorageItem::CoinMode::Describe(ew::TypeInfo<CoinMode>& t) {
-    t.Field("isCoin", &CoinMode::isCoin).Field("count", &CoinMode::count);
+    t.Field("isCoin", &CoinMode::isCoin).Field("count", &CoinMode::count).Range(0, 1000);
 }
 
 void StorageItem::Describe(ew::TypeInfo<StorageItem>& t) {

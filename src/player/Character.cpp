@@ -21,6 +21,7 @@ constexpr float kHitShakeTime = 0.08f;
 void Character::Describe(ew::TypeInfo<Character>& t) {
     t.Field("curHealth", &Character::curHealth)
         .Field("protectionValue", &Character::protectionValue)
+        .AtLeast(0)
         .Field("ProtectionObj", &Character::ProtectionObj)
         .Field("maxHealth", &Character::maxHealth)
         .State("gameManager", &Character::gameManager)

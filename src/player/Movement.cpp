@@ -16,7 +16,9 @@ namespace game {
 
 void Movement::Describe(ew::TypeInfo<Movement>& t) {
     t.Field("speed", &Movement::speed)
+        .AtLeast(0)
         .Field("maxSpeed", &Movement::maxSpeed)
+        .AtLeast(0)
         .Field("m_objChar", &Movement::m_objChar)
         .State("deltaX", &Movement::deltaX)
         .State("deltaY", &Movement::deltaY)

@@ -42,9 +42,12 @@ ew::Vec3 HitPoint(const ew::Collider& hit, ew::Vec3 shot) {
 
 void Bullet::Describe(ew::TypeInfo<Bullet>& t) {
     t.Field("speed", &Bullet::speed)
+        .AtLeast(0)
         .Field("damageAmount", &Bullet::damageAmount)
         .Field("destTime", &Bullet::destTime)
+        .AtLeast(0)
         .Field("radius", &Bullet::radius)
+        .AtLeast(0)
         .Field("Explode", &Bullet::Explode)
         .Field("isExplosion", &Bullet::isExplosion)
         .State("gameManager", &Bullet::gameManager);
@@ -85,12 +88,17 @@ void Bullet::Blast() {
 
 void Bomb::Describe(ew::TypeInfo<Bomb>& t) {
     t.Field("timeExplode", &Bomb::timeExplode)
+        .AtLeast(0)
         .Field("damageAmount", &Bomb::damageAmount)
         .Field("radius", &Bomb::radius)
+        .AtLeast(0)
         .Field("destTime", &Bomb::destTime)
+        .AtLeast(0)
         .Field("Explode", &Bomb::Explode)
         .Field("shakeForce", &Bomb::shakeForce)
+        .AtLeast(0)
         .Field("shakeTimer", &Bomb::shakeTimer)
+        .AtLeast(0)
         .State("gameManager", &Bomb::gameManager);
 }
 
@@ -113,6 +121,7 @@ void Bomb::OnFrameTick() {
 void Explosion::Describe(ew::TypeInfo<Explosion>& t) {
     t.Field("damageAmount", &Explosion::damageAmount)
         .Field("radius", &Explosion::radius)
+        .AtLeast(0)
         .Field("smokeExplosionEffect", &Explosion::smokeExplosionEffect)
         .Field("look", &Explosion::look);
 }

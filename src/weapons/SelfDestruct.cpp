@@ -4,7 +4,9 @@
 
 namespace game {
 
-void SelfDestruct::Describe(ew::TypeInfo<SelfDestruct>& t) { t.Field("lifetime", &SelfDestruct::lifetime); }
+void SelfDestruct::Describe(ew::TypeInfo<SelfDestruct>& t) {
+    t.Field("lifetime", &SelfDestruct::lifetime).AtLeast(0);
+}
 
 void SelfDestruct::OnFirstTick() { world().Destroy(&gameObject(), lifetime); }
 

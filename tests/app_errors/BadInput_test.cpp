@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sys/wait.h>
 
@@ -22,8 +24,10 @@ struct Outcome {
     std::string output; // stdout and stderr together
 };
 
-Outcome RunGame(const std::string& args, const std::string& input = "/dev/null") {
-    std::string cmd = std::string(EDGEWAVE_TEST_BINARY_DIR) + "/edgewave " + args + " 2>&1 <" + input;
+/// `edgewave ARGS` (or, with `game` false, the command ARGS) with its output.
+Outcome RunGame(const std::string& args, const std::string& input = "/dev/null", bool game = true) {
+    std::string cmd =
+        (game ? std::string(EDGEWAVE_TEST_BINARY_DIR) + "/edgewave " : "") + args + " 2>&1 <" + input;
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(cmd.c_str(), "r"), pclose);
     Outcome o;
     std::array<char, 4096> buf;
@@ -41,39 +45,59 @@ void ExpectCleanRefusal(const Outcome& o, const std::string& message) {
                                                          << o.output;
 }
 
-/// A copy of the game's content with `file` replaced by `text` (or removed when text is null).
-struct DamagedContent {
-    test::TempDir dir;
-    DamagedContent(const std::string& file, const char* text) {
-        fs::copy(test::GameContentDir(), dir.Path() / "content", fs::copy_options::recursive);
-        fs::path p = dir.Path() / "content" / file;
-        if (text)
-            std::ofstream(p, std::ios::binary | std::ios::trunc) << text;
-        else
-            fs::remove(p);
-    }
-    std::string Path() const { return (dir.Path() / "content").string(); }
-};
+std::string Slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+/// `inner` inside `depth` arrays: "[[[...inner...]]]".
+std::string Nested(size_t depth, const std::string& inner = "") {
+    return std::string(depth, '[') + inner + std::string(depth, ']');
+}
 
 // ---------------------------------------------------------------- content
 
 struct ContentCase {
     const char* name;
     const char* file;
-    const char* text; // null: the file is missing
+    std::string text; ///< the file's new text, or with `from` what replaces that text in the real file
     const char* message;
+    const char* from = nullptr;
+    bool missing = false; ///< the file is removed
 };
 void PrintTo(const ContentCase& c, std::ostream* os) { *os << c.name; }
+
+/// A copy of the game's content with one file damaged as the case says.
+struct DamagedContent {
+    test::TempDir dir;
+    explicit DamagedContent(const ContentCase& c) {
+        fs::copy(test::GameContentDir(), dir.Path() / "content", fs::copy_options::recursive);
+        fs::path p = dir.Path() / "content" / c.file;
+        if (c.missing) {
+            fs::remove(p);
+            return;
+        }
+        std::string text = c.text;
+        if (c.from) {
+            text = Slurp(p);
+            size_t at = text.find(c.from);
+            EXPECT_NE(at, std::string::npos) << c.from << " is not in " << c.file;
+            if (at != std::string::npos) text.replace(at, std::string(c.from).size(), c.text);
+        }
+        std::ofstream(p, std::ios::binary | std::ios::trunc) << text;
+    }
+    std::string Path() const { return (dir.Path() / "content").string(); }
+};
 
 class BadContent : public ::testing::TestWithParam<ContentCase> {};
 
 TEST_P(BadContent, IsNamedAndRefused) {
     const ContentCase& c = GetParam();
-    DamagedContent content(c.file, c.text);
+    DamagedContent content(c);
     test::TempDir data;
     // Both doors: the content check (which has nothing to say of a file that is not there), and a
     // headless run starting in the play scene.
-    if (c.text) ExpectCleanRefusal(RunGame("--check-content --content " + content.Path()), c.message);
+    if (!c.missing) ExpectCleanRefusal(RunGame("--check-content --content " + content.Path()), c.message);
     ExpectCleanRefusal(RunGame("--headless --frames 5 --scene PlayScene --content " + content.Path() +
                                " --data-dir " + data.Path().string()),
                        c.message);
@@ -108,11 +132,85 @@ INSTANTIATE_TEST_SUITE_P(
         ContentCase{"NumberTooLarge", "scenes/PlayScene.json",
                     R"({"version": 1, "objects": [{"name": "A", "position": [1e999999, 0]}]})",
                     "not valid JSON"},
-        ContentCase{"MissingScene", "scenes/PlayScene.json", nullptr, "PlayScene"},
+        ContentCase{"MissingScene", "scenes/PlayScene.json", "", "PlayScene", nullptr, true},
         ContentCase{"BrokenTemplate", "templates/enemies/grunt.json", "{\"version\": 1, \"root\": 5}",
                     "templates/enemies/grunt"},
         ContentCase{"BadSettings", "settings.json", "{\"version\": 1, \"physicsStep\": \"fast\"}",
-                    "settings.json"}));
+                    "settings.json"},
+        ContentCase{"NestedTooDeep", "scenes/PlayScene.json",
+                    R"({"version": 1, "objects": [{"name": "A", "position": )" + Nested(150000) + "}]}",
+                    "scenes/PlayScene.json:1:115: nested deeper than 64"},
+        ContentCase{"TestHoldsANumber", "anim/enemies/grunt.json", R"("test": 7)",
+                    "transitions[0]: conditions[0]: test: expected one of True, False", R"("test": "True")"},
+        ContentCase{"FloatTestOnABool", "anim/enemies/grunt.json", R"("test": 2)",
+                    "test \"Greater\" does not fit the bool parameter", R"("test": "True")"},
+        ContentCase{"NegativeDrag", "templates/player.json", R"("linearDrag": -1)",
+                    "/Player: Rigidbody2D: linearDrag: expected a number at least 0, found a number (-1)",
+                    R"("linearDrag": 8)"},
+        ContentCase{"NegativeMass", "templates/player.json", R"("mass": -1)",
+                    "Rigidbody2D: mass: expected a number above 0", R"("mass": 1)"},
+        ContentCase{"ZeroRadius", "templates/player.json", R"("radius": 0)",
+                    "CircleCollider2D: radius: expected a number above 0", R"("radius": 0.4)"},
+        ContentCase{"NegativeRadius", "templates/enemies/grunt.json", R"("radius": -0.38)",
+                    "CircleCollider2D: radius: expected a number above 0", R"("radius": 0.38)"},
+        ContentCase{"NaNSpelledOut", "templates/player.json", R"("linearDrag": "NaN")",
+                    "linearDrag: expected a number, found a string (\"NaN\")", R"("linearDrag": 8)"},
+        ContentCase{"BeyondAFloat", "templates/player.json", R"("linearDrag": 1e39)",
+                    "linearDrag: expected a finite number", R"("linearDrag": 8)"},
+        ContentCase{"InfiniteRotation", "templates/player.json", R"("name": "Player", "rotation": 1e300)",
+                    "/Player: rotation: expected a finite number", R"("name": "Player")"},
+        ContentCase{"EnumOutOfRange", "templates/player.json", R"("bodyType": 12345)",
+                    "bodyType: expected one of Dynamic, Kinematic, Static (or its number), found a number "
+                    "(12345)",
+                    R"("bodyType": "Dynamic")"},
+        ContentCase{"TemplateIncludesItself", "templates/enemies/grunt.json",
+                    R"("children": [{"template": "templates/enemies/grunt"}, )",
+                    "template templates/enemies/grunt includes itself", R"("children": [)"}));
+
+// Every enumeration field takes only its declared values, by name or number.
+struct EnumCase {
+    const char* field;
+    std::string scene; // a scene with the field at 12345
+    std::map<std::string, std::string> files;
+};
+void PrintTo(const EnumCase& c, std::ostream* os) { *os << c.field; }
+
+class EnumField : public ::testing::TestWithParam<EnumCase> {};
+
+TEST_P(EnumField, RefusesANumberOutsideItsValues) {
+    const EnumCase& c = GetParam();
+    std::string all;
+    for (const std::string& e : test::LoadErrors(c.scene, {}, c.files)) all += e + "\n";
+    EXPECT_NE(all.find(std::string(c.field) + ": expected one of "), std::string::npos) << all;
+    EXPECT_NE(all.find("found a number (12345)"), std::string::npos) << all;
+}
+
+std::string OneComponent(const std::string& component) {
+    return R"({"version": 1, "objects": [{"name": "A", "components": [)" + component + "]}]}";
+}
+const std::string kAnimator = OneComponent(R"({"type": "Animator", "controller": "anim/x.json"})");
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EnumField,
+    ::testing::Values(
+        EnumCase{"bodyType", OneComponent(R"({"type": "Rigidbody2D", "bodyType": 12345})"), {}},
+        EnumCase{"fillMethod", OneComponent(R"({"type": "Image", "fillMethod": 12345})"), {}},
+        EnumCase{"alignment", OneComponent(R"({"type": "Text", "alignment": 12345})"), {}},
+        EnumCase{"weaponType", OneComponent(R"({"type": "Weapon", "weaponType": 12345})"), {}},
+        EnumCase{"itemType", OneComponent(R"({"type": "Item", "itemType": 12345})"), {}},
+        EnumCase{
+            "kind",
+            kAnimator,
+            {{"anim/x.json",
+              R"({"version": 1, "parameters": [{"name": "p", "kind": 12345}], "states": [{"name": "A"}]})"}}},
+        EnumCase{"test",
+                 kAnimator,
+                 {{"anim/x.json", R"({"version": 1, "parameters": [{"name": "p"}], "states": [{"name": "A"}],
+                     "transitions": [{"from": "*", "to": "A", "conditions": [{"parameter": "p", "test": 12345}]}]})"}}},
+        EnumCase{"controllerType",
+                 OneComponent(R"({"type": "SaveNotice", "dataManager": "data/x.json"})"),
+                 {{"data/x.json", R"({"version": 1, "controller": {"controllerType": 12345}})"}}}),
+    [](const auto& info) { return std::string(info.param.field); });
 
 // ---------------------------------------------------------------- save files
 
@@ -156,12 +254,52 @@ std::vector<SaveCase> SaveCases() {
 INSTANTIATE_TEST_SUITE_P(Cases, DamagedSave, ::testing::ValuesIn(SaveCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+/// A save as the save tool takes it, of a player with 50,000 coins.
+const char* const kRichSave = R"({"state": [true, false, false, false, false, false, false],
+    "charactersState": [true, false, false, false, false], "stats": [50000, 0, 0, 0], "statsItem": [0, 0, 0]})";
+
+// The save tool's JSON: refused with its reason, and the save in the folder stays as it was.
+struct SaveJsonCase {
+    const char* name;
+    std::string json;
+    const char* message;
+};
+void PrintTo(const SaveJsonCase& c, std::ostream* os) { *os << c.name; }
+
+class BadSaveJson : public ::testing::TestWithParam<SaveJsonCase> {};
+
+TEST_P(BadSaveJson, IsRefusedAndTheSaveIsKept) {
+    test::TempDir data;
+    data.Write("good.json", kRichSave);
+    ASSERT_EQ(
+        RunGame("save write " + (data.Path() / "good.json").string() + " --data-dir " + data.Path().string())
+            .status,
+        0);
+    const std::string before = Slurp(data.Path() / "SaveFile.sav");
+    data.Write("bad.json", GetParam().json);
+    ExpectCleanRefusal(
+        RunGame("save write " + (data.Path() / "bad.json").string() + " --data-dir " + data.Path().string()),
+        GetParam().message);
+    EXPECT_EQ(Slurp(data.Path() / "SaveFile.sav"), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BadSaveJson,
+                         ::testing::Values(SaveJsonCase{"NestedTooDeep",
+                                                        R"({"state": [)" + Nested(100000) +
+                                                            R"(, true, true, true, true, true, true],
+                         "charactersState": [true, true, true, true, true], "stats": [1, 2, 3, 4], "statsItem": [1, 2, 3]})",
+                                                        "bad.json:1:74: nested deeper than 64"},
+                                           SaveJsonCase{"NestedTooDeepAtTheTop", Nested(100000),
+                                                        "bad.json:1:65: nested deeper than 64"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // ---------------------------------------------------------------- command line and scenario lines
 
 struct ArgsCase {
     const char* name;
     const char* args;
     const char* message;
+    bool usage = true; ///< a usage error: exit code 2 and one line
 };
 void PrintTo(const ArgsCase& c, std::ostream* os) { *os << c.name; }
 
@@ -169,25 +307,43 @@ class BadArguments : public ::testing::TestWithParam<ArgsCase> {};
 
 TEST_P(BadArguments, AreRefused) {
     test::TempDir data;
-    ExpectCleanRefusal(RunGame(std::string(GetParam().args) + " --data-dir " + data.Path().string()),
-                       GetParam().message);
+    // Within a few seconds: a run that took a bad number for a long one would hang the test.
+    Outcome o = RunGame("timeout 20 " + std::string(EDGEWAVE_TEST_BINARY_DIR) + "/edgewave " +
+                            GetParam().args + " --data-dir " + data.Path().string(),
+                        "/dev/null", false);
+    ExpectCleanRefusal(o, GetParam().message);
+    if (GetParam().usage) {
+        EXPECT_EQ(WEXITSTATUS(o.status), 2) << o.output;
+        EXPECT_EQ(std::count(o.output.begin(), o.output.end(), '\n'), 1) << o.output;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadArguments,
-    ::testing::Values(ArgsCase{"UnknownFlag", "--headless --fly", "--fly"},
-                      ArgsCase{"NegativeFrames", "--headless --frames -3", "frames"},
-                      ArgsCase{"FramesNotANumber", "--headless --frames lots", "frames"},
-                      ArgsCase{"MissingValue", "--headless --seed", "seed"},
-                      ArgsCase{"NoSuchContent", "--headless --content /nonexistent/content", "content"},
-                      ArgsCase{"NoSuchScript", "--headless --script /nonexistent/run.txt", "script"},
-                      ArgsCase{"NoSuchScene", "--headless --frames 2 --scene Nowhere", "Nowhere"},
-                      ArgsCase{"BadControls", "--headless --controls feet", "controls"},
-                      ArgsCase{"BadAds", "--headless --ads maybe", "ads"}));
+    ::testing::Values(
+        ArgsCase{"UnknownFlag", "--headless --fly", "--fly"},
+        ArgsCase{"NegativeFrames", "--headless --frames -3", "frames"},
+        ArgsCase{"FramesNotANumber", "--headless --frames lots", "frames"},
+        ArgsCase{"MissingValue", "--headless --seed", "seed"},
+        ArgsCase{"NoSuchContent", "--headless --content /nonexistent/content", "content"},
+        ArgsCase{"NoSuchScript", "--headless --script /nonexistent/run.txt", "script"},
+        ArgsCase{"NoSuchScene", "--headless --frames 2 --scene Nowhere", "Nowhere", false},
+        ArgsCase{"BadControls", "--headless --controls feet", "controls"},
+        ArgsCase{"BadAds", "--headless --ads maybe", "ads"},
+        ArgsCase{"SecondsNaN", "--headless --seconds nan", "--seconds: expected a number from 0"},
+        ArgsCase{"SecondsInfinite", "--headless --seconds inf", "--seconds: expected a number"},
+        ArgsCase{"SecondsOverflowTheFrames", "--headless --seconds 1e30", "--seconds"},
+        ArgsCase{"SecondsNegative", "--headless --seconds -1", "--seconds"},
+        ArgsCase{"FrameDeltaNaN", "--headless --frame-delta nan", "--frame-delta: expected a number"},
+        ArgsCase{"FrameDeltaZero", "--headless --frame-delta 0", "--frame-delta"},
+        ArgsCase{"SeedNegative", "--headless --seed -1", "--seed: expected a whole number from 0"},
+        ArgsCase{"SeedTooLarge", "--headless --seed 18446744073709551616", "--seed"},
+        ArgsCase{"FramesTooLarge", "--headless --frames 99999999999", "--frames"},
+        ArgsCase{"SaveToolUnknownFlag", "save show --fly", "--fly"}));
 
 struct ScriptCase {
     const char* name;
-    const char* script;
+    std::string script;
     const char* message;
 };
 void PrintTo(const ScriptCase& c, std::ostream* os) { *os << c.name; }
@@ -213,6 +369,82 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptCase{"NoSuchField", "wait 2\nset /Controller#GameManager.nothing 3\n", "nothing"},
         ScriptCase{"FailedAssert", "wait 2\nassert /Controller#LevelManager.level == 99\n", "level"},
         ScriptCase{"MissedLog", "wait 2\nexpect-log a line no one writes\n", "a line no one writes"},
-        ScriptCase{"BinaryJunk", "\x01\x02\xff\xfe\n", "run.txt:1"}));
+        ScriptCase{"BinaryJunk", "\x01\x02\xff\xfe\n", "run.txt:1"},
+        ScriptCase{"NotUtf8Value", "wait 1\nset /Controller#GameManager.playingSystem.score \xff\xfe\n",
+                   "run.txt:2: the line is not UTF-8"},
+        ScriptCase{"SetNestedTooDeep",
+                   "wait 1\nset /Controller#GameManager.playingSystem.score " + Nested(200000),
+                   "run.txt:2: the value nests deeper than 64"},
+        ScriptCase{"AssertNestedTooDeep",
+                   "wait 1\nassert /Controller#GameManager.playingSystem.score == " + Nested(200000),
+                   "run.txt:2: the value nests deeper than 64"},
+        ScriptCase{"SetOutOfRange", "wait 1\nset /Player#Rigidbody2D.linearDrag -1\n",
+                   "run.txt:2: set /Player#Rigidbody2D.linearDrag: expected a number at least 0"},
+        ScriptCase{"SetNaN", "wait 1\nset /Player#Movement.speed \"NaN\"\n", "speed: expected a number"},
+        ScriptCase{"CallWithNaN", "wait 1\ncall /Player#Character.GetDamage nan\n",
+                   "run.txt:2: GetDamage expects a number argument, got \"nan\""}));
+
+// ---------------------------------------------------------------- the save file during play
+
+std::vector<fs::path> FilesIn(const fs::path& dir) {
+    std::vector<fs::path> files;
+    for (const auto& e : fs::directory_iterator(dir)) files.push_back(e.path().filename());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// Two instances of the game saving often into one folder at once: each save has its own temporary
+// file, so none fails and none stays behind.
+TEST(SaveFolder, TwoInstancesSavingAtOnceBothSucceed) {
+    test::TempDir data;
+    std::string saves = "wait 1\n";
+    for (int i = 0; i < 300; ++i) saves += "call /Controller#GameManager.Save\n";
+    data.Write("saves.txt", saves);
+    const std::string run = std::string(EDGEWAVE_TEST_BINARY_DIR) +
+                            "/edgewave --headless --quiet --scene PlayScene --script " +
+                            (data.Path() / "saves.txt").string() + " --data-dir " + data.Path().string();
+    data.Write("both.sh", run + " & first=$!\n" + run + " || exit 1\nwait $first\n");
+    Outcome o = RunGame("sh " + (data.Path() / "both.sh").string(), "/dev/null", false);
+    EXPECT_TRUE(WIFEXITED(o.status) && WEXITSTATUS(o.status) == 0) << o.output;
+    EXPECT_EQ(o.output.find("Cannot save"), std::string::npos) << o.output;
+    EXPECT_EQ(FilesIn(data.Path()), (std::vector<fs::path>{"SaveFile.sav", "both.sh", "saves.txt"}));
+}
+
+// A save file damaged by one byte cannot be read: the game keeps it aside before its first save,
+// says where (once on stderr, and on the screen), and the copy still explains what is wrong.
+TEST(SaveFolder, AnUnreadableSaveIsKeptAsideBeforeTheGameSaves) {
+    test::TempDir data;
+    const std::string dir = " --data-dir " + data.Path().string();
+    data.Write("rich.json", kRichSave);
+    ASSERT_EQ(RunGame("save write " + (data.Path() / "rich.json").string() + dir).status, 0);
+    std::string damaged = Slurp(data.Path() / "SaveFile.sav");
+    damaged[0] = 7; // no longer the stream's header record
+    data.Write("SaveFile.sav", damaged);
+    data.Write("run.txt",
+               "wait 3\nget /SaveNotice/Label#Text.text\ncall /Controller#GameManager.ChangeUI GameOver\n"
+               "wait 20s\nassert /Controller#GameManager.tallyClosed == true\n");
+
+    Outcome o =
+        RunGame("--headless --quiet --scene PlayScene --script " + (data.Path() / "run.txt").string() + dir);
+    ASSERT_TRUE(WIFEXITED(o.status) && WEXITSTATUS(o.status) == 0) << o.output;
+    std::vector<fs::path> copies;
+    for (const fs::path& f : FilesIn(data.Path()))
+        if (f.string().rfind("SaveFile.sav.unreadable-", 0) == 0) copies.push_back(data.Path() / f);
+    ASSERT_EQ(copies.size(), 1u) << o.output;
+    EXPECT_EQ(Slurp(copies[0]), damaged) << "the copy is the damaged file as it was";
+    const std::string told = "Your save file could not be read; a copy is kept in " + copies[0].string();
+    size_t saidOnStderr = 0;
+    for (size_t at = o.output.find("error: " + told + "\n"); at != std::string::npos;
+         at = o.output.find("error: " + told + "\n", at + 1))
+        ++saidOnStderr;
+    EXPECT_EQ(saidOnStderr, 1u) << o.output;
+    EXPECT_NE(o.output.find("/SaveNotice/Label#Text.text = \"" + told + "\""), std::string::npos) << o.output;
+
+    ExpectCleanRefusal(RunGame("save show " + copies[0].string()), "is damaged: at byte 1");
+    Outcome fresh = RunGame("save show" + dir);
+    EXPECT_EQ(fresh.status, 0) << fresh.output;
+    EXPECT_EQ(fresh.output.find("50000"), std::string::npos) << "the new save starts fresh:\n"
+                                                             << fresh.output;
+}
 
 } // namespace

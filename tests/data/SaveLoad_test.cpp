@@ -16,6 +16,7 @@
 #include <fstream>
 #include <random>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -157,9 +158,33 @@ TEST_F(SaveLoad, AnUnreadableFileChangesNothingAndIsLogged) {
         log.Clear();
         SaveLoadManager::Load(dm);
         EXPECT_EQ(Dump(dm), before);
-        ASSERT_EQ(Errors(), 1) << "the first step fails and the load stops";
+        ASSERT_EQ(Errors(), 2) << "the first step fails and the load stops";
         EXPECT_EQ(log.Lines()[0].text.rfind("Cannot load the save: ", 0), 0u) << log.Lines()[0].text;
+        // The file is kept aside, byte for byte, so that the next save cannot write over it.
+        const std::string said = log.Lines()[1].text;
+        const std::string kept = "Your save file could not be read; a copy is kept in ";
+        ASSERT_EQ(said.rfind(kept, 0), 0u) << said;
+        EXPECT_EQ(dm.saveNotice, said);
+        const std::string copy = said.substr(kept.size());
+        EXPECT_EQ(copy.rfind(SaveLoadManager::SavePath() + ".unreadable-", 0), 0u) << copy;
+        EXPECT_EQ(Slurp(copy), c.bytes);
+        EXPECT_FALSE(std::filesystem::exists(SaveLoadManager::SavePath()));
     }
+}
+
+TEST_F(SaveLoad, AnUnreadableFileKeptAsideNeverReplacesAnEarlierCopy) {
+    std::vector<std::string> copies;
+    for (uint8_t damage : {1, 2, 3}) {
+        WriteBytes(SaveLoadManager::SavePath(), {damage});
+        DataManager dm = Tables(3, 7, 5);
+        SaveLoadManager::Load(dm);
+        copies.push_back(dm.saveNotice.substr(dm.saveNotice.find(" kept in ") + 9));
+        EXPECT_EQ(Slurp(copies.back()), std::vector<uint8_t>{damage});
+    }
+    // Within one second the copies share their date and are told apart by a count.
+    EXPECT_NE(copies[0], copies[1]);
+    EXPECT_NE(copies[1], copies[2]);
+    EXPECT_EQ(Slurp(copies[0]), std::vector<uint8_t>{1});
 }
 
 TEST_F(SaveLoad, AShortArrayStopsTheLoadAtTheFirstMissingRow) {
@@ -229,13 +254,46 @@ TEST_F(SaveLoad, AFailedWriteLeavesTheOldSave) {
     DataManager dm = Tables(3, 7, 5);
     SaveLoadManager::SavePlayer(dm);
     const std::vector<uint8_t> before = Slurp(SaveLoadManager::SavePath());
-    // The temporary file cannot be created where a folder stands.
-    std::filesystem::create_directory(SaveLoadManager::SavePath() + ".tmp");
+    // A disk that takes no more than a few bytes a file (even for root, unlike permissions): the
+    // write of the temporary file fails halfway.
+    struct rlimit old;
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit tiny = old;
+    tiny.rlim_cur = 16;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
     dm.shopData.coin = 1;
     SaveLoadManager::SavePlayer(dm);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
     EXPECT_EQ(Slurp(SaveLoadManager::SavePath()), before);
     ASSERT_EQ(Errors(), 1);
     EXPECT_EQ(log.Lines()[0].text.rfind("Cannot save: ", 0), 0u) << log.Lines()[0].text;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1)
+        << "the temporary file is removed";
+}
+
+// Two processes saving into one folder at once: each save has a temporary file of its own, so
+// none fails, the file always reads, and no temporary file stays behind.
+TEST_F(SaveLoad, TwoProcessesSavingAtOnceNeitherFails) {
+    DataManager dm = Tables(3, 7, 5);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    int failures = 0;
+    for (int i = 0; i < 500; ++i) {
+        std::string error;
+        dm.shopData.coin = i;
+        if (!SaveLoadManager::WriteFile(SaveLoadManager::SavePath(), ManagerData(dm), error)) ++failures;
+    }
+    if (child == 0) ::_exit(failures == 0 ? 0 : 1);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_EQ(failures, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other process failed to save";
+    ManagerData got;
+    std::string error;
+    EXPECT_TRUE(SaveLoadManager::ReadFile(SaveLoadManager::SavePath(), got, error)) << error;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
 }
 
 // A process killed at any moment of a save leaves the previous save or the new one, never a file
@@ -291,6 +349,16 @@ TEST_F(SaveLoad, ASaveKilledAtAnyMomentLeavesAReadableFile) {
         newer += i > 0;
     }
     EXPECT_GT(newer, 0) << "the children never finished a save; the test proves nothing";
+
+    // The killed saves' temporary files go at the next start of the play scene; one of a save
+    // still running in another process stays.
+    const std::string running = path + ".tmp-" + std::to_string(::getppid()) + "-7";
+    WriteBytes(running, {1});
+    SaveLoadManager::Load(dm);
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::directory_iterator(dir.Path())) left.push_back(e.path().string());
+    EXPECT_EQ(left.size(), 2u);
+    EXPECT_TRUE(std::filesystem::exists(running));
 }
 
 } // namespace

@@ -73,7 +73,7 @@ TEST(SaveTool, RefusesBadInputAndKeepsTheSave) {
         const char* reason;
     };
     const Case cases[] = {
-        {R"({"state": [true)", "parse error"},
+        {R"({"state": [true)", "not valid JSON"},
         {R"([1, 2])", "expected an object"},
         {R"({"state": [], "charactersState": [], "stats": []})", "missing statsItem"},
         {R"({"state": [true,false,true,false,false,false], "charactersState": [true,false,false,false,true],

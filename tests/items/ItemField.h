@@ -250,7 +250,7 @@ inline void SetState(ew::Component& c, const std::string& field, const json& val
     const ew::FieldInfo* f = c.Type() ? c.Type()->FindField(field) : nullptr;
     ASSERT_NE(f, nullptr) << field;
     ew::LoadContext ctx(nullptr, "test");
-    f->load(&c, value, ctx);
+    f->Load(&c, value, ctx);
     ASSERT_TRUE(ctx.Ok());
 }
 
