@@ -37,6 +37,11 @@ struct Fd {
     }
 };
 
+std::function<void(const std::string&)>& ReplacedListener() {
+    static std::function<void(const std::string&)> listener;
+    return listener;
+}
+
 std::string FolderOf(const std::string& path) {
     std::filesystem::path parent = std::filesystem::path(path).parent_path();
     return parent.empty() ? "." : parent.string();
@@ -146,7 +151,12 @@ bool WriteFileAtomic(const std::string& path, std::span<const uint8_t> bytes, st
     // but durability across a power cut, so it is not an error.
     Fd dir{::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
     if (dir.fd >= 0) ::fsync(dir.fd);
+    if (const auto& listener = ReplacedListener()) listener(path);
     return true;
+}
+
+void OnFileReplaced(std::function<void(const std::string& path)> listener) {
+    ReplacedListener() = std::move(listener);
 }
 
 } // namespace ew::storage

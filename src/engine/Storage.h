@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -28,5 +29,10 @@ bool ReadFile(const std::string& path, std::vector<uint8_t>& out, std::string& e
 /// folder, which is flushed to the disk and then renamed over `path`. Returns false with `error`
 /// when any step fails; the old file is then untouched. One writer at a time per path.
 bool WriteFileAtomic(const std::string& path, std::span<const uint8_t> bytes, std::string& error);
+
+/// Called with the path of every file WriteFileAtomic has just replaced (not when it failed): a
+/// platform whose files live in memory (the browser's) copies them to lasting storage from here.
+/// One listener at a time; an empty function removes it.
+void OnFileReplaced(std::function<void(const std::string& path)> listener);
 
 } // namespace ew::storage

@@ -212,6 +212,23 @@ TEST_F(SaveLoad, AFailedWriteLeavesTheOldSave) {
     EXPECT_EQ(log.Lines()[0].text.rfind("Cannot save: ", 0), 0u) << log.Lines()[0].text;
 }
 
+// A platform that keeps files in memory (the browser's) copies each replaced file to lasting
+// storage when it hears of it: it hears of every save that landed, by its path, and of none that
+// failed.
+TEST_F(SaveLoad, EverySaveThatLandedIsHeardByItsPath) {
+    std::vector<std::string> heard;
+    ew::storage::OnFileReplaced([&](const std::string& path) { heard.push_back(path); });
+    DataManager dm = Tables(3, 7, 5);
+    SaveLoadManager::SavePlayer(dm);
+    SaveLoadManager::SavePlayer(dm);
+    std::filesystem::create_directory(SaveLoadManager::SavePath() + ".tmp"); // the next save fails
+    SaveLoadManager::SavePlayer(dm);
+    std::filesystem::remove(SaveLoadManager::SavePath() + ".tmp");
+    ew::storage::OnFileReplaced({}); // and with no listener, a save lands unheard
+    SaveLoadManager::SavePlayer(dm);
+    EXPECT_EQ(heard, std::vector<std::string>(2, SaveLoadManager::SavePath()));
+}
+
 // A process killed at any moment of a save leaves the previous save or the new one, never a file
 // that fails to read. Each save's values are derived from one number, so a mix of two saves shows.
 TEST_F(SaveLoad, ASaveKilledAtAnyMomentLeavesAReadableFile) {
