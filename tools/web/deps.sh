@@ -27,7 +27,12 @@ sources=(
   "benchmark libbenchmark-dev"
 )
 
-candidate() { apt-cache policy "$1" | awk '/Candidate:/ {print $2}'; }
+# The versions apt would install of each binary package, in one call.
+declare -A candidate
+bins=()
+for entry in "${sources[@]}"; do bins+=("${entry#* }"); done
+while read -r bin ver; do candidate[$bin]=$ver; done < <(apt-cache policy "${bins[@]}" |
+  awk '/^[^ ].*:$/ { sub(":$", ""); name = $0 } /Candidate:/ { print name, $2 }')
 
 emver=$(dpkg-query -W -f='${Version}' emscripten)
 key="em${emver}"
@@ -35,7 +40,7 @@ fetch=()
 declare -A version
 for entry in "${sources[@]}"; do
   read -r src bin <<<"$entry"
-  ver=$(candidate "$bin")
+  ver=${candidate[$bin]:-}
   [ -n "$ver" ] && [ "$ver" != "(none)" ] || { echo "apt knows no version of $bin" >&2; exit 1; }
   key+="_${src}-${ver}"
   fetch+=("$src=$ver")
