@@ -10,6 +10,8 @@ list(PREPEND CMAKE_FIND_ROOT_PATH "${EDGEWAVE_WEB_DEPS}")
 set(EDGEWAVE_TESTS OFF CACHE BOOL "" FORCE) # the tests run natively; the page has tests of its own
 set(EDGEWAVE_FUZZ OFF CACHE BOOL "" FORCE)
 set(EDGEWAVE_SANITIZE OFF CACHE BOOL "" FORCE)
+# The page's benchmark is the game's (bench/game_bench.cpp) alone, made by edgewave_web_page().
+set(EDGEWAVE_BENCH OFF CACHE BOOL "" FORCE)
 
 find_package(box2d REQUIRED)
 find_package(SDL2 REQUIRED)
@@ -21,6 +23,7 @@ endforeach()
 find_package(SDL2_image REQUIRED)
 find_package(SDL2_ttf REQUIRED)
 find_package(SDL2_mixer REQUIRED)
+find_package(benchmark REQUIRED)
 # The static builds name their targets with "-static"; the desktop's names stand for them.
 foreach(lib SDL2_image SDL2_ttf SDL2_mixer)
   if(NOT TARGET ${lib}::${lib})
@@ -58,12 +61,13 @@ function(edgewave_web_page)
   add_custom_command(TARGET edgewave POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E copy_if_different "${CMAKE_SOURCE_DIR}/web/index.html" "${site}/index.html")
 
-  if(TARGET edgewave_bench)
-    set_target_properties(edgewave_bench PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${site}/bench")
-    # The benchmark reads the content where the desktop build has it, in the source tree.
-    target_link_options(edgewave_bench PRIVATE ${EDGEWAVE_WEB_LINK}
-      "--preload-file=${CMAKE_SOURCE_DIR}/content@${CMAKE_SOURCE_DIR}/content")
-    add_custom_command(TARGET edgewave_bench POST_BUILD
-      COMMAND ${CMAKE_COMMAND} -E copy_if_different "${CMAKE_SOURCE_DIR}/web/bench.html" "${site}/bench/index.html")
-  endif()
+  # The game's benchmark, to set the browser's speed beside the desktop's. It reads the content
+  # where the desktop build has it, in the source tree.
+  add_executable(edgewave_bench bench/game_bench.cpp)
+  target_link_libraries(edgewave_bench PRIVATE edgewave_app benchmark::benchmark benchmark::benchmark_main)
+  set_target_properties(edgewave_bench PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${site}/bench")
+  target_link_options(edgewave_bench PRIVATE ${EDGEWAVE_WEB_LINK}
+    "--preload-file=${CMAKE_SOURCE_DIR}/content@${CMAKE_SOURCE_DIR}/content")
+  add_custom_command(TARGET edgewave_bench POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different "${CMAKE_SOURCE_DIR}/web/bench.html" "${site}/bench/index.html")
 endfunction()

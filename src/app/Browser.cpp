@@ -10,8 +10,8 @@
 //   file the game replaces is copied back to IndexedDB at once.
 // - The page hidden (another tab, the phone's home screen) pauses a run in play; the page's sound
 //   waits for the first touch, click or key, as browsers require (web/pre.js).
-// - Tests drive the page through edgewave_run_script: a scenario script (app/Script.h) run between
-//   frames, its output on the browser's console.
+// - Tests drive the page through edgewave_run_script (a scenario script, app/Script.h, run between
+//   frames, its output on the browser's console) and read it through edgewave_state.
 
 #include "app/App.h"
 #include "app/Script.h"
@@ -20,6 +20,7 @@
 #include "engine/Audio.h"
 #include "engine/Content.h"
 #include "engine/Input.h"
+#include "engine/Inspect.h"
 #include "engine/Log.h"
 #include "engine/Reflection.h"
 #include "engine/RenderAds.h"
@@ -235,6 +236,13 @@ EMSCRIPTEN_KEEPALIVE int edgewave_run_script(const char* text) {
     app::gPage->script.emplace(std::move(script), "page", &app::gPage->log);
     app::gPage->scriptFrames = 0;
     return 1;
+}
+
+/// The current scene's state as JSON, as `edgewave --dump-state` prints it (valid until the next call).
+EMSCRIPTEN_KEEPALIVE const char* edgewave_state() {
+    static std::string state;
+    state = app::gPage && app::gPage->world ? ew::DumpScene(app::gPage->world->CurrentScene()).dump() : "{}";
+    return state.c_str();
 }
 
 } // extern "C"
