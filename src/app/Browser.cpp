@@ -4,7 +4,8 @@
 // - The canvas fills the page (web/index.html sizes it by CSS; SDL follows with the device's pixel
 //   ratio), so the world and its canvases lay out as they do in a desktop window of that size.
 // - Controls: touch sticks where the primary pointer is a finger, keyboard and mouse elsewhere; the
-//   page's address may say `?controls=touch` or `?controls=keyboard`.
+//   page's address may say `?controls=touch` or `?controls=keyboard` (and `?autoplay=1` lets the
+//   bot of app/Autoplay.h play a run, for speed measurements).
 // - Files: the home folder is the page's lasting storage (web/pre.js fills it from IndexedDB before
 //   main runs), and the save folder and the settings folder sit in it where they do on Linux. Every
 //   file the game replaces is copied back to IndexedDB at once.
@@ -14,6 +15,7 @@
 //   frames, its output on the browser's console) and read it through edgewave_state.
 
 #include "app/App.h"
+#include "app/Replay.h"
 #include "app/Script.h"
 #include "app/Windowed.h"
 #include "engine/AdsLocal.h"
@@ -42,6 +44,7 @@
 #include <vector>
 
 // ---- the page's side (web/pre.js)
+// clang-format off: these bodies are JavaScript.
 
 // The value of `name` in the page's address (?name=value), or "".
 EM_JS(char*, PageOption, (const char* name), {
@@ -52,11 +55,29 @@ EM_JS(char*, PageOption, (const char* name), {
 // Whether the page's primary pointer is a finger (a phone or a tablet).
 EM_JS(int, PrimaryPointerIsTouch, (), { return matchMedia("(pointer: coarse)").matches ? 1 : 0; });
 
+// Whether WebGL here draws on a graphics processor. A browser without one (headless, or a GPU it
+// refuses) emulates WebGL on the processor (SwiftShader, llvmpipe), where SDL's software renderer
+// is the faster.
+EM_JS(int, WebGlIsFast, (), {
+    try {
+        const gl =
+            document.createElement("canvas").getContext("webgl", {failIfMajorPerformanceCaveat : true});
+        if (!gl) return 0;
+        const info = gl.getExtension("WEBGL_debug_renderer_info");
+        const name = info ? String(gl.getParameter(info.UNMASKED_RENDERER_WEBGL)) : "";
+        return new RegExp("SwiftShader|llvmpipe|softpipe|software", "i").test(name) ? 0 : 1;
+    } catch (e) {
+        return 0;
+    }
+});
+
 // Copies the lasting folder to IndexedDB (web/pre.js).
 EM_JS(void, PersistFiles, (), { Module.edgewavePersist(); });
 
 // The game has quit: the page says so (there is no window to close).
 EM_JS(void, ShowEnded, (), { Module.edgewaveEnded(); });
+
+// clang-format on
 
 namespace app {
 namespace {
@@ -83,6 +104,7 @@ struct Page {
     std::unique_ptr<ew::World> world;
     std::unique_ptr<ew::Renderer> renderer;
     ew::LogCapture log;
+    std::shared_ptr<RunTools> tools; // the bot, with ?autoplay=1
     double lastMs = 0;
     // A script the page's tests asked for, and the frames it waits before its next command.
     std::optional<ScriptRunner> script;
@@ -132,9 +154,11 @@ void RunScriptStep(Page& page) {
 void Frame(void*) {
     Page& page = *gPage;
     ew::World& world = *page.world;
+    RunTools* tools = page.tools.get();
     SDL_Event e;
     while (SDL_PollEvent(&e))
-        if (!ew::AdOverlayTakesEvent(world.Ads(), e, page.window)) Feed(page, e);
+        if (!(tools && tools->OwnsInput()) && !ew::AdOverlayTakesEvent(world.Ads(), e, page.window))
+            Feed(page, e);
     RunScriptStep(page);
 
     double now = emscripten_get_now();
@@ -143,11 +167,18 @@ void Frame(void*) {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(page.sdlRenderer, &w, &h);
     if (w > 0 && h > 0) world.screenSize = {static_cast<float>(w), static_cast<float>(h)};
-    world.Frame(dt);
+    if (tools)
+        tools->Frame(world, dt);
+    else
+        world.Frame(dt);
     if (page.scriptFrames > 0) --page.scriptFrames;
     page.log.Clear();
     page.renderer->Draw();
     SDL_RenderPresent(page.sdlRenderer);
+    if (tools && tools->Done(world)) { // the bot's run is over: its summary, and the page plays on
+        tools->Finish(world);
+        page.tools.reset();
+    }
     if (world.QuitRequested()) {
         emscripten_cancel_main_loop();
         ShowEnded();
@@ -165,6 +196,9 @@ int RunBrowser() {
 
     static Page page;
     gPage = &page;
+    // ?autoplay=1: the bot plays a run of the play scene and logs its summary (speed measurements).
+    o.autoplay = PageOptionString("autoplay") == "1";
+    if (!RunTools::Make(o, page.tools)) return 3;
     page.content = std::make_unique<ew::Content>(o.contentDir);
     ew::Settings settings;
     if (!PrepareRun(o, *page.content, settings)) return 2;
@@ -186,9 +220,10 @@ int RunBrowser() {
         ew::log::Error(std::string("cannot use the page's canvas: ") + SDL_GetError());
         return 4;
     }
-    // WebGL draws; without it (or with ?renderer=software) SDL's software renderer draws into the
-    // canvas through a 2D context.
-    if (PageOptionString("renderer") != "software")
+    // WebGL draws where a graphics processor runs it; elsewhere, or with ?renderer=software, SDL's
+    // software renderer draws into the canvas through a 2D context (?renderer=webgl insists on WebGL).
+    std::string wanted = PageOptionString("renderer");
+    if (wanted == "webgl" || (wanted != "software" && WebGlIsFast()))
         page.sdlRenderer = SDL_CreateRenderer(page.window, -1, SDL_RENDERER_ACCELERATED);
     if (!page.sdlRenderer) page.sdlRenderer = SDL_CreateRenderer(page.window, -1, SDL_RENDERER_SOFTWARE);
     if (!page.sdlRenderer) {
@@ -204,7 +239,8 @@ int RunBrowser() {
     page.world->random.Seed(static_cast<uint64_t>(emscripten_get_now() * 1000.0));
     page.world->SetAds(ew::MakeAdService(o.ads));
     page.world->Audio().OpenDevice();
-    if (!page.world->LoadSceneNow(settings.startScene)) return 2;
+    if (!page.world->LoadSceneNow(o.scene.empty() ? settings.startScene : o.scene)) return 2;
+    if (page.tools) page.tools->Attach(*page.world);
     page.renderer = std::make_unique<ew::Renderer>(*page.world, page.sdlRenderer);
     page.lastMs = emscripten_get_now();
     // The browser calls Frame before each repaint; main returns at once and the page lives on.
