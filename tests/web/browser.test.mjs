@@ -23,6 +23,7 @@ after(async () => {
 // The menu's Play button and the sticks' centres, in a 1280x720 page (the content's reference
 // resolution, so the canvases' layout is one to one).
 const playButton = { x: 640, y: 300 };
+const quitButton = { x: 640, y: 552 };
 const moveStick = { x: 150, y: 570 };
 const aimStick = { x: 1130, y: 570 };
 const savePath = '/home/web_user/.local/share/Edgewave/Edgewave/SaveFile.sav';
@@ -41,47 +42,54 @@ function readText(png) {
   }
 }
 
+/** Runs `body` on a fresh page of the game; no error may be logged on the way. */
+async function withGame(options, body) {
+  const game = await GamePage.open(env, options);
+  try {
+    await body(game);
+    assert.deepEqual(game.errors, []);
+  } finally {
+    await game.close();
+  }
+}
+
 async function soundState(game) {
   return game.page.evaluate(() => Module.SDL2?.audioContext?.state);
 }
 
-test('the page loads and draws the menu, text and all', async () => {
-  const game = await GamePage.open(env);
-  try {
+test('the page loads and draws the menu, text and all', () =>
+  withGame({}, async (game) => {
     // Light text on coloured buttons reads best turned dark on light.
     await game.page.evaluate(() => (document.getElementById('canvas').style.filter = 'grayscale(1) invert(1)'));
     const text = readText(await game.page.screenshot());
     for (const word of ['EDGEWAVE', 'Survive the waves', 'Play', 'How to play', 'Credits', 'Quit'])
       assert.ok(text.includes(word), `"${word}" is not on the menu's picture; tesseract read:\n${text}`);
     assert.match(await game.waitForLine(/^drawing with /), /controls: keyboard$/);
-    assert.deepEqual(game.errors, []);
-  } finally {
-    await game.close();
-  }
-});
 
-test('the canvas fills the page at any size and orientation', async () => {
-  const game = await GamePage.open(env);
-  try {
-    for (const [width, height] of [[1280, 720], [600, 900], [900, 400]]) {
-      await game.page.setViewport({ width, height });
+    // There is no window to close: Quit stops the game and the page says so.
+    await game.page.evaluate(() => (document.getElementById('canvas').style.filter = ''));
+    await game.page.mouse.click(quitButton.x, quitButton.y);
+    await game.page.waitForSelector('#ended:not([hidden])', { timeout: 5000 });
+  }));
+
+test('the canvas fills the page at any size and orientation', () =>
+  withGame({}, async (game) => {
+    // Landscape, portrait, a wide strip, and a phone's dense screen (two pixels a point).
+    for (const [width, height, dpr] of [[1280, 720, 1], [600, 900, 1], [900, 400, 1], [400, 800, 2]]) {
+      await game.page.setViewport({ width, height, deviceScaleFactor: dpr });
       await game.frames(5);
       const canvas = await game.page.evaluate(() => {
         const c = document.getElementById('canvas');
         const box = c.getBoundingClientRect();
         return { width: c.width, height: c.height, boxW: box.width, boxH: box.height };
       });
-      assert.deepEqual(canvas, { width, height, boxW: width, boxH: height }, `at ${width}x${height}`);
+      const expected = { width: width * dpr, height: height * dpr, boxW: width, boxH: height };
+      assert.deepEqual(canvas, expected, `at ${width}x${height}, ${dpr} pixels a point`);
     }
-    assert.deepEqual(game.errors, []);
-  } finally {
-    await game.close();
-  }
-});
+  }));
 
-test('with keyboard and mouse: a click starts sound and Play, the keys move, a hidden page pauses', async () => {
-  const game = await GamePage.open(env);
-  try {
+test('with keyboard and mouse: a click starts sound and Play, the keys move, a hidden page pauses', () =>
+  withGame({}, async (game) => {
     assert.equal(await soundState(game), 'suspended', 'sound waits for a gesture');
     await game.page.mouse.click(playButton.x, playButton.y);
     await game.waitForPlay();
@@ -109,15 +117,10 @@ test('with keyboard and mouse: a click starts sound and Play, the keys move, a h
     await game.frames(30);
     assert.ok(shown(await game.state(), '/Canvas/Screens/Pause'), 'until the player resumes');
     assert.equal(await soundState(game), 'running', 'the sound comes back with the page');
-    assert.deepEqual(game.errors, []);
-  } finally {
-    await game.close();
-  }
-});
+  }));
 
-test('on a touch device: a tap starts Play, the left stick moves and the right stick fires', async () => {
-  const game = await GamePage.open(env, { touch: true });
-  try {
+test('on a touch device: a tap starts Play, the left stick moves and the right stick fires', () =>
+  withGame({ touch: true }, async (game) => {
     assert.match(await game.waitForLine(/^drawing with /), /controls: touch$/);
     await game.drag(playButton.x, playButton.y, playButton.x, playButton.y, 0);
     await game.waitForPlay();
@@ -136,15 +139,10 @@ test('on a touch device: a tap starts Play, the left stick moves and the right s
     assert.equal(await shots(), before, 'no shot while the right stick is left alone');
     await game.drag(aimStick.x, aimStick.y, aimStick.x, aimStick.y - 100, 700);
     assert.ok((await shots()) > before, 'holding the right stick fires');
-    assert.deepEqual(game.errors, []);
-  } finally {
-    await game.close();
-  }
-});
+  }));
 
-test('a reload keeps the coins of a finished run, in the save file exact to the byte', async () => {
-  const game = await GamePage.open(env);
-  try {
+test('a reload keeps the coins of a finished run, in the save file exact to the byte', () =>
+  withGame({}, async (game) => {
     await game.page.mouse.click(playButton.x, playButton.y);
     await game.waitForPlay();
     const coinsBefore = await game.get('/Canvas/Screens/Play/Coin#Text.text');
@@ -175,8 +173,4 @@ test('a reload keeps the coins of a finished run, in the save file exact to the 
         rmSync(dir, { recursive: true, force: true });
       }
     }
-    assert.deepEqual(game.errors, []);
-  } finally {
-    await game.close();
-  }
-});
+  }));
