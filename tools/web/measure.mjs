@@ -12,8 +12,8 @@
 //    intervals, and the time the page was busy (scripts, WebAssembly, drawing) per frame.
 // 2. The simulation cost of the game's normal peak frame (BM_GamePeakFrame of bench/game_bench.cpp)
 //    compiled to WebAssembly and run in the same browser, beside the same benchmark built natively
-//    (--native: an edgewave_bench of the desktop build, tools/bench.sh's build/bench for one), as a
-//    ratio of the medians over the repetitions.
+//    (--native: an edgewave_bench of the desktop build, tools/bench.sh's build/bench for one): the
+//    two in turns, --repetitions times, and the median of the pairs' ratios.
 import { execFileSync } from 'node:child_process';
 import { parseArgs } from 'node:util';
 import { GamePage, startBrowser } from '../../tests/web/game-page.mjs';
@@ -88,30 +88,39 @@ try {
     await game.close();
   }
 
-  // ---- the normal peak frame, WebAssembly against native
+  // ---- the normal peak frame, WebAssembly against native: runs taken in turns, so that a busy
+  // spell of the machine falls on both sides of a pair
   const repetitions = Number(opts.repetitions);
   const filter = 'BM_GamePeakFrame/';
+  // Counters of no frames print as NaN, which JSON has no word for.
+  const parse = (t) => JSON.parse(t.slice(t.indexOf('{'), t.lastIndexOf('}') + 1).replace(/\bNaN\b/g, 'null'));
+  const medianOf = (json) => json.benchmarks.find((b) => b.run_type === 'iteration').median_us;
   const page = await env.browser.newPage();
   const out = [];
   page.on('console', (m) => m.type() === 'log' && out.push(m.text()));
-  await page.goto(`${env.url}bench/?filter=${encodeURIComponent(filter)}&repetitions=${repetitions}`);
-  await page.waitForFunction(() => window.benchmarkDone === true, { timeout: 600000 });
-  const medians = (json) =>
-    json.benchmarks.filter((b) => b.run_type === 'iteration').map((b) => b.median_us);
-  const text = out.join('\n');
-  // Counters of no frames print as NaN, which JSON has no word for.
-  const parse = (t) => JSON.parse(t.slice(t.indexOf('{'), t.lastIndexOf('}') + 1).replace(/\bNaN\b/g, 'null'));
-  const wasm = medians(parse(text));
+  const wasmRun = async () => {
+    out.length = 0;
+    await page.goto(`${env.url}bench/?filter=${encodeURIComponent(filter)}`);
+    await page.waitForFunction(() => window.benchmarkDone === true, { timeout: 600000 });
+    return medianOf(parse(out.join('\n')));
+  };
+  const nativeRun = () =>
+    medianOf(parse(execFileSync(opts.native, [`--benchmark_filter=${filter}`, '--benchmark_format=json'],
+      { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] })));
+  const wasm = [], native = [], ratios = [];
+  for (let i = 0; i < repetitions; ++i) {
+    wasm.push(await wasmRun());
+    if (!opts.native) continue;
+    native.push(nativeRun());
+    ratios.push(wasm[i] / native[i]);
+  }
   const timer = await page.evaluate(() => (crossOriginIsolated ? '5 µs' : '100 µs'));
-  console.log(`peak frame in WebAssembly: median ${median(wasm)} µs (runs: ${wasm.join(', ')}; ` +
+  console.log(`peak frame in WebAssembly: median ${median(wasm).toFixed(0)} µs (runs: ${wasm.map((v) => v.toFixed(0)).join(', ')}; ` +
     `the page's clock reads to ${timer})`);
   if (opts.native) {
-    const native = medians(parse(execFileSync(opts.native, [`--benchmark_filter=${filter}`,
-      '--benchmark_format=json', `--benchmark_repetitions=${repetitions}`],
-      { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] })));
     console.log(`peak frame native: median ${median(native).toFixed(1)} µs (runs: ` +
-      `${native.map((v) => v.toFixed(1)).join(', ')}); WebAssembly / native = ` +
-      `${(median(wasm) / median(native)).toFixed(2)}`);
+      `${native.map((v) => v.toFixed(1)).join(', ')}); WebAssembly / native, run by run: ` +
+      `${ratios.map((r) => r.toFixed(2)).join(', ')}; median ${median(ratios).toFixed(2)}`);
   }
 } finally {
   await env.close();
