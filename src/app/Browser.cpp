@@ -253,9 +253,12 @@ int RunBrowser() {
 
 extern "C" {
 
-/// The page became hidden (1) or shown again (0): a run in play pauses and waits for the player.
+/// The page became hidden (1) or shown again (0): a run in play pauses and waits for the player,
+/// and nothing stays held (a hidden page may never hear a key or a finger let go).
 EMSCRIPTEN_KEEPALIVE void edgewave_page_hidden(int hidden) {
-    if (hidden && app::gPage && app::gPage->world) app::PauseRunInPlay(*app::gPage->world);
+    if (!hidden || !app::gPage || !app::gPage->world) return;
+    app::gPage->world->GetInput().ReleaseAll();
+    app::PauseRunInPlay(*app::gPage->world);
 }
 
 /// Runs a scenario script (app/Script.h) between the coming frames, after any script still running
