@@ -5,13 +5,17 @@
 #include "engine/Log.h"
 #include "engine/World.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string_view>
+#include <type_traits>
 
 namespace app {
 
@@ -46,17 +50,34 @@ const char* NameOf(Kind kind) {
     return "?";
 }
 
+// The shortest text that reads back as the same float. A standard library without to_chars for
+// floats (the browser build's) writes nine significant digits, which read back the same too.
 std::string Number(float v) {
     char buf[32];
+#if defined(__cpp_lib_to_chars)
     auto r = std::to_chars(buf, buf + sizeof buf, v);
     return std::string(buf, r.ptr);
+#else
+    int n = std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(v));
+    return std::string(buf, static_cast<size_t>(std::max(n, 0)));
+#endif
 }
 
 template <class T>
 bool ParseNumber(std::string_view s, T& out) {
     if (s.empty()) return false;
-    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
-    return r.ec == std::errc() && r.ptr == s.data() + s.size();
+#if !defined(__cpp_lib_to_chars)
+    if constexpr (std::is_floating_point_v<T>) {
+        std::string text(s);
+        char* end = nullptr;
+        out = std::strtof(text.c_str(), &end);
+        return end == text.c_str() + text.size();
+    } else
+#endif
+    {
+        auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+        return r.ec == std::errc() && r.ptr == s.data() + s.size();
+    }
 }
 
 bool ParseFloat(std::string_view s, float& out, float limit) {

@@ -122,6 +122,7 @@ void Input::FocusLost() {
     auto feeding = Report({InputCall::Kind::FocusLost});
     ReleaseAll();
     focusNow_ = false;
+    focusLostSeen_ = true;
 }
 
 void Input::FocusGained() {
@@ -226,7 +227,9 @@ void Input::BeginFrame() {
         if (down_[0] || !button_[0]) claimed_ = false;
         if (!down_[0]) button_[0] = up_[0] = false;
     }
-    focus_ = focusNow_;
+    // A focus lost and back between two frames (a page hidden while no frame ran) still counts.
+    focus_ = focusNow_ && !focusLostSeen_;
+    focusLostSeen_ = false;
     events_.clear();
     events_.swap(pending_);
 }

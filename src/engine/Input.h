@@ -119,7 +119,8 @@ public:
     bool MouseButtonUp(int button) const;
     /// This frame's pointer events in arrival order (consecutive moves of one pointer are merged).
     const std::vector<PointerRecord>& PointerEvents() const { return events_; }
-    /// The window has the keyboard focus (always, headless, unless a script says otherwise).
+    /// The window has had the keyboard focus since the last frame: false also for the one frame
+    /// after a focus lost and regained in between. Always true headless, unless a script says so.
     bool HasFocus() const { return focus_; }
 
     /// The user interface took the press of `pointerId` (the mouse, or the touch that drives mouse
@@ -161,6 +162,7 @@ private:
     std::vector<Touch> touches_;
     int primaryTouch_ = -1; // pointer id of the touch that drives the mouse state, -1 for none
     bool focusNow_ = true;
+    bool focusLostSeen_ = false;
     bool claimed_ = false; // the UI holds the press of mouse button 0 until its release
     std::map<std::string, std::vector<std::string>, std::less<>> bindings_;
 

@@ -1,5 +1,6 @@
 #include "Physics.h"
 
+#include "MemoryResource.h"
 #include "PairGrid.h"
 #include "PhysicsComponents.h"
 #include "Scene.h"
@@ -10,7 +11,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <memory_resource>
 #include <unordered_map>
 #include <vector>
 

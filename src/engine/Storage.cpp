@@ -40,6 +40,11 @@ struct Fd {
     }
 };
 
+std::function<void(const std::string&)>& ReplacedListener() {
+    static std::function<void(const std::string&)> listener;
+    return listener;
+}
+
 std::string FolderOf(const std::string& path) {
     std::filesystem::path parent = std::filesystem::path(path).parent_path();
     return parent.empty() ? "." : parent.string();
@@ -161,6 +166,7 @@ bool WriteFileAtomic(const std::string& path, std::span<const uint8_t> bytes, st
     // but durability across a power cut, so it is not an error.
     Fd dir{::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
     if (dir.fd >= 0) ::fsync(dir.fd);
+    if (const auto& listener = ReplacedListener()) listener(path);
     return true;
 }
 
@@ -189,6 +195,7 @@ std::string MoveAside(const std::string& path, const std::string& suffix, std::s
         // A hard link is made only where no file has the name; then the old name goes.
         if (::link(path.c_str(), to.c_str()) == 0) {
             ::unlink(path.c_str());
+            if (const auto& listener = ReplacedListener()) listener(to);
             return to;
         }
         if (errno == EEXIST) continue;
@@ -196,11 +203,18 @@ std::string MoveAside(const std::string& path, const std::string& suffix, std::s
         // A file system without hard links: rename, once the name is seen to be free.
         struct stat st;
         if (::lstat(to.c_str(), &st) == 0) continue;
-        if (::rename(path.c_str(), to.c_str()) == 0) return to;
+        if (::rename(path.c_str(), to.c_str()) == 0) {
+            if (const auto& listener = ReplacedListener()) listener(to);
+            return to;
+        }
         break;
     }
     error = Reason("cannot move aside", path);
     return "";
+}
+
+void OnFileReplaced(std::function<void(const std::string& path)> listener) {
+    ReplacedListener() = std::move(listener);
 }
 
 } // namespace ew::storage

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -37,5 +38,10 @@ void RemoveStrayTemporaries(const std::string& path);
 /// Moves the file at `path` aside to `path` + `suffix`, or to that name followed by "-2", "-3"...
 /// when it is taken: never over another file. Returns the new path, or "" with `error`.
 std::string MoveAside(const std::string& path, const std::string& suffix, std::string& error);
+
+/// Called with the path of every file WriteFileAtomic has just replaced (not when it failed): a
+/// platform whose files live in memory (the browser's) copies them to lasting storage from here.
+/// One listener at a time; an empty function removes it.
+void OnFileReplaced(std::function<void(const std::string& path)> listener);
 
 } // namespace ew::storage

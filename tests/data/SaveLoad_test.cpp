@@ -250,22 +250,36 @@ TEST_F(SaveLoad, SaveIfChangedWritesOnlyAChangeSinceTheLastReadOrWrite) {
     EXPECT_EQ(Errors(), 0);
 }
 
+/// While it lives, a disk that takes no more than a few bytes a file (even for root, unlike
+/// permissions): the write of a save's temporary file fails halfway.
+class TinyDisk {
+public:
+    TinyDisk() {
+        EXPECT_EQ(::getrlimit(RLIMIT_FSIZE, &old_), 0);
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit tiny = old_;
+        tiny.rlim_cur = 16;
+        EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
+    }
+    ~TinyDisk() {
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+
+private:
+    struct rlimit old_;
+    void (*oldHandler_)(int);
+};
+
 TEST_F(SaveLoad, AFailedWriteLeavesTheOldSave) {
     DataManager dm = Tables(3, 7, 5);
     SaveLoadManager::SavePlayer(dm);
     const std::vector<uint8_t> before = Slurp(SaveLoadManager::SavePath());
-    // A disk that takes no more than a few bytes a file (even for root, unlike permissions): the
-    // write of the temporary file fails halfway.
-    struct rlimit old;
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit tiny = old;
-    tiny.rlim_cur = 16;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
     dm.shopData.coin = 1;
-    SaveLoadManager::SavePlayer(dm);
-    ::setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
+    {
+        TinyDisk disk;
+        SaveLoadManager::SavePlayer(dm);
+    }
     EXPECT_EQ(Slurp(SaveLoadManager::SavePath()), before);
     ASSERT_EQ(Errors(), 1);
     EXPECT_EQ(log.Lines()[0].text.rfind("Cannot save: ", 0), 0u) << log.Lines()[0].text;
@@ -294,6 +308,24 @@ TEST_F(SaveLoad, TwoProcessesSavingAtOnceNeitherFails) {
     std::string error;
     EXPECT_TRUE(SaveLoadManager::ReadFile(SaveLoadManager::SavePath(), got, error)) << error;
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+}
+
+// A platform that keeps files in memory (the browser's) copies each replaced file to lasting
+// storage when it hears of it: it hears of every save that landed, by its path, and of none that
+// failed.
+TEST_F(SaveLoad, EverySaveThatLandedIsHeardByItsPath) {
+    std::vector<std::string> heard;
+    ew::storage::OnFileReplaced([&](const std::string& path) { heard.push_back(path); });
+    DataManager dm = Tables(3, 7, 5);
+    SaveLoadManager::SavePlayer(dm);
+    SaveLoadManager::SavePlayer(dm);
+    {
+        TinyDisk disk; // the next save fails
+        SaveLoadManager::SavePlayer(dm);
+    }
+    ew::storage::OnFileReplaced({}); // and with no listener, a save lands unheard
+    SaveLoadManager::SavePlayer(dm);
+    EXPECT_EQ(heard, std::vector<std::string>(2, SaveLoadManager::SavePath()));
 }
 
 // A process killed at any moment of a save leaves the previous save or the new one, never a file

@@ -207,6 +207,12 @@ TEST(Focus, LostReleasesEverythingUntilGained) {
     in.FocusGained();
     in.BeginFrame();
     EXPECT_TRUE(in.HasFocus());
+    in.FocusLost(); // and back before the next frame: that frame still sees it lost
+    in.FocusGained();
+    in.BeginFrame();
+    EXPECT_FALSE(in.HasFocus());
+    in.BeginFrame();
+    EXPECT_TRUE(in.HasFocus());
 
     SDL_Event e{};
     e.type = SDL_WINDOWEVENT;
@@ -220,7 +226,7 @@ TEST(Focus, LostReleasesEverythingUntilGained) {
     }
     using K = ew::InputCall::Kind;
     EXPECT_EQ(fed, (std::vector<K>{K::KeyDown, K::PointerDown, K::FocusLost, K::FocusGained, K::FocusLost,
-                                   K::FocusGained, K::FocusLost}));
+                                   K::FocusGained, K::FocusLost, K::FocusGained, K::FocusLost}));
 }
 
 } // namespace

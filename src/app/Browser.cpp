@@ -1,0 +1,287 @@
+// The browser build's executable (emscripten): the page's canvas is the window, and the frame loop
+// is the browser's animation-frame callback rather than a loop of its own.
+//
+// - The canvas fills the page (web/index.html sizes it by CSS; SDL follows with the device's pixel
+//   ratio), so the world and its canvases lay out as they do in a desktop window of that size.
+// - Controls: touch sticks where the primary pointer is a finger, keyboard and mouse elsewhere; the
+//   page's address may say `?controls=touch` or `?controls=keyboard` (and `?autoplay=1` lets the
+//   bot of app/Autoplay.h play a run, for speed measurements).
+// - Files: the home folder is the page's lasting storage (web/pre.js fills it from IndexedDB before
+//   main runs), and the save folder and the settings folder sit in it where they do on Linux. Every
+//   file the game replaces is copied back to IndexedDB at once.
+// - The page hidden (another tab, the phone's home screen) pauses a run in play; the page's sound
+//   waits for the first touch, click or key, as browsers require (web/pre.js).
+// - Tests drive the page through edgewave_run_script (a scenario script, app/Script.h, run between
+//   frames, its output on the browser's console) and read it through edgewave_state.
+
+#include "app/App.h"
+#include "app/Replay.h"
+#include "app/Script.h"
+#include "app/Windowed.h"
+#include "engine/AdsLocal.h"
+#include "engine/Audio.h"
+#include "engine/Content.h"
+#include "engine/Input.h"
+#include "engine/Inspect.h"
+#include "engine/Log.h"
+#include "engine/Reflection.h"
+#include "engine/RenderAds.h"
+#include "engine/Renderer.h"
+#include "engine/Storage.h"
+#include "game/Registry.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+// ---- the page's side (web/pre.js)
+// clang-format off: these bodies are JavaScript.
+
+// The value of `name` in the page's address (?name=value), or "".
+EM_JS(char*, PageOption, (const char* name), {
+    const value = new URLSearchParams(location.search).get(UTF8ToString(name)) || "";
+    return stringToNewUTF8(value);
+});
+
+// Whether the page's primary pointer is a finger (a phone or a tablet).
+EM_JS(int, PrimaryPointerIsTouch, (), { return matchMedia("(pointer: coarse)").matches ? 1 : 0; });
+
+// Whether WebGL here draws on a graphics processor. A browser without one (headless, or a GPU it
+// refuses) emulates WebGL on the processor (SwiftShader, llvmpipe), where SDL's software renderer
+// is the faster.
+EM_JS(int, WebGlIsFast, (), {
+    try {
+        const gl =
+            document.createElement("canvas").getContext("webgl", {failIfMajorPerformanceCaveat : true});
+        if (!gl) return 0;
+        const info = gl.getExtension("WEBGL_debug_renderer_info");
+        const name = info ? String(gl.getParameter(info.UNMASKED_RENDERER_WEBGL)) : "";
+        return new RegExp("SwiftShader|llvmpipe|softpipe|software", "i").test(name) ? 0 : 1;
+    } catch (e) {
+        return 0;
+    }
+});
+
+// Copies the lasting folder to IndexedDB (web/pre.js).
+EM_JS(void, PersistFiles, (), { Module.edgewavePersist(); });
+
+// The game has quit: the page says so (there is no window to close).
+EM_JS(void, ShowEnded, (), { Module.edgewaveEnded(); });
+
+// clang-format on
+
+namespace app {
+namespace {
+
+/// The folder that lasts across reloads: the home folder, as web/pre.js mounts it.
+std::string LastingFolder() {
+    const char* home = std::getenv("HOME");
+    return home && *home ? home : "/home/web_user";
+}
+
+std::string PageOptionString(const char* name) {
+    char* value = PageOption(name);
+    std::string s = value ? value : "";
+    std::free(value);
+    return s;
+}
+
+/// Everything one page runs: SDL's canvas window, the world and its renderer.
+struct Page {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* sdlRenderer = nullptr;
+    std::unique_ptr<ew::Content> content;
+    ew::TypeRegistry types;
+    std::unique_ptr<ew::World> world;
+    std::unique_ptr<ew::Renderer> renderer;
+    ew::LogCapture log;
+    std::shared_ptr<RunTools> tools; // the bot, with ?autoplay=1
+    double lastMs = 0;
+    // A script the page's tests asked for, and the frames it waits before its next command.
+    std::optional<ScriptRunner> script;
+    int scriptFrames = 0;
+};
+
+Page* gPage = nullptr;
+
+/// Feeds one SDL event to the world's input: keys by position as in the desktop window, pointer
+/// and touch in drawable pixels.
+void Feed(Page& page, const SDL_Event& e) {
+    ew::Input& input = page.world->GetInput();
+    if (e.type == SDL_KEYDOWN) {
+        if (const char* k = KeyName(e.key.keysym.scancode); k && !e.key.repeat) input.KeyDown(k);
+        return;
+    }
+    if (e.type == SDL_KEYUP) {
+        if (const char* k = KeyName(e.key.keysym.scancode)) input.KeyUp(k);
+        return;
+    }
+    int ww = 1, wh = 1, dw = 0, dh = 0;
+    SDL_GetWindowSize(page.window, &ww, &wh);
+    SDL_GetRendererOutputSize(page.sdlRenderer, &dw, &dh);
+    ew::Vec2 drawable{static_cast<float>(dw), static_cast<float>(dh)};
+    input.HandleSdlEvent(e, {drawable.x / std::max(1, ww), drawable.y / std::max(1, wh)}, drawable);
+}
+
+void RunScriptStep(Page& page) {
+    if (!page.script || page.scriptFrames > 0) return;
+    page.scriptFrames = page.script->Advance(*page.world, 1.0f / 60.0f);
+    if (page.script->Failed() || page.scriptFrames == 0) {
+        ew::log::Info(page.script->Failed() ? "script failed" : "script finished");
+        page.script.reset();
+    }
+}
+
+void Frame(void*) {
+    Page& page = *gPage;
+    ew::World& world = *page.world;
+    RunTools* tools = page.tools.get();
+    SDL_Event e;
+    while (SDL_PollEvent(&e))
+        if (!(tools && tools->OwnsInput()) && !ew::AdOverlayTakesEvent(world.Ads(), e, page.window))
+            Feed(page, e);
+    RunScriptStep(page);
+
+    double now = emscripten_get_now();
+    float dt = static_cast<float>((now - page.lastMs) / 1000.0);
+    page.lastMs = now;
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(page.sdlRenderer, &w, &h);
+    if (w > 0 && h > 0) world.screenSize = {static_cast<float>(w), static_cast<float>(h)};
+    if (tools)
+        tools->Frame(world, dt);
+    else
+        world.Frame(dt);
+    if (page.scriptFrames > 0) --page.scriptFrames;
+    page.log.Clear();
+    page.renderer->Draw();
+    SDL_RenderPresent(page.sdlRenderer);
+    if (tools && tools->Done(world)) { // the bot's run is over: its summary, and the page plays on
+        tools->Finish(world);
+        page.tools.reset();
+    }
+    if (world.QuitRequested()) {
+        emscripten_cancel_main_loop();
+        ShowEnded();
+    }
+}
+
+int RunBrowser() {
+    Options o;
+    o.contentDir = "/content";
+    std::string controls = PageOptionString("controls");
+    if (controls != "touch" && controls != "keyboard")
+        controls = PrimaryPointerIsTouch() ? "touch" : "keyboard";
+    o.controls = controls;
+    o.dataDir = LastingFolder() + "/.local/share/Edgewave/Edgewave";
+    // The page's log goes to the browser's console, which only developers (and the tests) read.
+    o.verbose = true;
+
+    static Page page;
+    gPage = &page;
+    // ?autoplay=1: the bot plays a run of the play scene and logs its summary (speed measurements).
+    o.autoplay = PageOptionString("autoplay") == "1";
+    if (!RunTools::Make(o, page.tools)) return 3;
+    page.content = std::make_unique<ew::Content>(o.contentDir);
+    ew::Settings settings;
+    if (!PrepareRun(o, *page.content, settings)) return 2;
+    ew::storage::OnFileReplaced([](const std::string& path) {
+        if (path.rfind(LastingFolder() + "/", 0) == 0) PersistFiles();
+    });
+
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        ew::log::Error(std::string("cannot use the page's canvas: ") + SDL_GetError());
+        return 4;
+    }
+    IMG_Init(IMG_INIT_PNG);
+    double cssW = 0, cssH = 0;
+    emscripten_get_element_css_size("#canvas", &cssW, &cssH);
+    page.window = SDL_CreateWindow("Edgewave", 0, 0, std::max(1, static_cast<int>(cssW)),
+                                   std::max(1, static_cast<int>(cssH)),
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!page.window) {
+        ew::log::Error(std::string("cannot use the page's canvas: ") + SDL_GetError());
+        return 4;
+    }
+    // WebGL draws where a graphics processor runs it; elsewhere, or with ?renderer=software, SDL's
+    // software renderer draws into the canvas through a 2D context (?renderer=webgl insists on WebGL).
+    std::string wanted = PageOptionString("renderer");
+    if (wanted == "webgl" || (wanted != "software" && WebGlIsFast()))
+        page.sdlRenderer = SDL_CreateRenderer(page.window, -1, SDL_RENDERER_ACCELERATED);
+    if (!page.sdlRenderer) page.sdlRenderer = SDL_CreateRenderer(page.window, -1, SDL_RENDERER_SOFTWARE);
+    if (!page.sdlRenderer) {
+        ew::log::Error(std::string("cannot draw into the page's canvas: ") + SDL_GetError());
+        return 4;
+    }
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(page.sdlRenderer, &info);
+    ew::log::Info(std::string("drawing with ") + info.name + ", controls: " + controls);
+
+    game::RegisterAllTypes(page.types);
+    page.world = std::make_unique<ew::World>(page.types, *page.content, settings);
+    page.world->random.Seed(static_cast<uint64_t>(emscripten_get_now() * 1000.0));
+    page.world->SetAds(ew::MakeAdService(o.ads));
+    page.world->Audio().OpenDevice();
+    if (!page.world->LoadSceneNow(o.scene.empty() ? settings.startScene : o.scene)) return 2;
+    if (page.tools) page.tools->Attach(*page.world);
+    // No fontconfig in the page: the build packs DejaVu Sans at Debian's paths (cmake/Web.cmake).
+    ew::RendererOptions drawing;
+    drawing.fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    drawing.boldFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    page.renderer = std::make_unique<ew::Renderer>(*page.world, page.sdlRenderer, drawing);
+    page.lastMs = emscripten_get_now();
+    // The browser calls Frame before each repaint; main returns at once and the page lives on.
+    emscripten_set_main_loop_arg(Frame, nullptr, 0, 0);
+    return 0;
+}
+
+} // namespace
+} // namespace app
+
+extern "C" {
+
+/// The page became hidden (1) or shown again (0): as a window losing and regaining the focus, so a
+/// run in play pauses and waits for the player, and nothing stays held (a hidden page may never hear
+/// a key or a finger let go).
+EMSCRIPTEN_KEEPALIVE void edgewave_page_hidden(int hidden) {
+    if (!app::gPage || !app::gPage->world) return;
+    if (hidden)
+        app::gPage->world->GetInput().FocusLost();
+    else
+        app::gPage->world->GetInput().FocusGained();
+}
+
+/// Runs a scenario script (app/Script.h) between the coming frames, after any script still running
+/// (which it replaces). Returns 0 and logs the errors when the script does not parse. "script
+/// finished" or "script failed" is logged at its end; `get` prints on the console.
+EMSCRIPTEN_KEEPALIVE int edgewave_run_script(const char* text) {
+    if (!app::gPage || !app::gPage->world) return 0;
+    app::Script script;
+    std::vector<std::string> errors;
+    if (!app::ParseScript(text ? text : "", "page", script, errors)) {
+        for (const auto& e : errors) ew::log::Error(e);
+        return 0;
+    }
+    app::gPage->script.emplace(std::move(script), "page", &app::gPage->log);
+    app::gPage->scriptFrames = 0;
+    return 1;
+}
+
+/// The current scene's state as JSON, as `edgewave --dump-state` prints it (valid until the next call).
+EMSCRIPTEN_KEEPALIVE const char* edgewave_state() {
+    static std::string state;
+    state = app::gPage && app::gPage->world ? ew::DumpScene(app::gPage->world->CurrentScene()).dump() : "{}";
+    return state.c_str();
+}
+
+} // extern "C"
+
+int main() { return app::RunBrowser(); }

@@ -1,0 +1,127 @@
+#!/usr/bin/env node
+// The browser build's speed in headless chromium, for docs/performance.md (a measurement, not a
+// test: nothing here passes or fails).
+//
+//   tools/web/build.sh && (cd tests/web && npm ci)
+//   node tools/web/measure.mjs [--native build/bench/edgewave_bench] [--seconds 20] [--repetitions 5]
+//                              [--raise 20] [--query renderer=webgl]
+//
+// 1. Frames per second during normal waves: the bot of app/Autoplay.h plays a run (?autoplay=1),
+//    once with level 1's waves and once with the waves raised (LevelManager.IncreaseDifficulty,
+//    --raise times); the page's animation frames over the measured seconds, the slowest frame
+//    intervals, and the time the page was busy (scripts, WebAssembly, drawing) per frame.
+// 2. The simulation cost of the game's normal peak frame (BM_GamePeakFrame of bench/game_bench.cpp)
+//    compiled to WebAssembly and run in the same browser, beside the same benchmark built natively
+//    (--native: an edgewave_bench of the desktop build, tools/bench.sh's build/bench for one): the
+//    two in turns, --repetitions times, and the median of the pairs' ratios.
+import { execFileSync } from 'node:child_process';
+import { parseArgs } from 'node:util';
+import { GamePage, startBrowser } from '../../tests/web/game-page.mjs';
+
+const { values: opts } = parseArgs({
+  options: {
+    native: { type: 'string' },
+    seconds: { type: 'string', default: '20' },
+    repetitions: { type: 'string', default: '5' },
+    raise: { type: 'string', default: '20' }, // times the second run's waves are raised
+    query: { type: 'string', default: '' }, // e.g. renderer=webgl
+  },
+});
+const median = (v) => [...v].sort((a, b) => a - b)[Math.floor((v.length - 1) / 2)];
+const count = (state, type) => {
+  let n = 0;
+  const walk = (o) => {
+    if (o.active && (o.components || []).some((c) => c.type === type)) ++n;
+    (o.children || []).forEach(walk);
+  };
+  state.objects.forEach(walk);
+  return n;
+};
+
+const env = await startBrowser();
+try {
+  // ---- frames per second while the bot plays: level 1's waves, then larger ones
+  for (const raise of [0, Number(opts.raise)]) {
+    const game = await GamePage.open(env, { query: ['autoplay=1', opts.query].filter(Boolean).join('&') });
+    await game.frames(30);
+    if (raise) await game.script(Array(raise).fill('call /Controller#LevelManager.IncreaseDifficulty').join('\n'));
+    await new Promise((done) => setTimeout(done, 5000)); // the first wave comes in
+    const cdp = await game.page.createCDPSession();
+    await cdp.send('Performance.enable');
+    const busy = async () => {
+      const { metrics } = await cdp.send('Performance.getMetrics');
+      return metrics.find((m) => m.name === 'TaskDuration').value;
+    };
+    const seconds = Number(opts.seconds);
+    const busy0 = await busy();
+    const sampled = await game.page.evaluate(
+      (ms) =>
+        new Promise((done) => {
+          const times = [];
+          const end = performance.now() + ms;
+          const step = (t) => {
+            times.push(t);
+            if (t < end) requestAnimationFrame(step);
+            else done(times);
+          };
+          requestAnimationFrame(step);
+        }),
+      seconds * 1000,
+    );
+    const busyMs = ((await busy()) - busy0) * 1000;
+    let most = { enemies: 0, bullets: 0 };
+    for (let i = 0; i < 5; ++i) {
+      const state = await game.state();
+      const enemies = count(state, 'Enemy');
+      const bullets = count(state, 'Bullet') + count(state, 'BulletEnemy');
+      if (enemies + bullets > most.enemies + most.bullets) most = { enemies, bullets };
+      await game.frames(20);
+    }
+    const gaps = sampled.slice(1).map((t, i) => t - sampled[i]).sort((a, b) => a - b);
+    const fps = gaps.length / ((sampled[sampled.length - 1] - sampled[0]) / 1000);
+    console.log(`waves raised ${raise} times: ${fps.toFixed(1)} frames per second over ${seconds} s; ` +
+      `frame interval median ${median(gaps).toFixed(1)} ms, p99 ${gaps[Math.floor(gaps.length * 0.99)].toFixed(1)} ms, ` +
+      `longest ${gaps[gaps.length - 1].toFixed(1)} ms, ${gaps.filter((g) => g > 25).length} of ${gaps.length} over 25 ms; ` +
+      `the page busy ${(busyMs / gaps.length).toFixed(2)} ms a frame; up to ${most.enemies} enemies and ` +
+      `${most.bullets} bullets; ${await game.waitForLine(/^drawing with /)}`);
+    await cdp.detach();
+    await game.close();
+  }
+
+  // ---- the normal peak frame, WebAssembly against native: runs taken in turns, so that a busy
+  // spell of the machine falls on both sides of a pair
+  const repetitions = Number(opts.repetitions);
+  const filter = 'BM_GamePeakFrame/';
+  // Counters of no frames print as NaN, which JSON has no word for.
+  const parse = (t) => JSON.parse(t.slice(t.indexOf('{'), t.lastIndexOf('}') + 1).replace(/\bNaN\b/g, 'null'));
+  const medianOf = (json) => json.benchmarks.find((b) => b.run_type === 'iteration').median_us;
+  const page = await env.browser.newPage();
+  const out = [];
+  page.on('console', (m) => m.type() === 'log' && out.push(m.text()));
+  const wasmRun = async () => {
+    out.length = 0;
+    await page.goto(`${env.url}bench/?filter=${encodeURIComponent(filter)}`);
+    await page.waitForFunction(() => window.benchmarkDone === true, { timeout: 600000 });
+    return medianOf(parse(out.join('\n')));
+  };
+  const nativeRun = () =>
+    medianOf(parse(execFileSync(opts.native, [`--benchmark_filter=${filter}`, '--benchmark_format=json'],
+      { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] })));
+  const wasm = [], native = [], ratios = [];
+  for (let i = 0; i < repetitions; ++i) {
+    wasm.push(await wasmRun());
+    if (!opts.native) continue;
+    native.push(nativeRun());
+    ratios.push(wasm[i] / native[i]);
+  }
+  const timer = await page.evaluate(() => (crossOriginIsolated ? '5 µs' : '100 µs'));
+  console.log(`peak frame in WebAssembly: median ${median(wasm).toFixed(0)} µs (runs: ${wasm.map((v) => v.toFixed(0)).join(', ')}; ` +
+    `the page's clock reads to ${timer})`);
+  if (opts.native) {
+    console.log(`peak frame native: median ${median(native).toFixed(1)} µs (runs: ` +
+      `${native.map((v) => v.toFixed(1)).join(', ')}); WebAssembly / native, run by run: ` +
+      `${ratios.map((r) => r.toFixed(2)).join(', ')}; median ${median(ratios).toFixed(2)}`);
+  }
+} finally {
+  await env.close();
+}
