@@ -58,7 +58,6 @@ void OriginalEnemy::OnPhysicsTick() {
     KeepBodyOutOfScenery(world(), self, body_);
 
     if (ew::GameObject* look = objChar.Get()) {
-        lookSeen_ = look;
         float lookX = look->Position().x;
         if (playerPos.x > lookX)
             look->SetLocalScale({1, 1, 1});
@@ -68,14 +67,6 @@ void OriginalEnemy::OnPhysicsTick() {
 
     // The cool-down also gathers while walking, so a long walk ends in a strike on arrival.
     if (rate <= delayAttack) rate += dt;
-}
-
-void OriginalEnemy::PrefetchPhysicsTick() const {
-    // The chase reads the look child's slot, its pose and its animator's parameters: each in its
-    // own place on the heap, and a wait each for thousands of enemies.
-    objChar.Prefetch();
-    animator.Prefetch(2);
-    if (lookSeen_) __builtin_prefetch(lookSeen_);
 }
 
 void OriginalEnemy::AttackEvent() {

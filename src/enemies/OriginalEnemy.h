@@ -27,7 +27,6 @@ public:
 private:
     void OnFirstTick() override;
     void OnPhysicsTick() override;
-    void PrefetchPhysicsTick() const override; // the look child and its animator
     void AttackEvent();
 
     float rate = 0; ///< seconds gathered toward the next strike; grows only while <= delayAttack
@@ -35,9 +34,6 @@ private:
     ew::CompRef<ew::AudioSource> audioSource;
     ew::CompRef<ew::Animator> animator;
     const ew::CircleCollider2D* body_ = nullptr; // its own collider, found at the first tick
-    // The look child's address as last resolved, only to ask for its memory ahead of the tick
-    // (never read through: the tick resolves objChar).
-    const ew::GameObject* lookSeen_ = nullptr;
 };
 
 } // namespace game

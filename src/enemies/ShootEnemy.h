@@ -70,7 +70,6 @@ private:
     bool InView() const;
     /// The scenery object (rock, pillar, crate) between the shooter and the player, or null.
     const ew::GameObject* Cover() const;
-    void PrefetchPhysicsTick() const override { animatorChar.Prefetch(2); } // the walk parameter
     void OnFrameTick() override;
     void FacingTarget();
     void ShootEvent();

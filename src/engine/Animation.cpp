@@ -274,13 +274,6 @@ void Animator::TryTransitions() {
     }
 }
 
-void Animator::PrefetchFrameTick() const {
-    // The frame loop has asked for the first two lines, where `own_` lies; the tick reads the rest
-    // of the animator too, and the renderer's sprite.
-    PrefetchWhole(this);
-    if (own_.r) __builtin_prefetch(&own_.r->sprite);
-}
-
 void Animator::OnFrameTick() {
     if (!EnsureReady() || state_ < 0) return;
     // A script that writes the state's name plays that state.

@@ -118,8 +118,7 @@ struct AssetLoader<AnimatorController> {
 /// shown for the first time since the last tick fire; the frame's sprite goes to the renderer.
 class Animator final : public Component {
     // The sprite renderer on this object, found once: components leave only with their object.
-    // A copy of the animator finds its own. First of the fields, so that it comes with the
-    // component's own, which the frame loop asks for ahead of the tick (see PrefetchFrameTick).
+    // A copy of the animator finds its own.
     struct OwnRenderer {
         SpriteRenderer* r = nullptr;
         OwnRenderer() = default;
@@ -158,7 +157,6 @@ public:
 private:
     void OnLoadStep() override;
     void OnFrameTick() override;
-    void PrefetchFrameTick() const override; // the sprite renderer that the tick writes
     void PlayOperation(const std::string& state) { Play(state); }
     bool EnsureReady();
     void Enter(int state, float time);

@@ -125,9 +125,6 @@ ObjRef::ObjRef(const GameObject* obj) {
 }
 
 GameObject* ObjRef::Get() const { return scene_ && id_.generation ? scene_->Resolve(id_) : nullptr; }
-void ObjRef::Prefetch() const {
-    if (scene_) scene_->PrefetchSlot(id_);
-}
 
 // ---------------------------------------------------------------- component
 

@@ -19,21 +19,6 @@
 
 namespace ew {
 
-/// Asks the processor for every cache line that the `bytes` bytes at `p` lie on, ahead of reading
-/// them. Nothing is read here, so an address whose memory has gone is harmless.
-inline void PrefetchBytes(const void* p, std::size_t bytes) {
-    constexpr std::uintptr_t kLine = 64;
-    const std::uintptr_t from = reinterpret_cast<std::uintptr_t>(p);
-    for (std::uintptr_t a = from & ~(kLine - 1); a < from + bytes; a += kLine)
-        __builtin_prefetch(reinterpret_cast<const void*>(a));
-}
-
-/// The same for the whole of `*p` (objects and components span several lines).
-template <class T>
-void PrefetchWhole(const T* p) {
-    PrefetchBytes(p, sizeof(T));
-}
-
 class Scene;
 class World;
 class GameObject;
@@ -60,8 +45,6 @@ public:
     ObjRef(const GameObject* obj); // NOLINT: a live object converts to its handle
     /// The object, or nullptr once it has been destroyed (or for an empty handle).
     GameObject* Get() const;
-    /// Asks the processor for the scene's entry that Get() reads, ahead of a tick that resolves it.
-    void Prefetch() const;
     GameObject* operator->() const { return Get(); }
     explicit operator bool() const { return Get() != nullptr; }
     bool Empty() const { return id_.generation == 0; }
@@ -83,14 +66,6 @@ public:
     CompRef() = default;
     CompRef(T* c); // NOLINT: a live component converts to its handle
     T* Get() const { return obj_.Get() ? ptr_ : nullptr; }
-    /// Asks the processor for the handle's scene entry and the component's first `lines` cache
-    /// lines, ahead of a tick that reads them. Harmless once the component has gone: the address
-    /// is only a hint, never read here.
-    void Prefetch(int lines = 1) const {
-        obj_.Prefetch();
-        // The lines that ptr_, ptr_ + 64, ... ptr_ + 64 * (lines - 1) lie on.
-        if (ptr_ && lines > 0) PrefetchBytes(ptr_, 64 * static_cast<std::size_t>(lines - 1) + 1);
-    }
     T* operator->() const { return Get(); }
     explicit operator bool() const { return Get() != nullptr; }
     const ObjRef& Object() const { return obj_; }
@@ -155,15 +130,10 @@ private:
         wantsFrame_ = false;
         RefreshTicks();
     }
-    /// Asks the processor for memory beyond the component that its next frame tick reads; the frame
-    /// loop calls it a few components ahead of the tick.
-    virtual void PrefetchFrameTick() const {}
     virtual void OnPhysicsTick() {
         wantsPhysics_ = false;
         RefreshTicks();
     }
-    /// The same for the next physics tick; the physics loop calls it a few components ahead.
-    virtual void PrefetchPhysicsTick() const {}
     // Likewise the default event handlers: physics stops calling a type that does not listen.
     virtual void OnTriggerContact(Collider&) { wantsTriggerContact_ = false; }
     virtual void OnTriggerOverlap(Collider&) { wantsTriggerOverlap_ = false; }
@@ -224,10 +194,6 @@ public:
     ObjRef Ref() const { return ObjRef(this); }
     ObjectId Id() const { return id_; }
     bool PendingDestroy() const { return destroyPending_; }
-    /// Asks the processor for the object's transform and links (one cache line), ahead of reading them.
-    void PrefetchPose() const { __builtin_prefetch(&scene_); }
-    /// Asks the processor for its lists of components and children and its active flags (another).
-    void PrefetchLists() const { __builtin_prefetch(&components_); }
 
     // ---- hierarchy
     GameObject* Parent() const { return parent_; }

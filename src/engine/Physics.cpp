@@ -3,6 +3,7 @@
 #include "MemoryResource.h"
 #include "PairGrid.h"
 #include "PhysicsComponents.h"
+#include "Prefetch.h"
 #include "Scene.h"
 #include "World.h"
 
@@ -712,7 +713,7 @@ struct Physics::Impl : public b2ContactListener {
         for (size_t i = 0; i < bodies.size(); ++i) {
             // Objects and collider lists lie scattered on the heap. Each object's pose is asked for
             // eight bodies ahead; four ahead, once it has come, the collider list of a body that moved.
-            if (i + 8 < bodies.size() && bodies[i + 8].body) bodies[i + 8].obj->PrefetchPose();
+            if (i + 8 < bodies.size() && bodies[i + 8].body) PrefetchPose(bodies[i + 8].obj);
             if (i + 4 < bodies.size()) {
                 const BodyRec& ahead = bodies[i + 4];
                 if (ahead.body && ahead.obj->TransformVersion() != ahead.version)

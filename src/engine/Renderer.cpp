@@ -4,6 +4,7 @@
 #include "Content.h"
 #include "Fonts.h"
 #include "Log.h"
+#include "Prefetch.h"
 #include "Render2D.h"
 #include "RenderAds.h"
 #include "Scene.h"
@@ -53,7 +54,7 @@ void Collect(const GameObject& obj, std::vector<Gathered>& sprites, std::vector<
     // Scenes are scattered in memory: ask for the components and children together rather than
     // waiting for each in turn.
     for (const auto& c : obj.Components()) __builtin_prefetch(c.get());
-    for (const GameObject* child : obj.Children()) child->PrefetchLists();
+    for (const GameObject* child : obj.Children()) PrefetchLists(child);
     for (const auto& c : obj.Components()) {
         if (!c->Enabled()) continue;
         if (auto* sr = ComponentCast<SpriteRenderer>(c.get()))
@@ -72,9 +73,9 @@ void CollectRoots(const std::vector<GameObject*>& roots, std::vector<Gathered>& 
                   std::vector<const Canvas*>& canvases) {
     constexpr size_t kObjects = 12, kLists = 6, kComponents = 3;
     const size_t end = roots.size();
-    for (size_t i = 0; i < end && i < kObjects; ++i) roots[i]->PrefetchLists();
+    for (size_t i = 0; i < end && i < kObjects; ++i) PrefetchLists(roots[i]);
     for (size_t i = 0; i < end; ++i) {
-        if (i + kObjects < end) roots[i + kObjects]->PrefetchLists();
+        if (i + kObjects < end) PrefetchLists(roots[i + kObjects]);
         if (i + kLists < end) {
             __builtin_prefetch(roots[i + kLists]->Components().data());
             __builtin_prefetch(roots[i + kLists]->Children().data());
@@ -189,11 +190,11 @@ void Renderer::DrawWorld() {
     for (size_t i = 0; i < n; ++i) {
         if (i + kAhead < n) {
             PrefetchWhole(sorted_[i + kAhead].sr);
-            sorted_[i + kAhead].obj->PrefetchPose();
+            PrefetchPose(sorted_[i + kAhead].obj);
         }
         if (i + kNear < n) {
             const GameObject& near = *sorted_[i + kNear].obj;
-            if (near.Parent()) near.Parent()->PrefetchPose();
+            if (near.Parent()) PrefetchPose(near.Parent());
             if (options_.interpolate) interpolation_.Prefetch(near);
         }
         DrawPlaced(Place(*sorted_[i].sr, cam, pixelsPerUnit, alpha));

@@ -1,6 +1,7 @@
 #include "Scene.h"
 
 #include "ListHoles.h"
+#include "Prefetch.h"
 #include "Reflection.h"
 #include "Render2D.h"
 #include "World.h"
@@ -215,22 +216,15 @@ void Scene::RunPendingFirstTicks() {
     settledStartables_ = startables;
 }
 
-namespace {
-// A component's first two lines (it is aligned to 16 bytes): the fields every component has, which
-// the loops test, and the first of its type's own.
-void PrefetchFirstLines(const Component* c) { PrefetchBytes(c, 80); }
-} // namespace
-
 // Each tick list starts as every component, in scene order; a component whose type does not tick
 // switches itself off on its first call and leaves the list then, so the loops soon walk only the
 // components that tick (a scene's floor tiles never come up again). Components added by a tick wait
-// for the next loop.
+// for the next loop. Components lie scattered on the heap: each loop asks for the fields every
+// component has (those it tests) a few components ahead, which hides most of the waiting.
 void Scene::FrameTicks() {
     size_t n = frameTicks_.size(), kept = 0;
     for (size_t i = 0; i < n; ++i) {
-        // Components are scattered on the heap; fetching a few ahead hides most of the latency.
-        if (i + 8 < n) PrefetchFirstLines(frameTicks_[i + 8]);
-        if (i + 4 < n) frameTicks_[i + 4]->PrefetchFrameTick();
+        if (i + 8 < n) PrefetchWhole(frameTicks_[i + 8]);
         Component* c = frameTicks_[i];
         if (c->frameReady_) c->OnFrameTick();
         if (c->wantsFrame_) frameTicks_[kept++] = c;
@@ -242,13 +236,9 @@ void Scene::FrameTicks() {
 void Scene::PhysicsTicks() {
     size_t n = physicsTicks_.size(), kept = 0;
     for (size_t i = 0; i < n; ++i) {
-        if (i + 8 < n) PrefetchFirstLines(physicsTicks_[i + 8]);
-        // Most steps move their object: its pose is asked for once the component has come, with
-        // whatever else the component names.
-        if (i + 4 < n) {
-            physicsTicks_[i + 4]->owner_->PrefetchPose();
-            physicsTicks_[i + 4]->PrefetchPhysicsTick();
-        }
+        if (i + 8 < n) PrefetchWhole(physicsTicks_[i + 8]);
+        // Most steps move their object: its pose is asked for once the component has come.
+        if (i + 4 < n) PrefetchPose(physicsTicks_[i + 4]->owner_);
         Component* c = physicsTicks_[i];
         if (c->wantsPhysics_ && c->started_ && c->enabled_ && c->objectActive_ && !c->dead_)
             c->OnPhysicsTick();

@@ -46,10 +46,6 @@ public:
     size_t ObjectCount() const { return liveObjects_; }
     /// Objects made in this scene since it was created (each spawned copy counts all of its objects).
     uint64_t ObjectsMade() const { return objectsMade_; }
-    /// Asks the processor for the slot that Resolve(id) reads.
-    void PrefetchSlot(ObjectId id) const {
-        if (id.index < slots_.size()) __builtin_prefetch(&slots_[id.index]);
-    }
     /// Cameras that have been active in this live scene and are not destroyed, in scene order (each
     /// camera adds itself when first active), so that finding the main one reads no other component.
     const std::vector<Camera*>& Cameras() const { return cameras_; }

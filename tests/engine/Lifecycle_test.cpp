@@ -131,10 +131,6 @@ TEST_F(Lifecycle, DestroyedObjectsAreFoundByTagUntilTheFrameEnds) {
     w.S().CreateObject("Fresh");
     w.S().CreateObject("Fresher");
     EXPECT_FALSE(handle);
-    // Asking ahead for memory through a handle that is empty, or whose object went, is harmless.
-    handle.Prefetch();
-    ew::ObjRef().Prefetch();
-    ew::CompRef<Probe>().Prefetch(2);
 }
 
 // Roots come and go in every pattern a play scene sees: one at a time, most of them at once, from
