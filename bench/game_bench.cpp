@@ -5,8 +5,8 @@
 //
 // Every case times each frame on its own (manual timing) and reports the median and the 99th
 // percentile as counters; the peak case also counts heap allocations inside each frame through the
-// global operator new of this binary. Objects that die (enemies shot, bullets spent, pickups taken)
-// are replaced between frames, outside the timed region, so the population stays at its figure.
+// global operator new of this binary (aligned or not). Objects that die (enemies shot, bullets spent, pickups
+// taken) are replaced between frames, outside the timed region, so the population stays at its figure.
 
 #include "app/App.h"
 #include "enemies/Enemy.h"
@@ -64,10 +64,23 @@ void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
     gAllocations.fetch_add(1, std::memory_order_relaxed);
     return std::malloc(n ? n : 1);
 }
+// Aligned requests too (objects are aligned to a cache line, and so may be the blocks of a pool).
+void* operator new(std::size_t n, std::align_val_t a) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    const std::size_t align = static_cast<std::size_t>(a);
+    if (void* p = std::aligned_alloc(align, (std::max<std::size_t>(n, 1) + align - 1) / align * align))
+        return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t n, std::align_val_t a) { return operator new(n, a); }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
 namespace {
 

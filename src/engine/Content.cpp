@@ -143,7 +143,7 @@ void LoadComponents(const json& list, GameObject* obj, Scene& scene, LoadContext
             continue;
         }
         LoadContext::Scope s(ctx, type);
-        std::unique_ptr<Component> comp = desc->create();
+        ComponentPtr comp = desc->create(scene.Memory());
         json fields = entry;
         fields.erase("type");
         fields.erase("notes");
@@ -286,7 +286,7 @@ GameObject* CloneInto(const GameObject& proto, Scene& scene, GameObject* parent,
     if (!proto.ActiveSelf()) obj->SetActive(false);
     for (const auto& c : proto.Components()) {
         const TypeDesc* d = c->Type();
-        std::unique_ptr<Component> copy = d->clone(*c);
+        ComponentPtr copy = d->clone(scene.Memory(), *c);
         Component* raw = scene.Attach(obj, std::move(copy), d);
         if (d->HasRefs()) withRefs.push_back(raw);
     }

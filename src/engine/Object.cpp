@@ -4,115 +4,37 @@
 #include "Scene.h"
 #include "World.h"
 
-#include <array>
-#include <cassert>
-#include <cstdint>
-#include <cstdlib>
+#include <cstddef>
 #include <new>
-
-#ifdef __linux__
-#include <sys/mman.h>
-#endif
 
 namespace ew {
 
-// ---------------------------------------------------------------- object, component and routine memory
+// ---------------------------------------------------------------- component and routine memory
+
+void ComponentDelete::operator()(Component* c) const noexcept {
+    // The block starts where the whole object does, whichever base the component is.
+    void* block = dynamic_cast<void*>(c);
+    c->~Component();
+    memory->deallocate(block, size, align);
+}
 
 namespace {
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer) // clang's way of saying it
-#define EW_ASAN 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(EW_ASAN)
-constexpr bool kPooled = false; // AddressSanitizer sees every allocation, and misuse of a freed one
-#else
-constexpr bool kPooled = true;
-#endif
-constexpr std::size_t kGrain = 16; // sizes are rounded up to this (the default new alignment)
-constexpr std::size_t kLargestPooled = 1024;
-constexpr std::size_t kObjectAlign = alignof(GameObject);
-
-struct FreeBlock {
-    FreeBlock* next;
-};
-// One list of freed blocks per rounded size, and one of freed objects (those are aligned to a cache
-// line, which a component's block need not be). The engine runs on one thread, like the game.
-std::array<FreeBlock*, kLargestPooled / kGrain + 1> gFreeBlocks{};
-FreeBlock* gFreeObjects = nullptr;
-size_t BucketOf(std::size_t size) { return (size + kGrain - 1) / kGrain; }
-
-// Blocks never used before are cut one after another from slabs of 2 MB, aligned to 2 MB, which
-// the kernel is asked to back with huge pages. A crowded frame reads tens of thousands of objects and
-// components spread over tens of megabytes: with 4 KB pages most of those reads also miss the
-// processor's table of address translations, and walk the page tables before the memory is
-// even asked for. A copied template's object and components come out side by side, too.
-// Slabs are kept for the whole run, as freed blocks are.
-constexpr std::size_t kSlab = std::size_t{2} << 20;
-char* gSlabNext = nullptr;
-char* gSlabEnd = nullptr;
-
-void* Carve(std::size_t bytes, std::size_t align) {
-    auto at = [&] {
-        auto p = reinterpret_cast<std::uintptr_t>(gSlabNext);
-        return reinterpret_cast<char*>((p + align - 1) & ~(std::uintptr_t{align} - 1));
-    };
-    char* p = at();
-    if (!gSlabNext || p + bytes > gSlabEnd) {
-        void* slab = std::aligned_alloc(kSlab, kSlab);
-        if (!slab) throw std::bad_alloc();
-#ifdef __linux__
-        // Only a hint: where huge pages are switched off, or none is free, the slab has small pages.
-        madvise(slab, kSlab, MADV_HUGEPAGE);
-#endif
-        gSlabNext = static_cast<char*>(slab);
-        gSlabEnd = gSlabNext + kSlab;
-        p = at();
-    }
-    gSlabNext = p + bytes;
-    return p;
-}
-
-// A block from `list`, or else a new one of `bytes` cut from a slab; and a block back on its list.
-void* Take(FreeBlock*& list, std::size_t bytes, std::size_t align) {
-    if (FreeBlock* b = list) {
-        list = b->next;
-        return b;
-    }
-    return Carve(bytes, align);
-}
-void Give(FreeBlock*& list, void* p) noexcept {
-    auto* b = static_cast<FreeBlock*>(p);
-    b->next = list;
-    list = b;
-}
+// A routine's frame starts with where its memory came from, in a block of the default alignment.
+constexpr std::size_t kFrameHeader = alignof(std::max_align_t);
 } // namespace
 
-void* PoolAlloc(std::size_t size) {
-    if (!kPooled || size > kLargestPooled) return ::operator new(size);
-    size_t bucket = BucketOf(size);
-    // The whole block, so that any size of the bucket can reuse it.
-    return Take(gFreeBlocks[bucket], bucket * kGrain, kGrain);
+void* AllocateRoutineFrame(std::size_t size, const Component* owner) {
+    std::pmr::memory_resource* memory =
+        owner && owner->owner_ ? &owner->owner_->GetScene().Memory() : std::pmr::new_delete_resource();
+    auto* block = static_cast<std::byte*>(memory->allocate(kFrameHeader + size, kFrameHeader));
+    new (block) std::pmr::memory_resource*(memory);
+    return block + kFrameHeader;
 }
 
-void PoolFree(void* p, std::size_t size) noexcept {
-    if (!p) return;
-    if (!kPooled || size > kLargestPooled) return ::operator delete(p);
-    Give(gFreeBlocks[BucketOf(size)], p);
-}
-
-void* Component::operator new(std::size_t size) { return PoolAlloc(size); }
-void Component::operator delete(void* p, std::size_t size) noexcept { PoolFree(p, size); }
-
-void* GameObject::operator new(std::size_t size) {
-    if (!kPooled || size != sizeof(GameObject)) return ::operator new (size, std::align_val_t{kObjectAlign});
-    return Take(gFreeObjects, size, kObjectAlign);
-}
-
-void GameObject::operator delete(void* p, std::size_t size) noexcept {
-    if (!p) return;
-    if (!kPooled || size != sizeof(GameObject)) return ::operator delete (p, std::align_val_t{kObjectAlign});
-    Give(gFreeObjects, p);
+void FreeRoutineFrame(void* frame, std::size_t size) noexcept {
+    std::byte* block = static_cast<std::byte*>(frame) - kFrameHeader;
+    std::pmr::memory_resource* memory = *reinterpret_cast<std::pmr::memory_resource**>(block);
+    memory->deallocate(block, kFrameHeader + size, kFrameHeader);
 }
 
 // ---------------------------------------------------------------- handles
@@ -149,6 +71,7 @@ void Component::SetEnabled(bool enabled) {
 // ---------------------------------------------------------------- object
 
 World& GameObject::GetWorld() const { return scene_->GetWorld(); }
+std::pmr::memory_resource& GameObject::Memory() const { return scene_->Memory(); }
 
 void GameObject::SetTag(std::string tag) {
     tag_ = std::move(tag);
@@ -276,8 +199,6 @@ void GameObject::Recycle() {
     ++transformVersion_;
 }
 
-Component* GameObject::AddComponent(std::unique_ptr<Component> c) {
-    return scene_->Attach(this, std::move(c));
-}
+Component* GameObject::AddComponent(ComponentPtr c) { return scene_->Attach(this, std::move(c)); }
 
 } // namespace ew

@@ -5,16 +5,19 @@
 // (ObjRef, CompRef): it reads as absent once its object has been destroyed, never as a dangling pointer.
 
 #include "Math.h"
+#include "MemoryResource.h"
 
 #include <nlohmann/json_fwd.hpp>
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 namespace ew {
@@ -78,6 +81,19 @@ private:
     T* ptr_ = nullptr;
 };
 
+/// Destroys a component made by MakeComponent and gives its memory back to where it came from.
+struct ComponentDelete {
+    std::pmr::memory_resource* memory = nullptr;
+    uint32_t size = 0, align = 0;
+    void operator()(Component* c) const noexcept;
+};
+/// A component and its memory: each one is made in its scene's memory (Scene::Memory).
+using ComponentPtr = std::unique_ptr<Component, ComponentDelete>;
+
+/// A new T made in `memory`, which gets it back when the component goes.
+template <class T, class... Args>
+ComponentPtr MakeComponent(std::pmr::memory_resource& memory, Args&&... args);
+
 /// A behaviour attached to one object. Override only the moments you need; the engine calls them:
 /// - OnLoadStep: once, when the object first becomes active (scene load, spawn, later activation).
 /// - OnFirstTick: once, before the first frame or physics tick, when enabled on an active object.
@@ -93,9 +109,6 @@ public:
     Component(const Component& other) : enabled_(other.enabled_) {}
     Component& operator=(const Component&) = delete;
     virtual ~Component() = default;
-    // Components come and go with every spawned copy: their memory is kept by size and reused.
-    static void* operator new(std::size_t size);
-    static void operator delete(void* p, std::size_t size) noexcept;
 
     GameObject& gameObject() const { return *owner_; }
     Scene& scene() const;
@@ -122,6 +135,7 @@ private:
     friend GameObject* CloneTree(const GameObject& proto, Scene& scene, GameObject* parent);
     friend GameObject* BuildObject(const nlohmann::json& entry, Scene& scene, GameObject* parent,
                                    LoadContext& ctx);
+    friend void* AllocateRoutineFrame(std::size_t size, const Component* owner);
 
     virtual void OnLoadStep() {}
     virtual void OnFirstTick() {}
@@ -179,9 +193,6 @@ private:
 class alignas(64) GameObject {
 public:
     GameObject(const GameObject&) = delete;
-    // Objects come and go with every spawned copy too: their memory is kept and reused.
-    static void* operator new(std::size_t size);
-    static void operator delete(void* p, std::size_t size) noexcept;
     const std::string& Tag() const { return tag_; }
     /// Sets the tag (when the object is built). Its ancestors then know a tag lies below them: a
     /// search by tag skips subtrees without one (a floor of a thousand tiles, say).
@@ -239,7 +250,7 @@ public:
     }
 
     // ---- components
-    const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+    const std::vector<ComponentPtr>& Components() const { return components_; }
     template <class T>
     T* GetComponent() const;
     /// On this object or the nearest ancestor.
@@ -257,7 +268,7 @@ public:
     /// Adds a component of a registered type (code and tests; content goes through the loader).
     template <class T>
     T* AddComponent();
-    Component* AddComponent(std::unique_ptr<Component> c);
+    Component* AddComponent(ComponentPtr c);
     /// Room for this many components and children (copying a template knows the counts).
     void Reserve(size_t components, size_t children) {
         components_.reserve(components);
@@ -272,6 +283,8 @@ private:
                                    LoadContext& ctx);
     explicit GameObject(Scene* scene) : scene_(scene) {}
     void Touch() { ++transformVersion_; }
+    /// Its scene's memory, where its components are made.
+    std::pmr::memory_resource& Memory() const;
     /// Back to a blank object for reuse by its scene (components destroyed, links cleared).
     void Recycle();
 
@@ -286,7 +299,7 @@ private:
     Vec3 localScale_{1, 1, 1};
     uint32_t transformVersion_ = 0;
 
-    std::vector<std::unique_ptr<Component>> components_;
+    std::vector<ComponentPtr> components_;
     std::vector<GameObject*> children_;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
@@ -321,6 +334,18 @@ T* ComponentCast(Component* c) {
         return c && &typeid(*c) == &typeid(T) ? static_cast<T*>(c) : nullptr;
     else
         return dynamic_cast<T*>(c);
+}
+
+template <class T, class... Args>
+ComponentPtr MakeComponent(std::pmr::memory_resource& memory, Args&&... args) {
+    static_assert(std::is_base_of_v<Component, T> && alignof(T) <= alignof(std::max_align_t));
+    void* at = memory.allocate(sizeof(T), alignof(T));
+    try {
+        return ComponentPtr(new (at) T(std::forward<Args>(args)...), {&memory, sizeof(T), alignof(T)});
+    } catch (...) {
+        memory.deallocate(at, sizeof(T), alignof(T));
+        throw;
+    }
 }
 
 template <class T>
@@ -366,7 +391,7 @@ T* GameObject::GetComponentInChildren(bool includeInactive) const {
 
 template <class T>
 T* GameObject::AddComponent() {
-    return static_cast<T*>(AddComponent(std::make_unique<T>()));
+    return static_cast<T*>(AddComponent(MakeComponent<T>(Memory())));
 }
 
 } // namespace ew

@@ -84,8 +84,9 @@ struct TypeDesc {
     std::type_index type = typeid(void);
     std::vector<FieldInfo> fields;
     std::vector<OperationInfo> operations;
-    std::function<std::unique_ptr<Component>()> create;                ///< components only
-    std::function<std::unique_ptr<Component>(const Component&)> clone; ///< components only
+    /// Components only: a new one, or a copy of one, made in `memory` (its scene's).
+    std::function<ComponentPtr(std::pmr::memory_resource& memory)> create;
+    std::function<ComponentPtr(std::pmr::memory_resource& memory, const Component&)> clone;
 
     const FieldInfo* FindField(std::string_view n) const;
     const OperationInfo* FindOperation(std::string_view n) const;
@@ -437,8 +438,10 @@ public:
         auto d = std::make_unique<TypeDesc>();
         d->name = std::move(name);
         d->type = typeid(T);
-        d->create = [] { return std::make_unique<T>(); };
-        d->clone = [](const Component& c) { return std::make_unique<T>(static_cast<const T&>(c)); };
+        d->create = [](std::pmr::memory_resource& m) { return MakeComponent<T>(m); };
+        d->clone = [](std::pmr::memory_resource& m, const Component& c) {
+            return MakeComponent<T>(m, static_cast<const T&>(c));
+        };
         if constexpr (Described<T>) {
             TypeInfo<T> info(*d);
             T::Describe(info);

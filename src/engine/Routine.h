@@ -14,21 +14,31 @@
 #include "Coroutine.h"
 #include <cstddef>
 #include <exception>
+#include <type_traits>
 #include <utility>
 
 namespace ew {
 
-/// Memory kept by size and reused (Object.cpp): components and routine frames come and go with
-/// every spawned copy and every hit.
-void* PoolAlloc(std::size_t size);
-void PoolFree(void* p, std::size_t size) noexcept;
+class Component;
+
+/// Memory for a routine's frame: from the scene of `owner` (a component on an object), or the heap.
+void* AllocateRoutineFrame(std::size_t size, const Component* owner);
+void FreeRoutineFrame(void* frame, std::size_t size) noexcept;
 
 class Routine {
 public:
     struct promise_type {
         float wait = 0; // seconds asked for by the latest co_await
-        static void* operator new(std::size_t size) { return PoolAlloc(size); }
-        static void operator delete(void* p, std::size_t size) noexcept { PoolFree(p, size); }
+        // A component's routine (a member of it, or a routine whose first argument is one) keeps its
+        // frame in the component's scene: hits start routines all the time, and a warm scene then
+        // allocates nothing.
+        template <class C, class... Args>
+        requires std::is_base_of_v<Component, C>
+        static void* operator new(std::size_t size, C& owner, Args&...) {
+            return AllocateRoutineFrame(size, &owner);
+        }
+        static void* operator new(std::size_t size) { return AllocateRoutineFrame(size, nullptr); }
+        static void operator delete(void* p, std::size_t size) noexcept { FreeRoutineFrame(p, size); }
         Routine get_return_object() {
             return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
         }

@@ -8,14 +8,38 @@
 
 #include <algorithm>
 #include <cassert>
+#include <new>
 #include <typeindex>
 
 namespace ew {
 
-Scene::Scene(World* world, std::string name, bool live)
-    : world_(world), name_(std::move(name)), live_(live) {}
+namespace {
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) // clang's way of saying it
+#define EW_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(EW_ASAN)
+constexpr bool kPooled = false; // AddressSanitizer sees every allocation, and misuse of a freed one
+#else
+constexpr bool kPooled = true;
+#endif
+} // namespace
 
-Scene::~Scene() { Clear(); }
+Scene::Scene(World* world, std::string name, bool live)
+    : memory_(kPooled ? static_cast<std::pmr::memory_resource*>(&pool_) : std::pmr::new_delete_resource()),
+      world_(world), name_(std::move(name)), live_(live) {}
+
+Scene::~Scene() {
+    Clear();
+    spare_.clear();
+}
+
+void Scene::ObjectDelete::operator()(GameObject* obj) const noexcept {
+    std::pmr::memory_resource& memory = obj->GetScene().Memory();
+    obj->~GameObject();
+    memory.deallocate(obj, sizeof(GameObject), alignof(GameObject));
+}
 
 GameObject* Scene::CreateObject(std::string objName, GameObject* parent) {
     uint32_t index;
@@ -31,7 +55,7 @@ GameObject* Scene::CreateObject(std::string objName, GameObject* parent) {
         slot.obj = std::move(spare_.back());
         spare_.pop_back();
     } else {
-        slot.obj.reset(new GameObject(this));
+        slot.obj.reset(new (memory_->allocate(sizeof(GameObject), alignof(GameObject))) GameObject(this));
     }
     GameObject* obj = slot.obj.get();
     obj->id_ = {index, slot.generation};
@@ -101,7 +125,7 @@ GameObject* Scene::FindWithTag(std::string_view tag) const {
     return nullptr;
 }
 
-Component* Scene::Attach(GameObject* obj, std::unique_ptr<Component> c, const TypeDesc* type) {
+Component* Scene::Attach(GameObject* obj, ComponentPtr c, const TypeDesc* type) {
     assert(obj && &obj->GetScene() == this);
     Component* raw = c.get();
     raw->owner_ = obj;

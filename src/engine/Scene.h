@@ -22,6 +22,9 @@ public:
     Scene& operator=(const Scene&) = delete;
 
     const std::string& Name() const { return name_; }
+    /// The memory its objects, components and their routines' frames are made in: blocks by size,
+    /// reused as copies come and go, all given back when the scene goes.
+    std::pmr::memory_resource& Memory() { return *memory_; }
     World& GetWorld() const { return *world_; }
     bool Live() const { return live_; }
 
@@ -66,13 +69,18 @@ public:
     /// Destroys everything (scene unload).
     void Clear();
     /// Adds `c` to `obj`; `type` saves the registry lookup when the caller knows it.
-    Component* Attach(GameObject* obj, std::unique_ptr<Component> c, const TypeDesc* type = nullptr);
+    Component* Attach(GameObject* obj, ComponentPtr c, const TypeDesc* type = nullptr);
 
 private:
     friend class GameObject;
     friend class Component;
+    // Destroys an object made in the scene's memory and gives the memory back.
+    struct ObjectDelete {
+        void operator()(GameObject* obj) const noexcept;
+    };
+    using ObjectPtr = std::unique_ptr<GameObject, ObjectDelete>;
     struct Slot {
-        std::unique_ptr<GameObject> obj;
+        ObjectPtr obj;
         uint32_t generation = 1;
     };
     void PropagateActive(GameObject* obj, bool parentActive);
@@ -81,6 +89,9 @@ private:
     void Release(GameObject* obj);
     void CloseHoles() const;
 
+    // First, so that it goes last: everything below may hold memory from it.
+    std::pmr::unsynchronized_pool_resource pool_;
+    std::pmr::memory_resource* memory_;
     World* world_;
     std::string name_;
     bool live_;
@@ -110,7 +121,7 @@ private:
     std::vector<GameObject*> doomed_;
     std::vector<GameObject*> flushing_, toFree_; // FlushDestroyed's working lists
     // Freed objects kept for reuse: spawning and destroying copies is the common case.
-    std::vector<std::unique_ptr<GameObject>> spare_;
+    std::vector<ObjectPtr> spare_;
     size_t liveObjects_ = 0;
     uint64_t objectsMade_ = 0;
 };

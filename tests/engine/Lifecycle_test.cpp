@@ -197,7 +197,7 @@ TEST_F(Lifecycle, ADelayedDestructionOfAnObjectGoneEarlySparesTheNextInItsSlot) 
     EXPECT_EQ(w.S().ObjectCount(), 200u);
 }
 
-// Objects and components are cut from blocks of memory the engine keeps; across many blocks, with
+// Objects and components are cut from blocks of their scene's memory; across many blocks, with
 // some freed and reused, each must stay aligned and none may share memory with another.
 TEST_F(Lifecycle, ObjectsAndComponentsHaveMemoryOfTheirOwn) {
     TestWorld w(R"({"version": 1, "objects": []})", test::RegisterProbe);
