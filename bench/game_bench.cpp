@@ -400,7 +400,7 @@ BENCHMARK(BM_GameStressFixedShots)->Apply(StressCurve);
 
 // ---------------------------------------------------------------- engine physics against raw Box2D
 
-/// A raw Box2D world holding copies of every body and fixture of the engine's two worlds, with the
+/// A raw Box2D world holding copies of every body and fixture of the engine's world, with the
 /// bookkeeping the engine needs from Box2D too: a contact listener keeping the touching pairs, and
 /// the poses read back after each step.
 struct RawCopy : b2ContactListener {
@@ -409,12 +409,11 @@ struct RawCopy : b2ContactListener {
     std::vector<b2Vec2> poses;
     std::vector<uint64_t> begun, ended;
 
-    RawCopy(b2World& stepped, b2World& parked) {
-        world.SetAllowSleeping(stepped.GetAllowSleeping());
+    explicit RawCopy(b2World& engine) {
+        world.SetAllowSleeping(engine.GetAllowSleeping());
         world.SetContactListener(this);
         uintptr_t id = 0;
-        for (b2Body* b = stepped.GetBodyList(); b; b = b->GetNext()) Copy(b, id);
-        for (b2Body* b = parked.GetBodyList(); b; b = b->GetNext()) Copy(b, id);
+        for (b2Body* b = engine.GetBodyList(); b; b = b->GetNext()) Copy(b, id);
         poses.resize(bodies.size());
         begun.reserve(4096);
         ended.reserve(4096);
@@ -479,7 +478,7 @@ void BM_GameStressPhysicsVsRawBox2D(benchmark::State& state) {
         g.TopUp();
     }
     ew::Physics& physics = g.world->GetPhysics();
-    RawCopy raw(physics.Box2DWorld(), physics.Box2DParkedWorld());
+    RawCopy raw(physics.Box2DWorld());
     const float step = g.world->time.step;
     std::vector<double> engine, rawTimes;
     for (auto _ : state) {

@@ -1,5 +1,5 @@
 #pragma once
-// A uniform grid of boxes for the physics service's own pair pass (Physics.cpp): each box is listed
+// A uniform grid of boxes for the physics service's own pair pass (PairPass.h): each box is listed
 // in every cell it covers, in a fixed table of buckets that tiles the world (see Bucket). Moving a box within
 // its cells costs nothing; a shot crossing into the next cell costs two short list edits, where a tree would
 // take it out and put it back in. Boxes covering many cells (walls) go in a list that every query reads. A

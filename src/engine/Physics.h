@@ -2,28 +2,26 @@
 // 2D physics over Box2D 2.4, gravity zero: the service behind Rigidbody2D and the colliders
 // (PhysicsComponents.h).
 //
-// Bodies. A rigid body's Box2D body is made when its object becomes active in a live scene and goes
-// when the object is deactivated or destroyed (or the component disabled). A collider becomes a
-// fixture of the rigid body on its object or nearest ancestor; a collider with no rigid body gets a
-// static body of its own. Box2D's body user data holds the object's packed ObjectId; a fixture's
-// holds the index of the collider's record here. Nothing in Box2D points at an engine object.
+// How a body moves through it. A rigid body gets a record here and a Box2D body when its object
+// becomes active in a live scene, and loses them when the object is deactivated or destroyed (or the
+// component disabled). A collider becomes a fixture of the rigid body on its object or nearest
+// ancestor; a collider with no rigid body gets a static body of its own. Then, in each step (Step,
+// once per fixed physics step, after the physics ticks), in the service's named parts:
+//   1. body syncing (PhysicsSync.cpp): an object whose world transform was written since its body
+//      last wrote it moves its body;
+//   2. the Box2D world (PhysicsWorld.h): a kinematic or static body with a solid collider is switched
+//      on in Box2D while a dynamic fixture is near it, off otherwise; one without (a shot, an
+//      explosion) never is, since Box2D makes contacts only where a dynamic body takes part;
+//   3. the pair pass (PairPass.h): the trigger pairs Box2D does not make (between two non-dynamic
+//      bodies, or with a body switched off) are found in the service's own grids;
+//   4. Box2D steps;
+//   5. body syncing again: every body that moved in the step writes its position and angle back to
+//      its object (a kinematic body switched off is moved here, by its velocity);
+//   6. the contact events (ContactEvents.h) go out, as below.
+// Box2D's body user data holds the object's packed ObjectId; a fixture's holds the slot of the
+// collider's record (PhysicsRecords.h). Nothing in Box2D points at an engine object.
 //
-// Kinematic and static bodies are kept switched off, in a second Box2D world that is never stepped:
-// Box2D makes contacts only where a dynamic body takes part, so one with a solid collider is moved
-// into the stepped world only while a dynamic fixture is near it, and one without (a shot, an
-// explosion) never is. Box2D does not move a body switched off; a velocity given to it is applied
-// here.
-//
-// One step (Step, once per fixed physics step, after the physics ticks):
-//   1. objects whose world transform was written since the body last wrote it move their bodies;
-//   2. solid non-dynamic bodies near a dynamic fixture are switched on in Box2D, those left alone
-//      for a while off; the trigger pairs Box2D does not find (between two non-dynamic bodies, or
-//      with a body switched off) are found by our own pass over a grid per kind of fixture;
-//   3. the Box2D world steps;
-//   4. every body that moved in the step writes its position and angle back to its object;
-//   5. contact events go out (below).
-//
-// Contact events, delivered in step 5 to the components of both objects involved (the collider's
+// Contact events, delivered in step 6 to the components of both objects involved (the collider's
 // object and, when the collider sits on a child, the rigid body's object too), each receiving the
 // OTHER collider; only components that are enabled, started and on active objects get them:
 // - trigger contact: once, on the step a collider first overlaps a trigger; again only after the
@@ -96,13 +94,14 @@ public:
     size_t BodyCount() const;
     /// Pairs of colliders overlapping or touching right now.
     size_t TouchingPairCount() const;
-    /// The Box2D world that is stepped: dynamic bodies, and the others while one is near them.
+    /// The Box2D world, every body's pose brought up to date first (those switched off included).
     b2World& Box2DWorld();
-    /// The Box2D world, never stepped, that holds every other body (switched off), their poses
-    /// brought up to date first.
-    b2World& Box2DParkedWorld();
 
 private:
+    // The parts, each in files of its own beside Physics.cpp.
+    class PhysicsWorld;
+    class PairPass;
+    class ContactEvents;
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -1,0 +1,62 @@
+#pragma once
+// The physics service inside (Physics.h tells how a body moves through it): its records and its
+// parts, the bodies and colliders coming and going (Physics.cpp), and the step with the body syncing
+// (PhysicsSync.cpp).
+
+#include "ContactEvents.h"
+#include "PairPass.h"
+#include "PhysicsRecords.h"
+#include "PhysicsWorld.h"
+
+#include "engine/Physics.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace ew {
+
+struct Physics::Impl {
+    explicit Impl(World& w) : world(w) { Reset(); }
+    void Reset();
+
+    // ---- bodies and colliders (Physics.cpp)
+    uint32_t NewBody(GameObject* obj, Rigidbody2D* rb);
+    void FreeBody(uint32_t slot);
+    void UpdateMass(BodyRec& b);
+    void AddBody(Rigidbody2D& rb);
+    void RemoveBody(Rigidbody2D& rb);
+    int32_t FindBody(const Collider& c, bool wake);
+    ShapeParams ComputeShape(ColliderRec& r, const BodyRec& b) const;
+    void WriteShape(const ColliderRec& r, b2Shape* shape) const;
+    void Attach(uint32_t slot, int32_t bodySlot);
+    void Detach(uint32_t slot);
+    void OwnChanged(uint32_t bodySlot);
+    void AddCollider(Collider& c);
+    void RemoveCollider(Collider& c);
+    void RefreshShape(uint32_t slot, bool force);
+    void VelocitySet(const Rigidbody2D& rb, Vec2 v);
+
+    // ---- the step (PhysicsSync.cpp)
+    void Step(float dt);
+    /// Objects moved since their bodies last wrote them move their bodies.
+    void SyncBodies();
+    /// Bodies moved in the step move their objects.
+    void WriteBack(float dt);
+    /// The body moved or reshaped: its fixtures' boxes follow.
+    void ProxiesMoved(BodyRec& b);
+
+    World& world;
+    PhysicsRecords records;
+    ContactEvents events{records};
+    PairPass pass{records, events};
+    PhysicsWorld box2d{records, pass};
+    std::vector<uint32_t> childColliders; // colliders on a child of their body's object
+    std::vector<uint32_t> orphans;        // colliders whose body went away while they stayed
+    std::vector<uint32_t> orphanScratch;  // (kept for its capacity)
+    size_t bodyCount = 0;
+    // Working lists of adding and removing bodies (neither nests: both run outside any handler).
+    std::vector<Collider*> belowScratch;
+    std::vector<uint32_t> carriedScratch;
+};
+
+} // namespace ew
