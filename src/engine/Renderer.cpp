@@ -8,6 +8,7 @@
 #include "Render2D.h"
 #include "RenderAds.h"
 #include "Scene.h"
+#include "SoftwareCompositor.h"
 #include "UiComponents.h"
 #include "World.h"
 
@@ -28,9 +29,7 @@ struct Renderer::SpriteTexture {
     SDL_Texture* texture = nullptr;
     bool failed = false; ///< the image could not be read; drawn as a plain rectangle
     int width = 0, height = 0;
-    bool hasImage = false; ///< `image` holds the texture's pixels, blended over the picture by `rule`
-    BlendRule rule = BlendRule::Argb;
-    SpriteImage image;
+    int image = -1; ///< its pixels as the compositor keeps them
 };
 
 namespace {
@@ -98,17 +97,18 @@ Renderer::Renderer(World& world, SDL_Renderer* target, RendererOptions options)
     ttfInit_ = TTF_Init() == 0;
     if (!ttfInit_) log::Error(std::string("text is off: ") + TTF_GetError());
     white_ = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 1, 1);
-    if (white_) {
-        uint32_t px = 0xFFFFFFFFu;
-        SDL_UpdateTexture(white_, nullptr, &px, 4);
-        SDL_SetTextureBlendMode(white_, SDL_BLENDMODE_BLEND);
-        whiteImage_ = SpriteImage::FromPixels(&px, 1, 1, 1);
-    }
     SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(sdl_, &info) == 0)
         bake_ = options_.bakeOnSoftware && (info.flags & SDL_RENDERER_SOFTWARE) &&
                 (info.flags & SDL_RENDERER_TARGETTEXTURE);
+    if (bake_ && options_.composeOnSoftware) composer_ = std::make_unique<SoftwareCompositor>(sdl_);
+    if (white_) {
+        uint32_t px = 0xFFFFFFFFu;
+        SDL_UpdateTexture(white_, nullptr, &px, 4);
+        SDL_SetTextureBlendMode(white_, SDL_BLENDMODE_BLEND);
+        if (composer_) whiteImage_ = composer_->KeepPixels(&px, 1, 1, 1);
+    }
     // What stands in the scene now counts as the last physics pose, so the first step blends from it.
     if (options_.interpolate) interpolation_.Record(world_.CurrentScene());
 }
@@ -126,7 +126,6 @@ Renderer::~Renderer() {
     }
     for (auto& [key, font] : fonts_) TTF_CloseFont(font);
     if (white_) SDL_DestroyTexture(white_);
-    if (composed_) SDL_DestroyTexture(composed_);
     if (ttfInit_) TTF_Quit();
 }
 
@@ -169,8 +168,9 @@ void Renderer::DrawWorld() {
     clear_[0] = Channel(bg.r);
     clear_[1] = Channel(bg.g);
     clear_[2] = Channel(bg.b);
-    copies_.clear();
-    composing_ = camera && camera->orthographicSize > 0 && ComposeReady();
+    composing_ =
+        camera && camera->orthographicSize > 0 && composer_ &&
+        composer_->Begin(0xFF000000u | (uint32_t(clear_[0]) << 16) | (uint32_t(clear_[1]) << 8) | clear_[2]);
     if (!composing_) ClearTarget();
     if (!camera || camera->orthographicSize <= 0) return;
 
@@ -199,7 +199,12 @@ void Renderer::DrawWorld() {
         }
         DrawPlaced(Place(*sorted_[i].sr, cam, pixelsPerUnit, alpha));
     }
-    if (composing_) ComposeWorld();
+    if (composing_) {
+        if (composer_->Finish())
+            ++stats_.framesComposed;
+        else
+            LeaveComposing();
+    }
     composing_ = false;
 }
 
@@ -241,12 +246,9 @@ void Renderer::ClearTarget() {
     SDL_RenderClear(sdl_);
 }
 
-void Renderer::Copy(const WorldCopy& c) {
+void Renderer::Copy(const PictureCopy& c) {
     if (composing_) {
-        if (c.image) {
-            copies_.push_back(c);
-            return;
-        }
+        if (composer_->Note(c)) return;
         LeaveComposing();
     }
     if (c.untouched) {
@@ -261,141 +263,20 @@ void Renderer::LeaveComposing() {
     if (!composing_) return;
     composing_ = false;
     ClearTarget();
-    for (const WorldCopy& c : copies_) Copy(c);
-    copies_.clear();
+    for (const PictureCopy& c : composer_->Noted()) Copy(c);
 }
 
-bool Renderer::ComposeReady() {
-    if (!bake_ || !options_.composeOnSoftware) return false;
-    if (probe_ == Probe::Untried && ProbeBlending() && probe_ == Probe::Differs)
-        log::Info("SDL blends differently here: the world is drawn sprite by sprite");
-    if (probe_ != Probe::Matches) return false;
-    // The picture in memory stands for the whole output, drawn as SDL would draw it unclipped.
-    int w = 0, h = 0;
-    if (SDL_GetRendererOutputSize(sdl_, &w, &h) != 0 || w <= 0 || h <= 0) return false;
-    float sx = 0, sy = 0;
-    SDL_RenderGetScale(sdl_, &sx, &sy);
-    SDL_Rect viewport{};
-    SDL_RenderGetViewport(sdl_, &viewport);
-    return sx == 1 && sy == 1 && viewport.x == 0 && viewport.y == 0 && viewport.w == w && viewport.h == h &&
-           !SDL_RenderIsClipEnabled(sdl_);
+int Renderer::ImageOf(Variant& v) {
+    if (v.image < 0 && composer_) v.image = composer_->KeepTarget(v.texture);
+    return v.image;
 }
 
-bool Renderer::ProbeBlending() {
-    constexpr int kSide = 64; // every alpha against 16 pairs of colours
-    int outW = 0, outH = 0;
-    if (SDL_GetRendererOutputSize(sdl_, &outW, &outH) != 0 || outW < kSide || outH < kSide) return false;
-    probe_ = Probe::Differs;
-    std::vector<uint32_t> under(kSide * kSide), over(kSide * kSide), got(kSide * kSide);
-    uint32_t mix = 0x9E3779B9u;
-    for (int i = 0; i < kSide * kSide; ++i) {
-        mix = mix * 1664525u + 1013904223u;
-        uint32_t a = static_cast<uint32_t>(i) & 0xFF;
-        over[i] = (a << 24) | (mix & 0xFFFFFF);
-        uint32_t below = (i >> 8) & 3;
-        uint32_t underAlpha = below == 0 ? 255u : below == 1 ? 0u : (mix >> 24);
-        under[i] = (underAlpha << 24) | ((mix >> 5) & 0xFFFFFF);
-    }
-    auto texture = [&](uint32_t format, const std::vector<uint32_t>& argb, SDL_BlendMode mode) {
-        SDL_Texture* t = SDL_CreateTexture(sdl_, format, SDL_TEXTUREACCESS_STATIC, kSide, kSide);
-        if (!t) return t;
-        std::vector<uint32_t> px = argb;
-        if (format == SDL_PIXELFORMAT_ABGR8888)
-            for (uint32_t& p : px) p = (p & 0xFF00FF00u) | ((p >> 16) & 0xFF) | ((p & 0xFF) << 16);
-        SDL_UpdateTexture(t, nullptr, px.data(), kSide * 4);
-        SDL_SetTextureBlendMode(t, mode);
-        return t;
-    };
-    SDL_Rect area{0, 0, kSide, kSide};
-    auto matches = [&](uint32_t format, BlendRule rule) {
-        SDL_Texture* back = texture(SDL_PIXELFORMAT_ARGB8888, under, SDL_BLENDMODE_NONE);
-        SDL_Texture* front = texture(format, over, SDL_BLENDMODE_BLEND);
-        bool ok = back && front && SDL_RenderCopy(sdl_, back, nullptr, &area) == 0 &&
-                  SDL_RenderReadPixels(sdl_, &area, SDL_PIXELFORMAT_ARGB8888, got.data(), kSide * 4) == 0;
-        // An output without alpha keeps the colours only: compare those.
-        uint32_t mask = 0xFFFFFFFFu;
-        for (int i = 0; ok && i < kSide * kSide; ++i) {
-            if ((got[i] & 0xFFFFFF) != (under[i] & 0xFFFFFF))
-                ok = false;
-            else if (got[i] != under[i])
-                mask = 0x00FFFFFFu;
-        }
-        ok = ok && SDL_RenderCopy(sdl_, front, nullptr, &area) == 0 &&
-             SDL_RenderReadPixels(sdl_, &area, SDL_PIXELFORMAT_ARGB8888, got.data(), kSide * 4) == 0;
-        // Through the same loops that compose the world, in rows of odd lengths.
-        std::vector<uint32_t> want = under;
-        for (int i = 0; i < kSide * kSide;) {
-            int n = std::min(kSide * kSide - i, 1 + (i * 7) % 29);
-            BlendRow(want.data() + i, over.data() + i, n, rule);
-            i += n;
-        }
-        for (int i = 0; ok && i < kSide * kSide; ++i) ok = ((got[i] ^ want[i]) & mask) == 0;
-        if (back) SDL_DestroyTexture(back);
-        if (front) SDL_DestroyTexture(front);
-        return ok;
-    };
-    if (matches(SDL_PIXELFORMAT_ARGB8888, BlendRule::Argb)) {
-        probe_ = Probe::Matches;
-        abgrMatches_ = matches(SDL_PIXELFORMAT_ABGR8888, BlendRule::Abgr);
-    }
-    return true;
+void Renderer::DestroyVariant(const Variant& v) {
+    SDL_DestroyTexture(v.texture);
+    if (composer_) composer_->Forget(v.image);
 }
 
-void Renderer::ComposeWorld() {
-    composing_ = false;
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(sdl_, &w, &h);
-    if (!composed_ || composedW_ != w || composedH_ != h) {
-        if (composed_) SDL_DestroyTexture(composed_);
-        composed_ = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
-        composedW_ = w;
-        composedH_ = h;
-        if (composed_) SDL_SetTextureBlendMode(composed_, SDL_BLENDMODE_NONE);
-    }
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (!composed_ || SDL_LockTexture(composed_, nullptr, &pixels, &pitch) != 0) {
-        composing_ = true;
-        LeaveComposing();
-        return;
-    }
-    PixelTarget target{static_cast<uint32_t*>(pixels), w, h, pitch};
-    uint32_t background = 0xFF000000u | (uint32_t(clear_[0]) << 16) | (uint32_t(clear_[1]) << 8) | clear_[2];
-    Fill(target, background);
-    // Each copy's picture lies somewhere else in memory: ask for its record, then for what blending
-    // it reads first, some copies ahead.
-    constexpr size_t kRecords = 16, kPictures = 8;
-    const size_t n = copies_.size();
-    for (size_t i = 0; i < n; ++i) {
-        if (i + kRecords < n) PrefetchWhole(copies_[i + kRecords].image);
-        if (i + kPictures < n) PrefetchImage(*copies_[i + kPictures].image);
-        const WorldCopy& c = copies_[i];
-        BlendImage(target, *c.image, c.x, c.y, c.rule);
-    }
-    SDL_UnlockTexture(composed_);
-    SDL_RenderCopy(sdl_, composed_, nullptr, nullptr);
-    copies_.clear();
-    ++stats_.framesComposed;
-}
-
-const SpriteImage* Renderer::ImageOf(Variant& v) {
-    if (v.hasImage) return &v.image;
-    int w = 0, h = 0;
-    if (SDL_QueryTexture(v.texture, nullptr, nullptr, &w, &h) != 0) return nullptr;
-    readBack_.resize(static_cast<size_t>(w) * h);
-    SDL_Texture* previous = SDL_GetRenderTarget(sdl_);
-    bool ok = SDL_SetRenderTarget(sdl_, v.texture) == 0 &&
-              SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_ARGB8888, readBack_.data(), w * 4) == 0;
-    SDL_SetRenderTarget(sdl_, previous);
-    if (!ok) return nullptr;
-    v.image = SpriteImage::FromPixels(readBack_.data(), w, h, w);
-    v.hasImage = true;
-    return &v.image;
-}
-
-Renderer::Source Renderer::White() const {
-    return {white_, kWhiteId, 1, 1, white_ ? &whiteImage_ : nullptr, BlendRule::Argb};
-}
+Renderer::Source Renderer::White() const { return {white_, kWhiteId, 1, 1, whiteImage_}; }
 
 Renderer::Placed Renderer::Place(const SpriteRenderer& sr, Vec2 cam, float k, float alpha) {
     Placed out;
@@ -452,8 +333,7 @@ void Renderer::DrawPlaced(const Placed& p) {
 
 Renderer::Source Renderer::SpriteTextureFor(const Sprite& sprite) {
     if (auto* mine = static_cast<const SpriteTexture*>(sprite.texture.get()); mine && mine->owner == serial_)
-        return {mine->texture, mine->id, mine->width, mine->height, mine->hasImage ? &mine->image : nullptr,
-                mine->rule};
+        return {mine->texture, mine->id, mine->width, mine->height, mine->image};
     std::shared_ptr<SpriteTexture> slot;
     // First draw by this renderer (another renderer's slot stays with that renderer).
     slot = std::make_shared<SpriteTexture>();
@@ -472,20 +352,7 @@ Renderer::Source Renderer::SpriteTextureFor(const Sprite& sprite) {
     slot->texture = SDL_CreateTextureFromSurface(sdl_, surface);
     uint32_t format = 0;
     if (slot->texture) SDL_QueryTexture(slot->texture, &format, nullptr, &slot->width, &slot->height);
-    if (slot->texture && bake_ && options_.composeOnSoftware &&
-        (format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_ABGR8888)) {
-        // Its pixels as the texture holds them, for drawing it untouched into the world's picture.
-        if (SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0)) {
-            if (argb->w == slot->width && argb->h == slot->height && SDL_LockSurface(argb) == 0) {
-                slot->image = SpriteImage::FromPixels(static_cast<const uint32_t*>(argb->pixels), argb->w,
-                                                      argb->h, argb->pitch / 4);
-                slot->rule = format == SDL_PIXELFORMAT_ABGR8888 ? BlendRule::Abgr : BlendRule::Argb;
-                slot->hasImage = true;
-                SDL_UnlockSurface(argb);
-            }
-            SDL_FreeSurface(argb);
-        }
-    }
+    if (slot->texture && composer_) slot->image = composer_->KeepPicture(surface, format);
     SDL_FreeSurface(surface);
     if (!slot->texture) {
         slot->failed = true;
@@ -496,8 +363,7 @@ Renderer::Source Renderer::SpriteTextureFor(const Sprite& sprite) {
     SDL_SetTextureScaleMode(slot->texture,
                             options_.smoothScaling ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     ++stats_.textureLoads;
-    return {slot->texture, slot->id, slot->width, slot->height, slot->hasImage ? &slot->image : nullptr,
-            slot->rule};
+    return {slot->texture, slot->id, slot->width, slot->height, slot->image};
 }
 
 size_t Renderer::VariantHash::operator()(const VariantKey& k) const {
@@ -520,7 +386,7 @@ void Renderer::Blit(Source src, SDL_FRect dst, const Color& c, float shade, floa
             VariantKey key{w, h, qa, flip,
                            (uint32_t(r) << 24) | (uint32_t(g) << 16) | (uint32_t(b) << 8) | a};
             if (Variant* v = Baked(src, key, dst, centre)) {
-                WorldCopy c{v->texture, RoundToInt(dst.x), RoundToInt(dst.y), w, h};
+                PictureCopy c{v->texture, RoundToInt(dst.x), RoundToInt(dst.y), w, h};
                 if (qa != 0) {
                     // A turned variant is a square centred on the pivot.
                     c.x = RoundToInt(dst.x + centre.x) - v->size / 2;
@@ -533,9 +399,7 @@ void Renderer::Blit(Source src, SDL_FRect dst, const Color& c, float shade, floa
             }
         }
         if (untouched) {
-            bool composable = src.image && (src.rule == BlendRule::Argb || abgrMatches_);
-            Copy({src.texture, RoundToInt(dst.x), RoundToInt(dst.y), w, h, composable ? src.image : nullptr,
-                  src.rule, true});
+            Copy({src.texture, RoundToInt(dst.x), RoundToInt(dst.y), w, h, src.image, true});
             return;
         }
     }
@@ -583,14 +447,6 @@ Renderer::Variant* Renderer::Baked(Source src, const VariantKey& key, SDL_FRect 
     SDL_RenderCopyExF(sdl_, src.texture, nullptr, &inner, -static_cast<double>(key.angle), &centre,
                       static_cast<SDL_RendererFlip>(key.flip));
     SDL_SetTextureBlendMode(src.texture, SDL_BLENDMODE_BLEND);
-    if (composing_) {
-        // Read back while it is the target: the world's picture in memory needs its pixels.
-        readBack_.resize(static_cast<size_t>(w) * h);
-        if (SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_ARGB8888, readBack_.data(), w * 4) == 0) {
-            v.image = SpriteImage::FromPixels(readBack_.data(), w, h, w);
-            v.hasImage = true;
-        }
-    }
     SDL_SetRenderTarget(sdl_, previous);
     SDL_SetTextureBlendMode(v.texture, SDL_BLENDMODE_BLEND);
     v.lastFrame = stats_.frames;
@@ -602,7 +458,7 @@ Renderer::Variant* Renderer::Baked(Source src, const VariantKey& key, SDL_FRect 
 void Renderer::DropVariants(uint64_t sourceId) {
     auto it = variants_.find(sourceId);
     if (it == variants_.end()) return;
-    for (auto& [key, v] : it->second) SDL_DestroyTexture(v.texture);
+    for (auto& [key, v] : it->second) DestroyVariant(v);
     variantCount_ -= it->second.size();
     variants_.erase(it);
 }
@@ -614,7 +470,7 @@ void Renderer::TrimVariants() {
         for (auto& [id, bucket] : variants_) {
             std::erase_if(bucket, [&](auto& kv) {
                 if (pass == 0 && kv.second.lastFrame >= keepFrom) return false;
-                SDL_DestroyTexture(kv.second.texture);
+                DestroyVariant(kv.second);
                 --variantCount_;
                 return true;
             });

@@ -11,10 +11,9 @@
 //
 // A frame: find the sprites, sort them, then place each on the screen and draw it, in order. On SDL's
 // software renderer each sprite is a baked copy drawn unscaled, and the world's copies are blended into one
-// picture in memory (Compose.h), bit for bit as SDL would, and copied out in one call; the UI draws through
-// SDL on top.
+// picture in memory by the software backend (SoftwareCompositor.h, beside the sources), bit for bit as SDL
+// would, and copied out in one call; the UI draws through SDL on top.
 
-#include "Compose.h"
 #include "Math.h"
 #include "RenderInterpolation.h"
 
@@ -42,6 +41,8 @@ class Text;
 class Image;
 class SpriteRenderer;
 struct Sprite;
+class SoftwareCompositor;
+struct PictureCopy;
 
 struct RendererOptions {
     /// The labels' font family, found on the system through fontconfig (Fonts.h)...
@@ -112,13 +113,12 @@ private:
         float x, y, w, h;
     };
     /// A picture to draw and the id its baked copies are filed under (0: never baked), with its
-    /// size in pixels and, where it can be blended in memory, its pixels and SDL's rule for it.
+    /// size in pixels and, where it can be blended in memory, the number its pixels are kept by.
     struct Source {
         SDL_Texture* texture = nullptr;
         uint64_t id = 0;
         int width = 0, height = 0;
-        const SpriteImage* image = nullptr;
-        BlendRule rule = BlendRule::Argb;
+        int image = -1;
     };
     struct VariantKey {
         int width, height, angle, flip;
@@ -132,18 +132,8 @@ private:
         SDL_Texture* texture = nullptr;
         int size = 0; ///< side of a turned variant (square about the pivot)
         uint64_t lastFrame = 0;
-        bool hasImage = false; ///< `image` holds the texture's pixels (read back once, to compose)
-        SpriteImage image;
+        int image = -1; ///< its pixels as the compositor keeps them (read back once, to compose)
     };
-    /// One world sprite as a plain copy of a picture, kept until the frame is composed.
-    struct WorldCopy {
-        SDL_Texture* texture;
-        int x, y, w, h;
-        const SpriteImage* image = nullptr; ///< its pixels, to compose (null: draw through SDL)
-        BlendRule rule = BlendRule::Argb;
-        bool untouched = false; ///< the sprite's own texture (its colour modulation is reset to draw it)
-    };
-    enum class Probe : uint8_t { Untried, Matches, Differs };
     /// A sprite found in the scene, with its object and sorting order read while at hand.
     struct Gathered {
         const SpriteRenderer* sr;
@@ -165,18 +155,12 @@ private:
     void SortSprites();
     void ClearTarget();
     /// Draws a world sprite's picture unscaled: noted for composing, or straight through SDL.
-    void Copy(const WorldCopy& copy);
+    void Copy(const PictureCopy& copy);
     /// Gives up composing this frame: clears the target and draws the copies noted so far through SDL.
     void LeaveComposing();
-    /// True when this frame's world can be composed in memory (a software renderer whose blending
-    /// matched, drawing to the whole output).
-    bool ComposeReady();
-    /// Blends a probe picture through SDL onto the output and compares it with BlendRow, for each
-    /// rule; false when the output is too small to try yet.
-    bool ProbeBlending();
-    void ComposeWorld();
-    /// The variant's pixels, read back from its texture the first time they are asked for.
-    const SpriteImage* ImageOf(Variant& v);
+    /// The number the compositor keeps the variant's pixels by, read back the first time asked for.
+    int ImageOf(Variant& v);
+    void DestroyVariant(const Variant& v);
     Source White() const;
     Placed Place(const SpriteRenderer& sr, Vec2 cam, float pixelsPerUnit, float alpha);
     void DrawPlaced(const Placed& p);
@@ -203,7 +187,7 @@ private:
     RenderInterpolation interpolation_;
     std::function<void(World&)> chainedHook_;
     SDL_Texture* white_ = nullptr;
-    SpriteImage whiteImage_;
+    int whiteImage_ = -1;
     std::vector<std::shared_ptr<SpriteTexture>> textures_;
     std::map<std::pair<bool, int>, TTF_Font*> fonts_;
     std::unordered_map<const Text*, Label> labels_;
@@ -214,21 +198,16 @@ private:
     bool fontError_ = false;
     bool ttfInit_ = false;
     const void* lastScene_ = nullptr;
-    // Composing the world in memory (software renderer).
-    Probe probe_ = Probe::Untried;
-    bool abgrMatches_ = false; ///< images drawn untouched from ABGR8888 textures can be composed too
-    bool composing_ = false;   ///< inside DrawWorld, with every copy so far noted in `copies_`
+    // Composing the world in memory: on a software renderer that bakes, unless the options say not.
+    std::unique_ptr<SoftwareCompositor> composer_;
+    bool composing_ = false; ///< inside DrawWorld, with every copy so far noted by the compositor
     uint8_t clear_[3] = {0, 0, 0};
-    SDL_Texture* composed_ = nullptr; ///< the world's picture, copied out once a frame
-    int composedW_ = 0, composedH_ = 0;
     // Scratch lists kept between frames so a frame allocates nothing.
     std::vector<Gathered> sprites_;
     std::vector<Gathered> sorted_;
     std::vector<int> orders_, orderStart_;
     std::vector<uint16_t> orderOf_;
     std::vector<const Canvas*> canvases_;
-    std::vector<WorldCopy> copies_;
-    std::vector<uint32_t> readBack_;
 };
 
 /// One RGBA pixel in bytes.

@@ -1,14 +1,22 @@
 #pragma once
-// Blending sprites into a picture in memory, with the arithmetic SDL's software renderer uses.
+// The renderer's software backend: on SDL's software renderer, the world's sprites are blended into
+// one picture in memory and copied out in one call, instead of one SDL blit each. A reader who uses
+// an accelerated renderer can skip this file: nothing of it runs there.
 //
 // On the software renderer most of a busy frame goes into SDL's per-pixel loop, which spends as
 // long on a fully transparent pixel as on an opaque one: a turned 33 px splash is a 50 px square
 // that is two thirds empty. Here a picture is kept as runs of its visible pixels and blended eight
-// (or four) at a time, bit for bit as SDL would (the renderer checks that against SDL before using it).
+// (or four) at a time, bit for bit as SDL would: the compositor checks that against SDL before it
+// composes a frame, and where SDL blends otherwise (another SDL, another output format) the
+// renderer draws through SDL as before.
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
 
 namespace ew {
 
@@ -83,5 +91,68 @@ void Fill(const PixelTarget& target, uint32_t argb);
 void PrefetchImage(const SpriteImage& image);
 /// `image` blended into `target` with its top-left corner at (x, y), clipped to the target.
 void BlendImage(const PixelTarget& target, const SpriteImage& image, int x, int y, BlendRule rule);
+
+/// One world sprite as a plain copy of a picture, unscaled.
+struct PictureCopy {
+    SDL_Texture* texture = nullptr;
+    int x = 0, y = 0, w = 0, h = 0;
+    int image = -1;         ///< its pixels as the compositor keeps them (-1: none, draw it through SDL)
+    bool untouched = false; ///< the sprite's own texture (its colour modulation is reset to draw it)
+};
+
+/// Composes the world of a frame in memory on SDL's software renderer (see the top of this file).
+/// The renderer hands it the pixels of the pictures it draws, by number, and each frame the copies
+/// of them in drawing order.
+class SoftwareCompositor {
+public:
+    explicit SoftwareCompositor(SDL_Renderer* sdl) : sdl_(sdl) {}
+    ~SoftwareCompositor();
+    SoftwareCompositor(const SoftwareCompositor&) = delete;
+    SoftwareCompositor& operator=(const SoftwareCompositor&) = delete;
+
+    // ---- pictures whose pixels it keeps, by number
+    /// The pixels of a sprite's picture as read from its file, for its texture of `format`: -1 when
+    /// a texture of that format is not composed.
+    int KeepPicture(SDL_Surface* picture, uint32_t format);
+    /// `width` x `height` ARGB8888 pixels, `pitch` pixels apart.
+    int KeepPixels(const uint32_t* argb, int width, int height, int pitch);
+    /// The pixels of a baked copy (a target texture), read back from it; -1 when they cannot be.
+    int KeepTarget(SDL_Texture* target);
+    void Forget(int image);
+
+    // ---- one frame's world
+    /// Starts a frame's world on a background of `argb`: true when it is composed in memory (SDL's
+    /// blending matched at the first try and the renderer draws to its whole output, unscaled).
+    bool Begin(uint32_t background);
+    /// Notes the next copy; false when it cannot be composed (it has no kept pixels), and the rest of
+    /// the frame's world is then to be drawn through SDL, from the copies noted so far (Noted).
+    bool Note(const PictureCopy& copy);
+    const std::vector<PictureCopy>& Noted() const { return copies_; }
+    /// Blends the copies noted into the picture and copies it to the output; false when it could
+    /// not (the noted copies are then to be drawn through SDL).
+    bool Finish();
+
+private:
+    struct Kept {
+        SpriteImage image;
+        BlendRule rule = BlendRule::Argb;
+    };
+    enum class Probe : uint8_t { Untried, Matches, Differs };
+    int Keep(SpriteImage image, BlendRule rule);
+    /// Blends a probe picture through SDL onto the output and compares it with BlendRow, for each
+    /// rule; false when the output is too small to try yet.
+    bool ProbeBlending();
+
+    SDL_Renderer* sdl_;
+    std::vector<Kept> kept_;
+    std::vector<int> freeKept_;
+    Probe probe_ = Probe::Untried;
+    bool abgrMatches_ = false; ///< pictures drawn untouched from ABGR8888 textures can be composed too
+    uint32_t background_ = 0;
+    SDL_Texture* picture_ = nullptr; ///< the world's picture, copied out once a frame
+    int pictureW_ = 0, pictureH_ = 0;
+    std::vector<PictureCopy> copies_; // this frame's, kept between frames for their capacity
+    std::vector<uint32_t> readBack_;
+};
 
 } // namespace ew

@@ -1,4 +1,10 @@
-#include "Compose.h"
+#include "SoftwareCompositor.h"
+
+#include "Prefetch.h"
+
+#include "engine/Log.h"
+
+#include <SDL.h>
 
 #include <algorithm>
 #include <cstring>
@@ -377,6 +383,176 @@ void PrefetchImage(const SpriteImage& image) {
 
 void BlendImage(const PixelTarget& target, const SpriteImage& image, int x, int y, BlendRule rule) {
     LoopsHere().image[static_cast<int>(rule)](target, image, x, y);
+}
+
+// ---------------------------------------------------------------- the compositor
+
+SoftwareCompositor::~SoftwareCompositor() {
+    if (picture_) SDL_DestroyTexture(picture_);
+}
+
+int SoftwareCompositor::Keep(SpriteImage image, BlendRule rule) {
+    if (freeKept_.empty()) {
+        kept_.push_back({std::move(image), rule});
+        return static_cast<int>(kept_.size() - 1);
+    }
+    int id = freeKept_.back();
+    freeKept_.pop_back();
+    kept_[static_cast<size_t>(id)] = {std::move(image), rule};
+    return id;
+}
+
+void SoftwareCompositor::Forget(int image) {
+    if (image < 0) return;
+    kept_[static_cast<size_t>(image)] = {};
+    freeKept_.push_back(image);
+}
+
+int SoftwareCompositor::KeepPixels(const uint32_t* argb, int width, int height, int pitch) {
+    return Keep(SpriteImage::FromPixels(argb, width, height, pitch), BlendRule::Argb);
+}
+
+int SoftwareCompositor::KeepPicture(SDL_Surface* picture, uint32_t format) {
+    if (format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_ABGR8888) return -1;
+    // Its pixels as the texture holds them, for drawing it untouched into the world's picture.
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(picture, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (!argb) return -1;
+    int id = -1;
+    if (SDL_LockSurface(argb) == 0) {
+        id = Keep(SpriteImage::FromPixels(static_cast<const uint32_t*>(argb->pixels), argb->w, argb->h,
+                                          argb->pitch / 4),
+                  format == SDL_PIXELFORMAT_ABGR8888 ? BlendRule::Abgr : BlendRule::Argb);
+        SDL_UnlockSurface(argb);
+    }
+    SDL_FreeSurface(argb);
+    return id;
+}
+
+int SoftwareCompositor::KeepTarget(SDL_Texture* target) {
+    int w = 0, h = 0;
+    if (SDL_QueryTexture(target, nullptr, nullptr, &w, &h) != 0) return -1;
+    readBack_.resize(static_cast<size_t>(w) * h);
+    SDL_Texture* previous = SDL_GetRenderTarget(sdl_);
+    bool ok = SDL_SetRenderTarget(sdl_, target) == 0 &&
+              SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_ARGB8888, readBack_.data(), w * 4) == 0;
+    SDL_SetRenderTarget(sdl_, previous);
+    return ok ? KeepPixels(readBack_.data(), w, h, w) : -1;
+}
+
+bool SoftwareCompositor::Begin(uint32_t background) {
+    copies_.clear();
+    background_ = background;
+    if (probe_ == Probe::Untried && ProbeBlending() && probe_ == Probe::Differs)
+        log::Info("SDL blends differently here: the world is drawn sprite by sprite");
+    if (probe_ != Probe::Matches) return false;
+    // The picture in memory stands for the whole output, drawn as SDL would draw it unclipped.
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(sdl_, &w, &h) != 0 || w <= 0 || h <= 0) return false;
+    float sx = 0, sy = 0;
+    SDL_RenderGetScale(sdl_, &sx, &sy);
+    SDL_Rect viewport{};
+    SDL_RenderGetViewport(sdl_, &viewport);
+    return sx == 1 && sy == 1 && viewport.x == 0 && viewport.y == 0 && viewport.w == w && viewport.h == h &&
+           !SDL_RenderIsClipEnabled(sdl_);
+}
+
+bool SoftwareCompositor::Note(const PictureCopy& copy) {
+    if (copy.image < 0) return false;
+    if (kept_[static_cast<size_t>(copy.image)].rule == BlendRule::Abgr && !abgrMatches_) return false;
+    copies_.push_back(copy);
+    return true;
+}
+
+bool SoftwareCompositor::Finish() {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(sdl_, &w, &h);
+    if (!picture_ || pictureW_ != w || pictureH_ != h) {
+        if (picture_) SDL_DestroyTexture(picture_);
+        picture_ = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+        pictureW_ = w;
+        pictureH_ = h;
+        if (picture_) SDL_SetTextureBlendMode(picture_, SDL_BLENDMODE_NONE);
+    }
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (!picture_ || SDL_LockTexture(picture_, nullptr, &pixels, &pitch) != 0) return false;
+    PixelTarget target{static_cast<uint32_t*>(pixels), w, h, pitch};
+    Fill(target, background_);
+    // Each copy's picture lies somewhere else in memory: ask for its record, then for what blending
+    // it reads first, some copies ahead.
+    constexpr size_t kRecords = 16, kPictures = 8;
+    const size_t n = copies_.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i + kRecords < n) PrefetchWhole(&kept_[static_cast<size_t>(copies_[i + kRecords].image)]);
+        if (i + kPictures < n) PrefetchImage(kept_[static_cast<size_t>(copies_[i + kPictures].image)].image);
+        const PictureCopy& c = copies_[i];
+        const Kept& k = kept_[static_cast<size_t>(c.image)];
+        BlendImage(target, k.image, c.x, c.y, k.rule);
+    }
+    SDL_UnlockTexture(picture_);
+    SDL_RenderCopy(sdl_, picture_, nullptr, nullptr);
+    copies_.clear();
+    return true;
+}
+
+bool SoftwareCompositor::ProbeBlending() {
+    constexpr int kSide = 64; // every alpha against 16 pairs of colours
+    int outW = 0, outH = 0;
+    if (SDL_GetRendererOutputSize(sdl_, &outW, &outH) != 0 || outW < kSide || outH < kSide) return false;
+    probe_ = Probe::Differs;
+    std::vector<uint32_t> under(kSide * kSide), over(kSide * kSide), got(kSide * kSide);
+    uint32_t mix = 0x9E3779B9u;
+    for (int i = 0; i < kSide * kSide; ++i) {
+        mix = mix * 1664525u + 1013904223u;
+        uint32_t a = static_cast<uint32_t>(i) & 0xFF;
+        over[i] = (a << 24) | (mix & 0xFFFFFF);
+        uint32_t below = (i >> 8) & 3;
+        uint32_t underAlpha = below == 0 ? 255u : below == 1 ? 0u : (mix >> 24);
+        under[i] = (underAlpha << 24) | ((mix >> 5) & 0xFFFFFF);
+    }
+    auto texture = [&](uint32_t format, const std::vector<uint32_t>& argb, SDL_BlendMode mode) {
+        SDL_Texture* t = SDL_CreateTexture(sdl_, format, SDL_TEXTUREACCESS_STATIC, kSide, kSide);
+        if (!t) return t;
+        std::vector<uint32_t> px = argb;
+        if (format == SDL_PIXELFORMAT_ABGR8888)
+            for (uint32_t& p : px) p = (p & 0xFF00FF00u) | ((p >> 16) & 0xFF) | ((p & 0xFF) << 16);
+        SDL_UpdateTexture(t, nullptr, px.data(), kSide * 4);
+        SDL_SetTextureBlendMode(t, mode);
+        return t;
+    };
+    SDL_Rect area{0, 0, kSide, kSide};
+    auto matches = [&](uint32_t format, BlendRule rule) {
+        SDL_Texture* back = texture(SDL_PIXELFORMAT_ARGB8888, under, SDL_BLENDMODE_NONE);
+        SDL_Texture* front = texture(format, over, SDL_BLENDMODE_BLEND);
+        bool ok = back && front && SDL_RenderCopy(sdl_, back, nullptr, &area) == 0 &&
+                  SDL_RenderReadPixels(sdl_, &area, SDL_PIXELFORMAT_ARGB8888, got.data(), kSide * 4) == 0;
+        // An output without alpha keeps the colours only: compare those.
+        uint32_t mask = 0xFFFFFFFFu;
+        for (int i = 0; ok && i < kSide * kSide; ++i) {
+            if ((got[i] & 0xFFFFFF) != (under[i] & 0xFFFFFF))
+                ok = false;
+            else if (got[i] != under[i])
+                mask = 0x00FFFFFFu;
+        }
+        ok = ok && SDL_RenderCopy(sdl_, front, nullptr, &area) == 0 &&
+             SDL_RenderReadPixels(sdl_, &area, SDL_PIXELFORMAT_ARGB8888, got.data(), kSide * 4) == 0;
+        // Through the same loops that compose the world, in rows of odd lengths.
+        std::vector<uint32_t> want = under;
+        for (int i = 0; i < kSide * kSide;) {
+            int n = std::min(kSide * kSide - i, 1 + (i * 7) % 29);
+            BlendRow(want.data() + i, over.data() + i, n, rule);
+            i += n;
+        }
+        for (int i = 0; ok && i < kSide * kSide; ++i) ok = ((got[i] ^ want[i]) & mask) == 0;
+        if (back) SDL_DestroyTexture(back);
+        if (front) SDL_DestroyTexture(front);
+        return ok;
+    };
+    if (matches(SDL_PIXELFORMAT_ARGB8888, BlendRule::Argb)) {
+        probe_ = Probe::Matches;
+        abgrMatches_ = matches(SDL_PIXELFORMAT_ABGR8888, BlendRule::Abgr);
+    }
+    return true;
 }
 
 } // namespace ew
