@@ -4,8 +4,10 @@
 #include "app/SaveTool.h"
 #include "app/Script.h"
 #include "app/Windowed.h"
+#include "data/PlayerSettings.h"
 #include "engine/AdsLocal.h"
 #include "engine/Content.h"
+#include "engine/Gamepad.h"
 #include "engine/Inspect.h"
 #include "engine/Log.h"
 #include "engine/Reflection.h"
@@ -39,6 +41,7 @@ bool LoadSettings(ew::Content& content, ew::Settings& out) {
         doc.erase("notes");
         ew::RecordDesc<ew::Settings>().Load(&out, doc, ctx, false);
         for (const std::string& e : out.LayerErrors()) ctx.Error(e);
+        for (const std::string& e : out.BindingErrors()) ctx.Error(e);
     }
     for (const auto& e : ctx.Errors()) ew::log::Error(e);
     return ctx.Ok();
@@ -70,7 +73,14 @@ bool PrepareRun(const Options& o, ew::Content& content, ew::Settings& settings) 
     if (!LoadSettings(content, settings)) return false;
     if (!o.controls.empty()) settings.controls = o.controls;
     if (!o.dataDir.empty()) ew::storage::SetDataDir(o.dataDir);
+    if (!o.configDir.empty()) ew::storage::SetConfigDir(o.configDir);
     return true;
+}
+
+void OpenPlayerSettings(const Options& o, ew::World& world, bool windowed) {
+    bool usesFile = !o.tools && (windowed || !o.configDir.empty());
+    game::PrefsOf(world).Open(usesFile ? ew::storage::ConfigDir() : "");
+    game::ApplyPrefs(world);
 }
 
 int RunHeadless(const Options& o) {
@@ -110,6 +120,7 @@ int RunHeadless(const Options& o) {
     ew::World world(types, content, settings);
     world.random.Seed(o.seed);
     world.SetAds(ew::MakeAdService(o.ads));
+    OpenPlayerSettings(o, world, false);
     if (o.width > 0) world.screenSize = {static_cast<float>(o.width), static_cast<float>(o.height)};
     if (!world.LoadSceneNow(o.scene.empty() ? settings.startScene : o.scene)) return 2;
     RunTools* tools = o.tools.get();
@@ -153,11 +164,13 @@ int RunHeadless(const Options& o) {
         // Keep memory flat: the commands above have seen the lines of the frames before them, and
         // expect-log after this burst sees the lines of these frames.
         log.Clear();
-        for (int i = 0; i < burst && more(); ++i, ++frame)
+        for (int i = 0; i < burst && more(); ++i, ++frame) {
+            world.Pads().Poll(); // a script's virtual gamepad: no window pumps SDL's events here
             if (tools)
                 tools->Frame(world, o.frameDelta);
             else
                 world.Frame(o.frameDelta);
+        }
     }
 
     // The run ends as the game closes: what it credited to the player is kept.
@@ -197,6 +210,9 @@ int Main(int argc, char** argv) {
     cli.add_option("--frame-delta", o.frameDelta, "Fixed seconds per frame (headless)")
         ->check(CLI::Range(0.0001f, 1.0f));
     cli.add_option("--data-dir", o.dataDir, "Folder of the save file instead of the per-user data folder");
+    cli.add_option("--config-dir", o.configDir,
+                   "Folder of the player's settings file instead of ~/.config/edgewave (headless runs read "
+                   "and write settings only with it)");
     cli.add_option("--content", o.contentDir, "Content folder")->check(CLI::ExistingDirectory);
     cli.add_option("--script", o.script, "Scenario script to run")->check(CLI::ExistingFile);
     cli.add_option("--scene", o.scene, "Scene to start in");

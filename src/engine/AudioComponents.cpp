@@ -13,6 +13,7 @@ void AudioSource::Describe(TypeInfo<AudioSource>& t) {
         .Field("volume", &AudioSource::volume)
         .Field("loop", &AudioSource::loop)
         .Field("playOnAwake", &AudioSource::playOnAwake)
+        .Field("group", &AudioSource::group)
         .State("playing", &AudioSource::playing_)
         .State("paused", &AudioSource::paused_)
         .State("time", &AudioSource::time_)

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -15,6 +16,16 @@ namespace {
 std::string& Dir() {
     static std::string dir;
     return dir;
+}
+
+std::string& Config() {
+    static std::string dir;
+    return dir;
+}
+
+std::string WithoutTrailingSlash(std::string d) {
+    while (d.size() > 1 && d.back() == '/') d.pop_back();
+    return d;
 }
 
 /// "what path: reason", from errno as the failed call left it.
@@ -63,6 +74,28 @@ const std::string& DataDir() {
         while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
     }
     return dir;
+}
+
+void SetConfigDir(const std::string& dir) { Config() = WithoutTrailingSlash(dir); }
+
+const std::string& ConfigDir() {
+    std::string& dir = Config();
+    if (dir.empty()) {
+        // The XDG base directory rules: a relative XDG_CONFIG_HOME is to be ignored.
+        const char* xdg = std::getenv("XDG_CONFIG_HOME");
+        const char* home = std::getenv("HOME");
+        if (xdg && xdg[0] == '/')
+            dir = WithoutTrailingSlash(std::string(xdg) + "/edgewave");
+        else if (home && home[0] != '\0')
+            dir = WithoutTrailingSlash(std::string(home) + "/.config/edgewave");
+    }
+    return dir;
+}
+
+bool MoveFile(const std::string& from, const std::string& to, std::string& error) {
+    if (::rename(from.c_str(), to.c_str()) == 0) return true;
+    error = Reason("cannot rename", from) + " (to " + to + ")";
+    return false;
 }
 
 bool FileExists(const std::string& path) {
@@ -120,6 +153,8 @@ bool ReadFile(const std::string& path, std::vector<uint8_t>& out, std::string& e
 
 bool WriteFileAtomic(const std::string& path, std::span<const uint8_t> bytes, std::string& error) {
     const std::string tmp = path + ".tmp";
+    std::error_code made;
+    std::filesystem::create_directories(FolderOf(path), made);
     Fd f{::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644)};
     if (f.fd < 0) {
         error = Reason("cannot create", tmp);

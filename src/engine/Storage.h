@@ -1,7 +1,8 @@
 #pragma once
 // The per-user data folder: SDL's preference path for the game, or a folder given on the command
-// line (--data-dir), so that no test ever touches the player's real save. Also the file operations
-// saves need: whole-file reads with a size limit and crash-safe replacement.
+// line (--data-dir), so that no test ever touches the player's real save. The per-user settings
+// folder likewise ($XDG_CONFIG_HOME/edgewave, or --config-dir). Also the file operations saves need:
+// whole-file reads with a size limit, crash-safe replacement, and moving a damaged file aside.
 
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +17,13 @@ void SetDataDir(const std::string& dir);
 /// The data folder, without a trailing slash.
 const std::string& DataDir();
 
+/// Uses `dir` as the settings folder from now on (created when the first file is written).
+void SetConfigDir(const std::string& dir);
+/// The settings folder, without a trailing slash: the one SetConfigDir gave, else
+/// $XDG_CONFIG_HOME/edgewave when that is an absolute path, else ~/.config/edgewave; "" when there
+/// is no home folder either.
+const std::string& ConfigDir();
+
 /// Whether a regular file exists at `path`.
 bool FileExists(const std::string& path);
 
@@ -27,6 +35,10 @@ bool ReadFile(const std::string& path, std::vector<uint8_t>& out, std::string& e
 /// either the old file or the new one, never a mix: the bytes go to `path` + ".tmp" in the same
 /// folder, which is flushed to the disk and then renamed over `path`. Returns false with `error`
 /// when any step fails; the old file is then untouched. One writer at a time per path.
+/// Creates the folder of `path` when missing.
 bool WriteFileAtomic(const std::string& path, std::span<const uint8_t> bytes, std::string& error);
+
+/// Renames the file at `from` to `to`, replacing whatever `to` was. False with `error` when it fails.
+bool MoveFile(const std::string& from, const std::string& to, std::string& error);
 
 } // namespace ew::storage

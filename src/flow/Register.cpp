@@ -4,6 +4,7 @@
 #include "flow/CardShop.h"
 #include "flow/GameManager.h"
 #include "flow/Scene.h"
+#include "flow/SettingsScreen.h"
 
 namespace game {
 
@@ -12,6 +13,7 @@ void RegisterFlowTypes(ew::TypeRegistry& types) {
     types.Add<CardShop>("CardShop");
     types.Add<Scene>("Scene");
     types.Add<UISwitch>("UISwitch");
+    types.Add<SettingsScreen>("SettingsScreen");
 }
 
 } // namespace game

@@ -1,5 +1,6 @@
 #include "player/Character.h"
 
+#include "data/PlayerSettings.h"
 #include "engine/Log.h"
 #include "engine/Render2D.h"
 #include "engine/UiComponents.h"
@@ -87,7 +88,9 @@ ew::SpriteRenderer* Character::FlashRenderer() const {
 }
 
 ew::Routine Character::DamageEffect() {
-    if (ew::SpriteRenderer* sr = FlashRenderer()) sr->color = kHitColor;
+    // The player's damage-flash setting: full red, half way to it, or no tint at all.
+    ew::Color flash = kRestColor.Lerp(kHitColor, Scale(PrefsOf(world()).values.damageFlash));
+    if (ew::SpriteRenderer* sr = FlashRenderer()) sr->color = flash;
     co_await ew::WaitSeconds{kFlashSeconds};
     // Looked up again: the look may have gone meanwhile.
     if (ew::SpriteRenderer* sr = FlashRenderer()) sr->color = kRestColor;

@@ -26,11 +26,13 @@ if ldd "$exe" 2>/dev/null | grep -q libasan; then
     gcc -shared -fPIC "$root/tools/keep_loaded.c" -o "$work/keep_loaded.so"
     preload="$(gcc -print-file-name=libasan.so) $work/keep_loaded.so"
 fi
-game() { # DATA-DIR SCENE ARGS...: the game in a small window, in the background
+game() { # DATA-DIR SCENE ARGS...: the game in a small window, in the background; its settings file
+    # lives beside its save, never in the player's own folder
     data=$1 scene=$2
     shift 2
     LD_PRELOAD=$preload SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$exe" --content "$root/content" --window \
-        --size 480x270 --ads off --scene "$scene" --data-dir "$data" "$@" >>"$work/game.log" 2>&1 &
+        --size 480x270 --ads off --scene "$scene" --data-dir "$data" --config-dir "$data/config" "$@" \
+        >>"$work/game.log" 2>&1 &
 }
 window_of() { xdotool search --sync --pid "$1" --name Edgewave | head -n 1; }
 fail() {
