@@ -232,6 +232,9 @@ bool ScriptRunner::Execute(ew::World& world, const ScriptCommand& c, float frame
                   : a[0] == "axis"       ? pads.SetVirtualAxis(a[1], std::stof(a[2]), err)
                                          : pads.SetVirtualButton(a[1], a[0] == "press", err);
         if (!ok) Fail(c, err);
+        // SDL reports a virtual pad's change when it next looks at the pad: look now, so a release
+        // and a press between two frames are both seen.
+        pads.Poll();
     } else if (c.verb == "focus") {
         if (a[0] == "lost")
             input.FocusLost();

@@ -154,27 +154,39 @@ void Preferences::Open(const std::string& folder) {
     std::error_code missing;
     if (!std::filesystem::exists(path_, missing)) return; // a first start: nothing chosen yet
     std::vector<uint8_t> bytes;
-    std::string error;
-    json doc;
-    if (ew::storage::ReadFile(path_, bytes, error, kMaxFileBytes)) {
-        doc = json::parse(bytes.begin(), bytes.end(), nullptr, false);
-        if (doc.is_discarded())
-            error = "not valid JSON";
-        else if (!doc.is_object())
-            error = "not a JSON object";
-    }
-    if (!error.empty()) {
+    std::string damage;
+    std::vector<std::string> problems;
+    if (ew::storage::ReadFile(path_, bytes, damage, kMaxFileBytes))
+        Parse({reinterpret_cast<const char*>(bytes.data()), bytes.size()}, problems, damage);
+    if (!damage.empty()) {
         // Nothing of it can be trusted: it goes aside, for the player to look at, and a sound file
         // takes its place.
         std::string aside = path_ + ".bad", moveError;
         bool moved = ew::storage::MoveFile(path_, aside, moveError);
-        ew::log::Error("settings: " + path_ + " is unusable (" + error +
-                       "); starting with the default settings" +
-                       (moved ? "; the old file is kept as " + aside : " (" + moveError + ")"));
+        ew::log::Warning("settings: " + path_ + " is unusable (" + damage +
+                         "); starting with the default settings" +
+                         (moved ? "; the old file is kept as " + aside : " (" + moveError + ")"));
         Save();
         return;
     }
+    if (!problems.empty()) {
+        std::string all;
+        for (const std::string& p : problems) all += (all.empty() ? "" : "; ") + p;
+        ew::log::Warning("settings: " + path_ + ": " + all + "; the rest is used");
+    }
+}
 
+bool Preferences::Parse(std::string_view text, std::vector<std::string>& problems, std::string& damage) {
+    json doc = json::parse(text.begin(), text.end(), nullptr, false);
+    if (doc.is_discarded())
+        damage = "not valid JSON";
+    else if (!doc.is_object())
+        damage = "not a JSON object";
+    if (!damage.empty()) return false;
+
+    values = {};
+    unknown_ = json::object();
+    fileVersion_ = PlayerSettings::kVersion;
     Reader r(doc);
     if (auto v = doc.find("version"); v == doc.end() || !v->is_number_integer() || v->get<int64_t>() < 1)
         r.problems.push_back("no version number; reading it as version " +
@@ -206,17 +218,15 @@ void Preferences::Open(const std::string& folder) {
     r.Keys(s.keys);
     r.Text("character", s.character);
     r.Text("weapon", s.weapon);
-
-    if (!r.problems.empty()) {
-        std::string all;
-        for (const std::string& p : r.problems) all += (all.empty() ? "" : "; ") + p;
-        ew::log::Error("settings: " + path_ + ": " + all + "; the rest is used");
-    }
+    problems = std::move(r.problems);
+    return true;
 }
 
-json Preferences::ToJson() const {
+std::string Preferences::Text() const { return ToJson().dump(2) + "\n"; }
+
+nlohmann::ordered_json Preferences::ToJson() const {
     const PlayerSettings& s = values;
-    json doc = unknown_;
+    nlohmann::ordered_json doc;
     doc["version"] = std::max(fileVersion_, PlayerSettings::kVersion);
     doc["masterVolume"] = s.masterVolume;
     doc["musicVolume"] = s.musicVolume;
@@ -230,20 +240,22 @@ json Preferences::ToJson() const {
     doc["keys"] = s.keys;
     doc["character"] = s.character;
     doc["weapon"] = s.weapon;
+    // What a newer version wrote stays, after what this one knows.
+    for (auto it = unknown_.begin(); it != unknown_.end(); ++it) doc[it.key()] = *it;
     return doc;
 }
 
 void Preferences::Save() {
     if (path_.empty()) return;
-    std::string text = ToJson().dump(2) + "\n";
+    std::string text = Text();
     std::string error;
     if (ew::storage::WriteFileAtomic(path_, {reinterpret_cast<const uint8_t*>(text.data()), text.size()},
                                      error))
         return;
     if (reported_) return;
     reported_ = true;
-    ew::log::Error("settings: cannot write " + path_ + " (" + error +
-                   "); play goes on, and what you change lasts until the game closes");
+    ew::log::Warning("settings: cannot write " + path_ + " (" + error +
+                     "); play goes on, and what you change lasts until the game closes");
 }
 
 std::vector<std::string> Preferences::KeysOf(const std::string& action) const {
@@ -261,16 +273,19 @@ void Preferences::Rebind(const std::string& action, const std::string& key) {
     std::vector<std::string> mine = KeysOf(action);
     std::string old = mine.empty() ? "" : mine.front();
     if (old == key) return;
-    // The key leaves every other action; the one that had it takes this action's old first key.
+    // The key leaves every other action. One whose first key it was takes this action's old first
+    // key in its place (a swap); one that had it as a second key just loses it.
     for (const std::string& other : actions) {
         if (other == action) continue;
         std::vector<std::string> theirs = KeysOf(other);
         auto at = std::find(theirs.begin(), theirs.end(), key);
         if (at == theirs.end()) continue;
-        if (old.empty() || std::find(theirs.begin(), theirs.end(), old) != theirs.end())
-            theirs.erase(at);
-        else
+        bool swap = at == theirs.begin() && !old.empty() &&
+                    std::find(theirs.begin(), theirs.end(), old) == theirs.end();
+        if (swap)
             *at = old;
+        else
+            theirs.erase(at);
         values.keys[other] = theirs;
     }
     auto at = std::find(mine.begin(), mine.end(), key);

@@ -22,6 +22,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ew {
@@ -73,13 +74,20 @@ public:
     void Open(const std::string& folder);
     /// Writes the file now. A failure is reported once per run; the choices stay in force.
     void Save();
+    /// Takes the settings from a file's text. False with `damage` when it is no settings file at all
+    /// (not JSON, not an object): nothing changes then. Otherwise `problems` says what was wrong
+    /// with what was used (unknown keys, a newer version, values of the wrong kind).
+    bool Parse(std::string_view text, std::vector<std::string>& problems, std::string& damage);
+    /// The file's text for these settings.
+    std::string Text() const;
     /// The file's path, "" when there is none.
     const std::string& Path() const { return path_; }
 
     /// The keyboard and mouse inputs bound to `action` now: the player's, or the defaults.
     std::vector<std::string> KeysOf(const std::string& action) const;
-    /// Binds `key` to the rebindable `action` in place of its first input. Another action that had
-    /// `key` gets the action's old first input in its place (a swap), so no key does two things.
+    /// Binds `key` (a keyboard key or a mouse button) to the rebindable `action` in place of its
+    /// first input, so no key does two things: another action whose first input `key` was gets the
+    /// action's old first input in its place (a swap); one that had it as a second input loses it.
     void Rebind(const std::string& action, const std::string& key);
     /// Forgets every rebinding.
     void ResetKeys() { values.keys.clear(); }
@@ -89,7 +97,7 @@ public:
     std::map<std::string, std::vector<std::string>> defaults;
 
 private:
-    nlohmann::json ToJson() const;
+    nlohmann::ordered_json ToJson() const;
     std::string path_;
     nlohmann::json unknown_ = nlohmann::json::object(); // keys this version does not know, kept
     int fileVersion_ = PlayerSettings::kVersion;

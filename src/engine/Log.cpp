@@ -21,10 +21,12 @@ bool InfoHeard() { return gEchoInfo || !Captures().empty(); }
 
 void Dispatch(LogLevel level, std::string_view text) {
     if (level == LogLevel::Error) ++gErrors;
-    bool echo = level == LogLevel::Error ? gEchoErrors : gEchoInfo;
+    bool echo = level == LogLevel::Info ? gEchoInfo : gEchoErrors;
     if (echo) {
-        std::fprintf(stderr, "%s%.*s\n", level == LogLevel::Error ? "error: " : "",
-                     static_cast<int>(text.size()), text.data());
+        const char* prefix = level == LogLevel::Error     ? "error: "
+                             : level == LogLevel::Warning ? "warning: "
+                                                          : "";
+        std::fprintf(stderr, "%s%.*s\n", prefix, static_cast<int>(text.size()), text.data());
     }
     for (LogCapture* c : Captures()) c->lines_.push_back({level, std::string(text)});
 }
@@ -42,6 +44,7 @@ void InfoValue(std::string_view text, float number) {
     if (!InfoHeard()) return;
     InfoParts({text, FormatFloat(number)});
 }
+void Warning(std::string_view text) { Dispatch(LogLevel::Warning, text); }
 void Error(std::string_view text) { Dispatch(LogLevel::Error, text); }
 void SetEcho(bool infoToStderr, bool errorsToStderr) {
     gEchoInfo = infoToStderr;

@@ -1,6 +1,7 @@
 #pragma once
-// The debug log: information and error lines, written to standard error and to any capture that
-// tests or tools attach.
+// The debug log: information, warning and error lines, written to standard error and to any capture
+// that tests or tools attach. A warning is something the player should hear of that the program got
+// past (a damaged settings file): echoed like an error, not counted as one.
 
 #include <functional>
 #include <initializer_list>
@@ -10,7 +11,7 @@
 
 namespace ew {
 
-enum class LogLevel { Info, Error };
+enum class LogLevel { Info, Warning, Error };
 
 struct LogLine {
     LogLevel level;
@@ -20,6 +21,7 @@ struct LogLine {
 namespace log {
 
 void Info(std::string_view text);
+void Warning(std::string_view text);
 void Error(std::string_view text);
 
 /// One information line joined from its parts in a buffer kept for it, and only when the line goes

@@ -191,13 +191,10 @@ void UiSystem::DispatchNavigation(Scene& scene, const Input& input) {
     auto mine = std::find_if(reachable.begin(), reachable.end(),
                              [&](const Reachable& r) { return r.button == current; });
     if (mine == reachable.end()) {
-        // Nothing focused that can be reached: the press shows where the focus starts.
-        auto first =
-            std::min_element(reachable.begin(), reachable.end(), [](const Reachable& a, const Reachable& b) {
-                return std::lround(a.at.y) != std::lround(b.at.y) ? a.at.y < b.at.y : a.at.x < b.at.x;
-            });
-        focus_ = first == reachable.end() ? CompRef<Button>() : CompRef<Button>(first->button);
-        focusGroup_ = first == reachable.end() ? CompRef<FocusGroup>() : CompRef<FocusGroup>(first->group);
+        // Nothing focused that can be reached: the press shows where the focus starts, on the first
+        // button in scene order (a screen lists its main button first).
+        focus_ = CompRef<Button>(reachable.front().button);
+        focusGroup_ = CompRef<FocusGroup>(reachable.front().group);
         return;
     }
     if (way >= 0) {

@@ -45,7 +45,7 @@ public:
     /// or "ui-right" was pressed, the focus moves to the nearest shown, interactable button of an
     /// active FocusGroup that lies that way on the screen (it stays where there is none);
     /// "ui-press" clicks the focused button. While no such button is focused, the first of these
-    /// presses only focuses the top-left one. A pointer press takes the focus away. Frames without
+    /// presses only focuses the first one in scene order. A pointer press takes the focus away. Frames without
     /// these presses walk nothing.
     void DispatchNavigation(Scene& scene, const Input& input);
     /// A button's action, told as the button loads.

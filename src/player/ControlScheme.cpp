@@ -91,8 +91,8 @@ void ControlScheme::FeedSticks() {
     const auto& sticks = gm->scriptedObject.joystick;
     const ew::Input& input = world().GetInput();
     // SDL's stick axes grow downward; the sticks' directions are in the screen plane, y up.
-    ew::Vec2 left{input.PadAxisValue("leftx"), -input.PadAxisValue("lefty")};
-    ew::Vec2 right{input.PadAxisValue("rightx"), -input.PadAxisValue("righty")};
+    ew::Vec2 left{input.PadAxisValue("leftx"), 0.0f - input.PadAxisValue("lefty")};
+    ew::Vec2 right{input.PadAxisValue("rightx"), 0.0f - input.PadAxisValue("righty")};
     if (!sticks.empty())
         if (Joystick* move = sticks[0].Get()) move->InputDir = ew::Vec3(OutsideDeadZone(left, deadZone));
     if (sticks.size() < 2) return;
