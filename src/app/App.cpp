@@ -232,7 +232,8 @@ int Main(int argc, char** argv) {
                  "Open the window even with --frames, --seconds, --script or --screenshot");
     cli.add_flag("--fullscreen", o.fullscreen, "Start the window in full screen (F11 toggles)");
     cli.add_option("--controls", o.controls,
-                   "Controls a run starts with: keyboard (and mouse) or touch (two sticks)")
+                   "Controls of the whole run: keyboard (and mouse) or touch (two sticks); without it, the "
+                   "player's settings choose")
         ->check(CLI::IsMember({"keyboard", "touch"}));
     cli.add_option("--ads", o.ads, "Advertising service: local (ads served by the game) or off")
         ->check(CLI::IsMember({"local", "off"}));

@@ -23,7 +23,7 @@ struct Options {
     std::string contentDir;
     std::string script;
     std::string scene;    ///< start scene; the settings' start scene when empty
-    std::string controls; ///< "keyboard" or "touch": the controller type a run starts with; "" as authored
+    std::string controls; ///< "keyboard" or "touch": the controls of the whole run; "" as the game chooses
     bool dumpState = false;
     bool checkContent = false;
     bool quiet = false;

@@ -62,10 +62,7 @@ public:
     /// screen and v-sync).
     void FollowSettings() {
         const game::PlayerSettings& s = game::PrefsOf(world_).values;
-        if (s.fullscreen != fullscreen_) {
-            fullscreen_ = s.fullscreen;
-            SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-        }
+        if (s.fullscreen != fullscreen_) SetFullscreen(s.fullscreen);
         if (s.vsync != vsync_) {
             vsync_ = s.vsync;
             // A renderer that cannot switch keeps what it has; the frame pacing follows what it does.
@@ -106,11 +103,15 @@ public:
     }
 
 private:
+    void SetFullscreen(bool on) {
+        fullscreen_ = on;
+        SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        ew::log::Info(on ? "window: full screen" : "window: in a window");
+    }
+
     void ToggleFullscreen() {
-        bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-        SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
         // F11 is the settings' full screen too, and is remembered like it.
-        fullscreen_ = !full;
+        SetFullscreen(!(SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP));
         game::PrefsOf(world_).values.fullscreen = fullscreen_;
         game::PrefsChanged(world_);
     }
@@ -223,6 +224,7 @@ int RunWindowed(const Options& o) {
         ew::log::Error(std::string("cannot open a window: ") + SDL_GetError());
         return 4;
     }
+    if (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) ew::log::Info("window: full screen");
     sdl.renderer = SDL_CreateRenderer(
         sdl.window, -1, SDL_RENDERER_ACCELERATED | (chosen.vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
     if (!sdl.renderer) sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_SOFTWARE);

@@ -302,6 +302,7 @@ Preferences& PrefsOf(ew::World& world) { return world.Service<Preferences>(); }
 
 void ApplyPrefs(ew::World& world) {
     Preferences& prefs = PrefsOf(world);
+    ++prefs.applied;
     ew::Input& input = world.GetInput();
     if (prefs.defaults.empty())
         for (const std::string& action : RebindableActions()) prefs.defaults[action] = input.Keys(action);

@@ -19,6 +19,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -91,6 +92,10 @@ public:
     void Rebind(const std::string& action, const std::string& key);
     /// Forgets every rebinding.
     void ResetKeys() { values.keys.clear(); }
+
+    /// Counts the times the settings were handed to the engine (ApplyPrefs): what shows them
+    /// looks again when it moves.
+    uint32_t applied = 0;
 
     /// The bindings of content/settings.json (and the engine's defaults) before any of the player's,
     /// taken from the world's input the first time the settings are applied.

@@ -61,7 +61,9 @@ struct Settings {
     int maxStepsPerFrame = 8;   ///< cap of the physics catch-up
     Vec2 referenceResolution{1280, 720};
     std::string adGameId; ///< the ad service's game identifier
-    std::string controls; ///< "" keeps the data asset's controller type; "keyboard" or "touch"
+    /// "keyboard" or "touch": the controls of the whole run; "" lets the game choose (the data
+    /// asset's controller type to start with, then the player's settings).
+    std::string controls;
     /// Physics layers by name, at most 16. An object names its layer with "layer"; objects that name
     /// none are on layer 0 (the first name, "Default" when the list is empty).
     std::vector<std::string> layers;

@@ -3,6 +3,7 @@
 #include "engine/Reflection.h"
 #include "flow/CardShop.h"
 #include "flow/GameManager.h"
+#include "flow/KeyHint.h"
 #include "flow/Scene.h"
 #include "flow/SettingsScreen.h"
 
@@ -14,6 +15,7 @@ void RegisterFlowTypes(ew::TypeRegistry& types) {
     types.Add<Scene>("Scene");
     types.Add<UISwitch>("UISwitch");
     types.Add<SettingsScreen>("SettingsScreen");
+    types.Add<KeyHint>("KeyHint");
 }
 
 } // namespace game

@@ -585,6 +585,26 @@ TEST(Comfort, ScreenShakeAndDamageFlashFollowTheirSettings) {
     }
 }
 
+// The help texts of the start and pause screens name the keys the player bound.
+TEST_F(PlayScene, TheHelpTextsNameTheKeysBound) {
+    w->Frame(kDt);
+    auto text = [&](const char* path) { return w->Get<ew::Text>(path)->text; };
+    const char* start = "/Canvas/Screens/Start/HowTo";
+    EXPECT_EQ(text(start).substr(0, 43), "WASD or arrow keys: move      Mouse: aim   ");
+    game::Preferences& prefs = game::PrefsOf(w->W());
+    prefs.Rebind("move-left", "j");
+    prefs.Rebind("fire", "space");
+    prefs.Rebind("pause", "q");
+    game::PrefsChanged(w->W());
+    w->Frame(kDt);
+    EXPECT_EQ(text(start).substr(0, 32), "WJSD or arrow keys: move      Mo");
+    EXPECT_NE(text(start).find("Space: fire"), std::string::npos) << text(start);
+    Gm().ChangeUI("Pause");
+    w->Frame(kDt);
+    EXPECT_NE(text("/Canvas/Screens/Pause/Controls").find("Pause: Q or P"), std::string::npos)
+        << text("/Canvas/Screens/Pause/Controls");
+}
+
 // The controls the player chose hold whatever device is used; Automatic follows the last one.
 TEST(Controls, TheChoiceOrTheDeviceUsedLastDecides) {
     using Scheme = game::ControlScheme::Scheme;

@@ -213,6 +213,10 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptCase{"NoSuchField", "wait 2\nset /Controller#GameManager.nothing 3\n", "nothing"},
         ScriptCase{"FailedAssert", "wait 2\nassert /Controller#LevelManager.level == 99\n", "level"},
         ScriptCase{"MissedLog", "wait 2\nexpect-log a line no one writes\n", "a line no one writes"},
-        ScriptCase{"BinaryJunk", "\x01\x02\xff\xfe\n", "run.txt:1"}));
+        ScriptCase{"BinaryJunk", "\x01\x02\xff\xfe\n", "run.txt:1"},
+        ScriptCase{"BadPadButton", "wait 1\npad press z\n", "run.txt:2"},
+        ScriptCase{"PadAxisOutOfRange", "pad axis leftx 1.5\n", "run.txt:1"},
+        ScriptCase{"PadNeverPluggedIn", "wait 1\npad press a\n", "pad connect"},
+        ScriptCase{"PadPluggedInTwice", "pad connect\npad connect\n", "already"}));
 
 } // namespace
