@@ -300,7 +300,7 @@ bool Input::ActionHeld(std::string_view action) const {
 }
 
 bool Input::AnyActionPressed() const {
-    if (pressed_.empty() && !down_[0] && !down_[1] && !down_[2]) return false; // most frames
+    if (!AnythingPressed()) return false; // most frames
     for (const auto& [action, keys] : bindings_)
         for (const Bound& b : keys)
             if (Went(b)) return true;

@@ -195,6 +195,9 @@ public:
     bool ActionHeld(std::string_view action) const;
     /// An input of any action went down since the last frame.
     bool AnyActionPressed() const;
+    /// Any key or mouse button went down since the last frame (most frames: none, and the actions
+    /// need no looking at).
+    bool AnythingPressed() const { return !pressed_.empty() || down_[0] || down_[1] || down_[2]; }
 
 private:
     struct Touch {

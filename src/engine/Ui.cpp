@@ -142,7 +142,8 @@ void UiSystem::KnowAction(const std::string& action) {
 bool UiSystem::DispatchActions(Scene& scene, const Input& input) {
     // Most frames press none of the few actions buttons name: no walk over the scene. (The mouse
     // button and the movement keys, pressed all the time in play, belong to no button.)
-    if (std::none_of(buttonActions_.begin(), buttonActions_.end(),
+    if (!input.AnythingPressed() ||
+        std::none_of(buttonActions_.begin(), buttonActions_.end(),
                      [&](const std::string& a) { return input.ActionPressed(a); }))
         return false;
     // The buttons shown when the phase begins: a click that switches screens must not let the same
@@ -173,6 +174,7 @@ const FocusGroup* UiSystem::FocusedGroup() const { return Focused() ? focusGroup
 void UiSystem::DispatchNavigation(Scene& scene, const Input& input) {
     static constexpr const char* kMoves[4] = {"ui-up", "ui-down", "ui-left", "ui-right"};
     static constexpr Vec2 kWays[4] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}}; // on the screen, y down
+    if (!input.AnythingPressed()) return;
     int way = -1;
     for (int i = 0; i < 4 && way < 0; ++i)
         if (input.ActionPressed(kMoves[i])) way = i;
