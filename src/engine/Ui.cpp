@@ -164,6 +164,20 @@ bool UiSystem::DispatchActions(Scene& scene, const Input& input) {
     return clicked;
 }
 
+void UiSystem::Know(FocusGroup& group) {
+    if (std::find(groups_.begin(), groups_.end(), &group) == groups_.end()) groups_.push_back(&group);
+}
+
+void UiSystem::Forget(const FocusGroup& group) { std::erase(groups_, &group); }
+
+void UiSystem::SceneChanging() {
+    groups_.clear(); // the new scene's groups make themselves known as it activates
+    captures_.clear();
+    scene_ = nullptr;
+    focus_ = {};
+    focusGroup_ = {};
+}
+
 Button* UiSystem::Focused() const {
     Button* b = focus_.Get();
     return b && b->IsActiveAndEnabled() ? b : nullptr;
@@ -171,10 +185,12 @@ Button* UiSystem::Focused() const {
 
 const FocusGroup* UiSystem::FocusedGroup() const { return Focused() ? focusGroup_.Get() : nullptr; }
 
-void UiSystem::DispatchNavigation(Scene& scene, const Input& input) {
+void UiSystem::DispatchNavigation(const Input& input) {
     static constexpr const char* kMoves[4] = {"ui-up", "ui-down", "ui-left", "ui-right"};
     static constexpr Vec2 kWays[4] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}}; // on the screen, y down
-    if (!input.AnythingPressed()) return;
+    if (!input.AnythingPressed() || std::none_of(groups_.begin(), groups_.end(),
+                                                 [](const FocusGroup* g) { return g->IsActiveAndEnabled(); }))
+        return;
     int way = -1;
     for (int i = 0; i < 4 && way < 0; ++i)
         if (input.ActionPressed(kMoves[i])) way = i;
@@ -182,11 +198,13 @@ void UiSystem::DispatchNavigation(Scene& scene, const Input& input) {
     if (way < 0 && !press) return;
 
     std::vector<Reachable> reachable;
-    for (Component* c : scene.AllComponents()) {
-        auto* b = dynamic_cast<Button*>(c);
-        Vec2 at;
-        if (!b || !b->interactable || !b->IsActiveAndEnabled() || !ScreenCentre(*b, at)) continue;
-        if (FocusGroup* g = GroupOf(*b)) reachable.push_back({b, g, at});
+    for (FocusGroup* g : groups_) {
+        if (!g->IsActiveAndEnabled()) continue;
+        for (Button* b : g->gameObject().GetComponentsInChildren<Button>()) {
+            Vec2 at;
+            if (!b->interactable || !b->IsActiveAndEnabled() || !ScreenCentre(*b, at)) continue;
+            if (GroupOf(*b) == g) reachable.push_back({b, g, at}); // a group inside takes its own
+        }
     }
     if (reachable.empty()) return; // nothing to reach (a screen waiting for a key): the focus stays
     Button* current = Focused();

@@ -45,9 +45,16 @@ public:
     /// or "ui-right" was pressed, the focus moves to the nearest shown, interactable button of an
     /// active FocusGroup that lies that way on the screen (it stays where there is none);
     /// "ui-press" clicks the focused button. While no such button is focused, the first of these
-    /// presses only focuses the first one in scene order. A pointer press takes the focus away. Frames without
-    /// these presses walk nothing.
-    void DispatchNavigation(Scene& scene, const Input& input);
+    /// presses only focuses the first one (of the group first active, in scene order). A pointer
+    /// press takes the focus away. Frames without these presses, or without an active group, walk
+    /// nothing.
+    void DispatchNavigation(const Input& input);
+    /// Focus groups of the live scene make themselves known when first active, and go as they are
+    /// removed: the focus looks for buttons below them alone, and not at all while none is active.
+    void Know(FocusGroup& group);
+    void Forget(const FocusGroup& group);
+    /// The world is switching scenes: the presses and the focus held belong to objects about to go.
+    void SceneChanging();
     /// A button's action, told as the button loads.
     void KnowAction(const std::string& action);
     /// The focused button while it is shown, else null; and the group it belongs to.
@@ -77,6 +84,7 @@ private:
     World& world_;
     std::vector<Capture> captures_;
     std::vector<std::string> buttonActions_; // the actions buttons name
+    std::vector<FocusGroup*> groups_;        // in the order they first became active
     CompRef<Button> focus_;
     CompRef<FocusGroup> focusGroup_;
     const Scene* scene_ = nullptr; // the scene the captures belong to

@@ -1,6 +1,7 @@
 #include "UiComponents.h"
 
 #include "Log.h"
+#include "Scene.h"
 #include "Ui.h"
 #include "World.h"
 
@@ -190,6 +191,14 @@ void Button::Click() {
 
 void FocusGroup::Describe(TypeInfo<FocusGroup>& t) {
     t.Field("color", &FocusGroup::color).Field("width", &FocusGroup::width);
+}
+
+void FocusGroup::OnActivation(bool active) {
+    if (active && gameObject().GetScene().Live()) world().Ui().Know(*this);
+}
+
+void FocusGroup::OnRemoved() {
+    if (gameObject().GetScene().Live()) world().Ui().Forget(*this);
 }
 
 void RegisterUiTypes(TypeRegistry& types) {

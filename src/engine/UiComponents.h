@@ -189,6 +189,11 @@ public:
     Color color{1, 0.82f, 0.4f, 1}; ///< the outline drawn around the focused button
     float width = 4;                ///< its thickness, canvas units
     static void Describe(TypeInfo<FocusGroup>& t);
+
+private:
+    // Known to the UI system from its first activation, so the focus looks only below the groups.
+    void OnActivation(bool active) override;
+    void OnRemoved() override;
 };
 
 /// What a pointer handler is told.

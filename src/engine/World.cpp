@@ -110,6 +110,7 @@ void World::SwitchScene(std::unique_ptr<Scene> next) {
     routines_.clear();
     delayed_.clear();
     delayedSwept_ = 0;
+    ui_->SceneChanging();
     scene_->Clear();
     physics_->Clear();
     scene_ = std::move(next);
@@ -162,7 +163,7 @@ void World::Frame(float rawDelta) {
     // The ad service delivers its callbacks here, on the main thread, like every other event.
     if (ads_) ads_->Update(time.unscaledFrameDelta);
     ui_->DispatchPointer(scene, *input_);
-    if (!ui_->DispatchActions(scene, *input_)) ui_->DispatchNavigation(scene, *input_);
+    if (!ui_->DispatchActions(scene, *input_)) ui_->DispatchNavigation(*input_);
     scene.RunPendingFirstTicks();
     scene.FrameTicks();
     time.time += time.frameDelta;

@@ -19,8 +19,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <typeindex>
-#include <unordered_map>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 namespace ew {
@@ -157,9 +157,11 @@ public:
     /// goes: state of the application's own that outlives scene loads, such as the player's settings.
     template <class T>
     T& Service() {
-        std::shared_ptr<void>& slot = services_[std::type_index(typeid(T))];
-        if (!slot) slot = std::make_shared<T>();
-        return *static_cast<T*>(slot.get());
+        // A handful of services, asked for in ticks: a short list beats hashing the type's name.
+        for (const auto& [type, service] : services_)
+            if (*type == typeid(T)) return *static_cast<T*>(service.get());
+        services_.emplace_back(&typeid(T), std::make_shared<T>());
+        return *static_cast<T*>(services_.back().second.get());
     }
 
     /// Called with every frame's end (tools: recorders, bots, dumps).
@@ -196,7 +198,7 @@ private:
     std::unique_ptr<AudioSystem> audio_;
     std::unique_ptr<Gamepads> pads_;
     std::unique_ptr<AdService> ads_;
-    std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
+    std::vector<std::pair<const std::type_info*, std::shared_ptr<void>>> services_;
     std::vector<RunningRoutine> routines_;
     std::vector<Delayed> delayed_;
     size_t delayedSwept_ = 0; // the list's length after its last sweep for objects gone early

@@ -108,4 +108,17 @@ TEST_F(MenuFocus, WithNoButtonToReachTheFocusStays) {
     EXPECT_EQ(Focused(), "TopLeft");
 }
 
+// The focus belongs to a scene's button: a new scene starts without one (and drawing it does not
+// reach for the old scene's objects).
+TEST_F(MenuFocus, ASceneLoadLetsTheFocusGo) {
+    Press("ui-down");
+    ASSERT_EQ(Focused(), "TopLeft");
+    w.W().LoadScene("Test");
+    w.Frame();
+    EXPECT_EQ(w.W().Ui().Focused(), nullptr);
+    EXPECT_EQ(w.W().Ui().FocusedGroup(), nullptr);
+    Press("ui-down");
+    EXPECT_EQ(Focused(), "TopLeft") << "the new scene's own button";
+}
+
 } // namespace
