@@ -1,7 +1,7 @@
 #!/bin/sh
 # Regenerates the screenshots of docs/screenshots/ headless (no display needed): the menu, play with
 # enemies and pickups on screen (the autoplay bot plays a seeded run), the same in a tall window, the
-# pause screen, the shop, and the game-over tally of a played run. Every picture comes from a fixed seed, frame delta and input, so the same
+# pause screen, the settings screen, the shop, and the game-over tally of a played run. Every picture comes from a fixed seed, frame delta and input, so the same
 # build and content draw the same pictures.
 #
 #   tools/screenshots.sh [path/to/edgewave]      (default: build/test/edgewave, built if missing)
@@ -52,6 +52,21 @@ call /Controller#GameManager.ChangeUI Pause
 wait 2
 SCRIPT
 shoot_saved pause --scene PlayScene --seed 2 --script "$work/pause.txt"
+
+# The settings screen, opened from the menu, with a gamepad's focus on the first key to rebind.
+cat >"$work/settings.txt" <<'SCRIPT'
+wait 10
+call /Canvas/Panels/Main/Settings#Button.Click
+wait 2
+pad connect
+pad press dpright
+pad release dpright
+wait 1
+pad press dpright
+pad release dpright
+wait 2
+SCRIPT
+shoot settings --scene Menu --script "$work/settings.txt"
 
 # The shop's weapons, opened from play.
 cat >"$work/shop.txt" <<'SCRIPT'

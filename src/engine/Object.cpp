@@ -1,5 +1,6 @@
 #include "Object.h"
 
+#include "Reflection.h"
 #include "Routine.h"
 #include "Scene.h"
 #include "World.h"
@@ -15,6 +16,18 @@
 #endif
 
 namespace ew {
+
+void Component::OnFrameTick() {
+    wantsFrame_ = false;
+    if (type_) type_->quietFrames = true;
+    RefreshTicks();
+}
+
+void Component::OnPhysicsTick() {
+    wantsPhysics_ = false;
+    if (type_) type_->quietPhysics = true;
+    RefreshTicks();
+}
 
 // ---------------------------------------------------------------- object, component and routine memory
 

@@ -150,18 +150,13 @@ private:
 
     virtual void OnLoadStep() {}
     virtual void OnFirstTick() {}
-    // The default tick implementations switch themselves off, so the loop skips types that never tick.
-    virtual void OnFrameTick() {
-        wantsFrame_ = false;
-        RefreshTicks();
-    }
+    // The default tick implementations switch themselves off, and the type with them, so the loops
+    // skip types that never tick.
+    virtual void OnFrameTick();
     /// Asks the processor for memory beyond the component that its next frame tick reads; the frame
     /// loop calls it a few components ahead of the tick.
     virtual void PrefetchFrameTick() const {}
-    virtual void OnPhysicsTick() {
-        wantsPhysics_ = false;
-        RefreshTicks();
-    }
+    virtual void OnPhysicsTick();
     /// The same for the next physics tick; the physics loop calls it a few components ahead.
     virtual void PrefetchPhysicsTick() const {}
     // Likewise the default event handlers: physics stops calling a type that does not listen.

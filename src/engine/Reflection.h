@@ -86,6 +86,10 @@ struct TypeDesc {
     std::vector<OperationInfo> operations;
     std::function<std::unique_ptr<Component>()> create;                ///< components only
     std::function<std::unique_ptr<Component>(const Component&)> clone; ///< components only
+    /// Learned as the scene runs: the type keeps the default frame or physics tick, so no component
+    /// of it ever ticks (the tick loops then drop the ones waiting on inactive objects too).
+    mutable bool quietFrames = false;
+    mutable bool quietPhysics = false;
 
     const FieldInfo* FindField(std::string_view n) const;
     const OperationInfo* FindOperation(std::string_view n) const;
