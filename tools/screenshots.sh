@@ -1,7 +1,7 @@
 #!/bin/sh
 # Regenerates the screenshots of docs/screenshots/ headless (no display needed): the menu, play with
 # enemies and pickups on screen (the autoplay bot plays a seeded run), the same in a tall window, the
-# pause screen, the shop, and the game-over tally of a played run. Every picture comes from a fixed seed, frame delta and input, so the same
+# pause screen, the settings screen, the shop, and the game-over tally of a played run. Every picture comes from a fixed seed, frame delta and input, so the same
 # build and content draw the same pictures.
 #
 #   tools/screenshots.sh [path/to/edgewave]      (default: build/test/edgewave, built if missing)
@@ -18,32 +18,27 @@ mkdir -p "$out"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT INT TERM
 
-shoot() { # NAME ARGS...: one headless run into docs/screenshots/NAME.png, with a fresh save
-    name=$1
-    shift
+shoot() { # NAME SAVE ARGS...: one headless run into docs/screenshots/NAME.png, with a fresh save
+    # (SAVE "new") or that of a player who owns the pistol and has coins and gems (SAVE "owner")
+    name=$1 save=$2
+    shift 2
     rm -rf "$work/data"
-    "$exe" --headless --quiet --ads off --data-dir "$work/data" --screenshot "$out/$name.png" "$@" >/dev/null
-    echo "$out/$name.png"
-}
-
-shoot_saved() { # NAME ARGS...: the same, for a player who owns the pistol and has coins and gems
-    name=$1
-    shift
-    rm -rf "$work/data"
-    "$exe" save write - --data-dir "$work/data" >/dev/null <<'JSON'
+    if [ "$save" = owner ]; then
+        "$exe" save write - --data-dir "$work/data" >/dev/null <<'JSON'
 {"state": [true, false, false, false, false, false, false], "charactersState": [true, false, false, false, false],
  "stats": [600, 0, 30, 0], "statsItem": [2, 1, 1]}
 JSON
+    fi
     "$exe" --headless --quiet --ads off --data-dir "$work/data" --screenshot "$out/$name.png" "$@" >/dev/null
     echo "$out/$name.png"
 }
 
 # The menu, a moment after it opens.
-shoot menu --scene Menu --frames 30
+shoot menu new --scene Menu --frames 30
 
 # Play: 40 s into a seeded run, a wave in progress and pickups lying about; and in a tall window.
-shoot play --autoplay --seed 2 --frames 2400
-shoot play_tall --autoplay --seed 2 --frames 2400 --size 600x740
+shoot play new --autoplay --seed 2 --frames 2400
+shoot play_tall new --autoplay --seed 2 --frames 2400 --size 600x740
 
 # The pause screen.
 cat >"$work/pause.txt" <<'SCRIPT'
@@ -51,7 +46,15 @@ wait 240
 call /Controller#GameManager.ChangeUI Pause
 wait 2
 SCRIPT
-shoot_saved pause --scene PlayScene --seed 2 --script "$work/pause.txt"
+shoot pause owner --scene PlayScene --seed 2 --script "$work/pause.txt"
+
+# The settings screen, opened from the menu.
+cat >"$work/settings.txt" <<'SCRIPT'
+wait 10
+call /Canvas/Panels/Main/Settings#Button.Click
+wait 2
+SCRIPT
+shoot settings new --scene Menu --script "$work/settings.txt"
 
 # The shop's weapons, opened from play.
 cat >"$work/shop.txt" <<'SCRIPT'
@@ -60,7 +63,7 @@ call /Controller#GameManager.ChangeUI Shop
 call /Controller#GameManager.ChangeUIShop Weapons
 wait 20
 SCRIPT
-shoot_saved shop --scene PlayScene --seed 2 --script "$work/shop.txt"
+shoot shop owner --scene PlayScene --seed 2 --script "$work/shop.txt"
 
 # The game-over tally of a run of a minute, drawn when the tally has closed.
 cat >"$work/gameover.txt" <<'SCRIPT'
@@ -68,4 +71,4 @@ wait 3600
 call /Controller#GameManager.ChangeUI GameOver
 wait 3600
 SCRIPT
-shoot gameover --autoplay --seed 2 --script "$work/gameover.txt"
+shoot gameover new --autoplay --seed 2 --script "$work/gameover.txt"

@@ -6,9 +6,11 @@
 #include "app/SaveTool.h"
 #include "app/Script.h"
 #include "app/Windowed.h"
+#include "data/PlayerSettings.h"
 #include "data/SaveLoadManager.h"
 #include "engine/AdsLocal.h"
 #include "engine/Content.h"
+#include "engine/Gamepad.h"
 #include "engine/Inspect.h"
 #include "engine/Log.h"
 #include "engine/Reflection.h"
@@ -50,6 +52,7 @@ bool LoadSettings(ew::Content& content, ew::Settings& out) {
         doc.erase("notes");
         ew::RecordDesc<ew::Settings>().Load(&out, doc, ctx, false);
         for (const std::string& e : out.LayerErrors()) ctx.Error(e);
+        for (const std::string& e : out.BindingErrors()) ctx.Error(e);
     }
     for (const auto& e : ctx.Errors()) ew::log::Error(e);
     return ctx.Ok();
@@ -78,7 +81,14 @@ bool PrepareRun(const Options& o, ew::Content& content, ew::Settings& settings) 
         ew::log::Info("save file: " + save +
                       (ew::storage::FileExists(save) ? "" : " (new: written at the first save)"));
     }
+    if (!o.configDir.empty()) ew::storage::SetConfigDir(o.configDir);
     return true;
+}
+
+void OpenPlayerSettings(const Options& o, ew::World& world, bool windowed) {
+    bool usesFile = !o.tools && (windowed || !o.configDir.empty());
+    game::PrefsOf(world).Open(usesFile ? ew::storage::ConfigDir() : "");
+    game::ApplyPrefs(world);
 }
 
 int RunHeadless(const Options& o) {
@@ -118,6 +128,7 @@ int RunHeadless(const Options& o) {
     ew::World world(types, content, settings);
     world.random.Seed(o.seed);
     world.SetAds(ew::MakeAdService(o.ads));
+    OpenPlayerSettings(o, world, false);
     if (o.width > 0) world.screenSize = {static_cast<float>(o.width), static_cast<float>(o.height)};
     if (!world.LoadSceneNow(o.scene.empty() ? settings.startScene : o.scene)) return kExitContent;
     RunTools* tools = o.tools.get();
@@ -162,11 +173,13 @@ int RunHeadless(const Options& o) {
         // Keep memory flat: the commands above have seen the lines of the frames before them, and
         // expect-log after this burst sees the lines of these frames.
         log.Clear();
-        for (int i = 0; i < burst && more(); ++i, ++frame)
+        for (int i = 0; i < burst && more(); ++i, ++frame) {
+            world.Pads().Poll(); // a script's virtual gamepad: no window pumps SDL's events here
             if (tools)
                 tools->Frame(world, o.frameDelta);
             else
                 world.Frame(o.frameDelta);
+        }
     }
 
     // The run ends as the game closes: what it credited to the player is kept.
@@ -212,6 +225,9 @@ int Main(int argc, char** argv) {
     cli.add_option("--frame-delta", o.frameDelta, "Fixed seconds per frame (headless)")
         ->check(NumberFrom(kMinFrameDelta, 1));
     cli.add_option("--data-dir", o.dataDir, "Folder of the save file instead of the per-user data folder");
+    cli.add_option("--config-dir", o.configDir,
+                   "Folder of the player's settings file instead of ~/.config/edgewave (headless runs read "
+                   "and write settings only with it)");
     cli.add_option("--content", o.contentDir,
                    "Content folder (default: $EDGEWAVE_CONTENT, else the one installed with the executable)")
         ->check(CLI::ExistingDirectory);
@@ -235,7 +251,8 @@ int Main(int argc, char** argv) {
                  "Open the window even with --frames, --seconds, --script or --screenshot");
     cli.add_flag("--fullscreen", o.fullscreen, "Start the window in full screen (F11 toggles)");
     cli.add_option("--controls", o.controls,
-                   "Controls a run starts with: keyboard (and mouse) or touch (two sticks)")
+                   "Controls of the whole run: keyboard (and mouse) or touch (two sticks); without it, the "
+                   "player's settings choose")
         ->check(CLI::IsMember({"keyboard", "touch"}));
     cli.add_option("--ads", o.ads, "Advertising service: local (ads served by the game) or off")
         ->check(CLI::IsMember({"local", "off"}));

@@ -36,10 +36,11 @@ struct Options {
     uint64_t seed = 1;
     float frameDelta = 1.0f / 60.0f;
     std::string dataDir;
+    std::string configDir; ///< --config-dir: the player's settings folder instead of ~/.config/edgewave
     std::string contentDir;
     std::string script;
     std::string scene;    ///< start scene; the settings' start scene when empty
-    std::string controls; ///< "keyboard" or "touch": the controller type a run starts with; "" as authored
+    std::string controls; ///< "keyboard" or "touch": the controls of the whole run; "" as the game chooses
     bool dumpState = false;
     bool checkContent = false;
     bool verbose = false;      ///< echo information lines too (warnings and errors always reach stderr)
@@ -59,6 +60,11 @@ bool LoadSettings(ew::Content& content, ew::Settings& out);
 /// What every run does first: the log echo, the settings with the command line's overrides, the
 /// data folder. False (errors logged) when the settings file is bad.
 bool PrepareRun(const Options& options, ew::Content& content, ew::Settings& settings);
+/// Opens the player's settings file for `world` and applies it. A window uses the per-user settings
+/// folder (or --config-dir); a headless run only a folder --config-dir names, so that tests and bug
+/// reports never depend on one player's choices; a recorded, replayed or bot-played run never reads
+/// one (it must play back the same anywhere).
+void OpenPlayerSettings(const Options& options, ew::World& world, bool windowed);
 /// Reads "WIDTHxHEIGHT" (each 16 to 16384 pixels); false when it is not that.
 bool ParseSize(const std::string& text, int& width, int& height);
 

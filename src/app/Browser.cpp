@@ -21,6 +21,7 @@
 #include "engine/AdsLocal.h"
 #include "engine/Audio.h"
 #include "engine/Content.h"
+#include "engine/Gamepad.h"
 #include "engine/Input.h"
 #include "engine/Inspect.h"
 #include "engine/Log.h"
@@ -169,6 +170,7 @@ void Frame(void*) {
         page.tools.reset();
     }
     if (world.QuitRequested()) {
+        world.Close(); // what the run credited is kept
         emscripten_cancel_main_loop();
         ShowEnded();
     }
@@ -230,6 +232,9 @@ int RunBrowser() {
     page.world->random.Seed(static_cast<uint64_t>(emscripten_get_now() * 1000.0));
     page.world->SetAds(ew::MakeAdService(o.ads));
     page.world->Audio().OpenDevice();
+    // The player's settings live in the page's lasting folder, like the save.
+    OpenPlayerSettings(o, *page.world, true);
+    page.world->Pads().Open();
     if (!page.world->LoadSceneNow(o.scene.empty() ? settings.startScene : o.scene)) return 2;
     if (page.tools) page.tools->Attach(*page.world);
     // No fontconfig in the page: the build packs DejaVu Sans at Debian's paths (cmake/Web.cmake).

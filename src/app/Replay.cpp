@@ -36,12 +36,20 @@ struct CallName {
     const char* name;
 };
 constexpr CallName kCallNames[] = {
-    {Kind::KeyDown, "key-down"},         {Kind::KeyUp, "key-up"},
-    {Kind::PointerMove, "pointer-move"}, {Kind::PointerDown, "pointer-down"},
-    {Kind::PointerUp, "pointer-up"},     {Kind::TouchDown, "touch-down"},
-    {Kind::TouchMove, "touch-move"},     {Kind::TouchUp, "touch-up"},
-    {Kind::ReleaseAll, "release-all"},   {Kind::FocusLost, "focus-lost"},
+    {Kind::KeyDown, "key-down"},
+    {Kind::KeyUp, "key-up"},
+    {Kind::PointerMove, "pointer-move"},
+    {Kind::PointerDown, "pointer-down"},
+    {Kind::PointerUp, "pointer-up"},
+    {Kind::TouchDown, "touch-down"},
+    {Kind::TouchMove, "touch-move"},
+    {Kind::TouchUp, "touch-up"},
+    {Kind::ReleaseAll, "release-all"},
+    {Kind::FocusLost, "focus-lost"},
     {Kind::FocusGained, "focus-gained"},
+    {Kind::PadConnected, "pad-connect"},
+    {Kind::PadDisconnected, "pad-disconnect"},
+    {Kind::PadAxis, "pad-axis"},
 };
 
 const char* NameOf(Kind kind) {
@@ -137,6 +145,13 @@ std::string FormatReplay(const Replay& r) {
             case Kind::TouchMove:
             case Kind::TouchUp:
                 out << " " << c.finger << " " << Number(c.position.x) << " " << Number(c.position.y);
+                break;
+            case Kind::PadConnected:
+            case Kind::PadDisconnected:
+                out << " " << c.finger;
+                break;
+            case Kind::PadAxis:
+                out << " " << c.key << " " << Number(c.position.x);
                 break;
             case Kind::ReleaseAll:
             case Kind::FocusLost:
@@ -261,6 +276,14 @@ bool ParseReplay(const std::string& text, const std::string& file, Replay& out, 
                          ParseFloat(w[2], call.position.x, kMaxCoordinate) &&
                          ParseFloat(w[3], call.position.y, kMaxCoordinate);
                     break;
+                case Kind::PadConnected:
+                case Kind::PadDisconnected:
+                    ok = args(1) && ParseNumber(w[1], call.finger);
+                    break;
+                case Kind::PadAxis:
+                    ok = args(2) && KeyNameOk(w[1]) && ParseFloat(w[2], call.position.x, 1.0f);
+                    if (ok) call.key = std::string(w[1]);
+                    break;
                 case Kind::ReleaseAll:
                 case Kind::FocusLost:
                 case Kind::FocusGained:
@@ -311,6 +334,15 @@ void FeedCall(ew::Input& input, const ew::InputCall& c) {
         break;
     case Kind::FocusGained:
         input.FocusGained();
+        break;
+    case Kind::PadConnected:
+        input.PadConnected(static_cast<int>(c.finger));
+        break;
+    case Kind::PadDisconnected:
+        input.PadDisconnected(static_cast<int>(c.finger));
+        break;
+    case Kind::PadAxis:
+        input.PadAxis(c.key, c.position.x);
         break;
     }
 }

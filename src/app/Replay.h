@@ -15,6 +15,8 @@
 //   key-down d | key-up d
 //   pointer-move 790 360 | pointer-down 0 | pointer-up 0
 //   touch-down FINGER X Y | touch-move FINGER X Y | touch-up FINGER X Y | release-all
+//   focus-lost | focus-gained
+//   pad-connect ID | pad-disconnect ID | pad-axis leftx 0.5   (gamepad buttons are key-down pad:a)
 //   frame 0.016666668             run one frame of this many seconds after the calls above it
 //   end 10800 6c1f0e2a9b3d4e5f    frames run and the state hash they ended in
 //

@@ -1,5 +1,6 @@
 #include "app/Script.h"
 
+#include "engine/Gamepad.h"
 #include "engine/Input.h"
 #include "engine/Inspect.h"
 #include "engine/Json.h"
@@ -63,17 +64,6 @@ bool ParseFloat(const std::string& s, float& out) {
     return !s.empty() && end == s.c_str() + s.size() && std::isfinite(out);
 }
 
-const char* const kKeys[] = {"a",     "b",      "c",      "d",   "e", "f", "g",  "h",    "i",    "j",
-                             "k",     "l",      "m",      "n",   "o", "p", "q",  "r",    "s",    "t",
-                             "u",     "v",      "w",      "x",   "y", "z", "up", "down", "left", "right",
-                             "space", "escape", "return", "tab", "1", "2", "3",  "f11"};
-
-bool KnownKey(const std::string& k) {
-    for (const char* key : kKeys)
-        if (k == key) return true;
-    return false;
-}
-
 } // namespace
 
 bool ParseScript(const std::string& text, const std::string& file, Script& out,
@@ -113,9 +103,24 @@ bool ParseScript(const std::string& text, const std::string& file, Script& out,
                 continue;
             }
         } else if (c.verb == "press" || c.verb == "release") {
-            if (a.size() != 1 || !KnownKey(a[0])) {
-                bad(c.verb +
-                    " takes one key name (a..z, up, down, left, right, space, escape, return, tab, 1..3)");
+            if (a.size() != 1 || !ew::Input::IsKeyboardKey(a[0])) {
+                bad(c.verb + " takes one key name (a..z, 0..9, up, down, left, right, space, escape, return, "
+                             "tab, backspace, shift, ctrl, alt, f1..f12)");
+                continue;
+            }
+        } else if (c.verb == "pad") {
+            float v;
+            bool ok =
+                !a.empty() &&
+                (((a[0] == "connect" || a[0] == "disconnect") && a.size() == 1) ||
+                 ((a[0] == "press" || a[0] == "release") && a.size() == 2 && ew::Input::IsPadButton(a[1])) ||
+                 (a[0] == "axis" && a.size() == 3 && ew::Input::IsPadAxis(a[1]) && ParseFloat(a[2], v) &&
+                  v >= -1 && v <= 1));
+            if (!ok) {
+                bad("pad takes \"connect\", \"disconnect\", \"press BUTTON\", \"release BUTTON\" (a, b, x, "
+                    "y, "
+                    "start, back, dpup ...) or \"axis AXIS VALUE\" (leftx, lefty, rightx, righty: -1 to 1; "
+                    "lefttrigger, righttrigger: 0 to 1)");
                 continue;
             }
         } else if (c.verb == "mouse") {
@@ -242,6 +247,16 @@ bool ScriptRunner::Execute(ew::World& world, const ScriptCommand& c, float frame
             input.PointerDown(button);
         else
             input.PointerUp(button);
+    } else if (c.verb == "pad") {
+        ew::Gamepads& pads = world.Pads();
+        bool ok = a[0] == "connect"      ? pads.ConnectVirtual(err)
+                  : a[0] == "disconnect" ? pads.DisconnectVirtual(err)
+                  : a[0] == "axis"       ? pads.SetVirtualAxis(a[1], std::stof(a[2]), err)
+                                         : pads.SetVirtualButton(a[1], a[0] == "press", err);
+        if (!ok) Fail(c, err);
+        // SDL reports a virtual pad's change when it next looks at the pad: look now, so a release
+        // and a press between two frames are both seen.
+        pads.Poll();
     } else if (c.verb == "focus") {
         if (a[0] == "lost")
             input.FocusLost();

@@ -5,10 +5,16 @@
 //   wait 30                      run 30 frames
 //   wait 1.5s                    run frames until 1.5 s have passed (of the fixed frame delta
 //                                headless; of the clock in a window)
-//   press d | release d          hold or let go of a key (a..z, up, down, left, right, space, escape)
+//   press d | release d          hold or let go of a key (a..z, 0..9, up, down, left, right, space,
+//                                escape, return, tab, backspace, shift, ctrl, alt, f1..f12)
 //   mouse move 640 360           move the pointer to a screen point (pixels, top-left origin)
 //   mouse down [button] | mouse up [button]
 //   focus lost | focus gained    the window loses or regains the keyboard focus
+//   pad connect | pad disconnect plug in or unplug the virtual gamepad (SDL's virtual joystick)
+//   pad press a | pad release a  a gamepad button: a, b, x, y, start, back, guide, dpup, dpdown,
+//                                dpleft, dpright, leftshoulder, rightshoulder, leftstick, rightstick
+//   pad axis leftx 1.0           a gamepad axis: leftx, lefty, rightx, righty (-1 to 1, y down),
+//                                lefttrigger, righttrigger (0 to 1)
 //   set /Controller#GameManager.playingSystem.score 40      value is JSON; a bare word is a string
 //   get /Controller#GameManager.playingSystem.score         prints "path = value"
 //   get /Canvas/Screens/Pause.active                         an object's own active flag

@@ -2,9 +2,11 @@
 
 #include "app/Replay.h"
 #include "app/Script.h"
+#include "data/PlayerSettings.h"
 #include "engine/AdsLocal.h"
 #include "engine/Audio.h"
 #include "engine/Content.h"
+#include "engine/Gamepad.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Reflection.h"
@@ -48,11 +50,25 @@ struct SdlSession {
 };
 
 /// Turns SDL events into the world's input. Keys go by position (scancode), so WASD stays WASD on
-/// any keyboard layout; mouse, touch and focus go through Input::HandleSdlEvent.
+/// any keyboard layout; mouse, touch and focus go through Input::HandleSdlEvent, gamepads through
+/// the world's Gamepads. Also keeps the window's full screen and v-sync as the player's settings say.
 class InputFeed {
 public:
-    InputFeed(SDL_Window* window, SDL_Renderer* renderer, ew::Input& input)
-        : window_(window), renderer_(renderer), input_(input) {}
+    InputFeed(SDL_Window* window, SDL_Renderer* renderer, ew::World& world, SdlSession& sdl)
+        : window_(window), renderer_(renderer), world_(world), input_(world.GetInput()), sdl_(sdl),
+          fullscreen_(game::PrefsOf(world).values.fullscreen), vsync_(sdl.vsync) {}
+
+    /// Once a frame: a setting the player changed reaches the window (the settings screen's full
+    /// screen and v-sync).
+    void FollowSettings() {
+        const game::PlayerSettings& s = game::PrefsOf(world_).values;
+        if (s.fullscreen != fullscreen_) SetFullscreen(s.fullscreen);
+        if (s.vsync != vsync_) {
+            vsync_ = s.vsync;
+            // A renderer that cannot switch keeps what it has; the frame pacing follows what it does.
+            if (SDL_RenderSetVSync(renderer_, vsync_ ? 1 : 0) == 0) sdl_.vsync = vsync_;
+        }
+    }
 
     /// Returns false when the event asks the application to close.
     bool Handle(const SDL_Event& e) {
@@ -73,6 +89,7 @@ public:
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) return false;
             [[fallthrough]];
         default: {
+            if (world_.Pads().HandleSdlEvent(e)) break;
             int ww = 1, wh = 1, dw = 0, dh = 0;
             SDL_GetWindowSize(window_, &ww, &wh);
             SDL_GetRendererOutputSize(renderer_, &dw, &dh);
@@ -86,14 +103,26 @@ public:
     }
 
 private:
+    void SetFullscreen(bool on) {
+        fullscreen_ = on;
+        SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        ew::log::Info(on ? "window: full screen" : "window: in a window");
+    }
+
     void ToggleFullscreen() {
-        bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-        SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        // F11 is the settings' full screen too, and is remembered like it.
+        SetFullscreen(!(SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP));
+        game::PrefsOf(world_).values.fullscreen = fullscreen_;
+        game::PrefsChanged(world_);
     }
 
     SDL_Window* window_;
     SDL_Renderer* renderer_;
+    ew::World& world_;
     ew::Input& input_;
+    SdlSession& sdl_;
+    bool fullscreen_; // what the settings said when the window last followed them
+    bool vsync_;
 };
 
 bool ReadScript(const Options& o, Script& script) {
@@ -151,9 +180,28 @@ const char* KeyName(int scancode) {
     case SDL_SCANCODE_RETURN:
     case SDL_SCANCODE_KP_ENTER:
         return "return";
+    case SDL_SCANCODE_TAB:
+        return "tab";
+    case SDL_SCANCODE_BACKSPACE:
+        return "backspace";
+    case SDL_SCANCODE_LSHIFT:
+    case SDL_SCANCODE_RSHIFT:
+        return "shift";
+    case SDL_SCANCODE_LCTRL:
+    case SDL_SCANCODE_RCTRL:
+        return "ctrl";
+    case SDL_SCANCODE_LALT:
+    case SDL_SCANCODE_RALT:
+        return "alt";
     default:
-        return nullptr;
+        break;
     }
+    // F11 is the window's own (full screen), never the game's.
+    static const char* const kFunctionKeys[12] = {"f1", "f2", "f3", "f4",  "f5",    "f6",
+                                                  "f7", "f8", "f9", "f10", nullptr, "f12"};
+    if (scancode >= SDL_SCANCODE_F1 && scancode <= SDL_SCANCODE_F12)
+        return kFunctionKeys[scancode - SDL_SCANCODE_F1];
+    return nullptr;
 }
 
 int RunWindowed(const Options& o) {
@@ -171,10 +219,18 @@ int RunWindowed(const Options& o) {
     }
     sdl.videoUp = true;
     sdl.imageUp = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
+
+    // The world comes before the window: the player's settings say how the window opens.
+    ew::TypeRegistry types;
+    game::RegisterAllTypes(types);
+    ew::LogCapture log;
+    ew::World world(types, content, settings);
+    OpenPlayerSettings(o, world, true);
+    const game::PlayerSettings& chosen = game::PrefsOf(world).values;
     int width = o.width > 0 ? o.width : static_cast<int>(settings.referenceResolution.x),
         height = o.height > 0 ? o.height : static_cast<int>(settings.referenceResolution.y);
-    uint32_t flags =
-        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (o.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                     (o.fullscreen || chosen.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     sdl.window =
         SDL_CreateWindow("Edgewave", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!sdl.window) {
@@ -182,7 +238,9 @@ int RunWindowed(const Options& o) {
         return kExitNoWindow;
     }
     SetWindowIcon(sdl.window, content);
-    sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) ew::log::Info("window: full screen");
+    sdl.renderer = SDL_CreateRenderer(
+        sdl.window, -1, SDL_RENDERER_ACCELERATED | (chosen.vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
     if (!sdl.renderer) sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_SOFTWARE);
     if (!sdl.renderer) {
         ew::log::Error(std::string("cannot draw into the window: ") + SDL_GetError());
@@ -193,21 +251,18 @@ int RunWindowed(const Options& o) {
     sdl.vsync = info.flags & SDL_RENDERER_PRESENTVSYNC;
     ew::log::Info(std::string("drawing with ") + info.name + (sdl.vsync ? " (vsync)" : ""));
 
-    ew::TypeRegistry types;
-    game::RegisterAllTypes(types);
-    ew::LogCapture log;
     int code = 0;
     {
-        ew::World world(types, content, settings);
         world.random.Seed(o.seed);
         world.SetAds(ew::MakeAdService(o.ads));
         OpenAudioDevice(world.Audio());
+        world.Pads().Open();
         if (!world.LoadSceneNow(o.scene.empty() ? settings.startScene : o.scene)) return kExitContent;
         RunTools* tools = o.tools.get();
         if (tools) tools->Attach(world);
         ew::Renderer renderer(world, sdl.renderer);
         if (!renderer.FontsReady()) return kExitContent; // blank labels would leave the game unplayable
-        InputFeed feed(sdl.window, sdl.renderer, world.GetInput());
+        InputFeed feed(sdl.window, sdl.renderer, world, sdl);
         ScriptRunner runner(std::move(script), o.script, &log);
         bool scripted = !o.script.empty();
         int burst = 0;       // frames the script still wants before its next command
@@ -230,6 +285,7 @@ int RunWindowed(const Options& o) {
                 }
             }
             if (!running) break;
+            feed.FollowSettings();
             if (scripted && burst == 0 && waitLeft <= 0) {
                 burst = runner.Advance(world, o.frameDelta);
                 if (runner.Failed()) {

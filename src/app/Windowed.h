@@ -13,8 +13,9 @@ namespace app {
 /// `options.screenshot` then saves the last frame as a PNG. Returns the process exit code.
 int RunWindowed(const Options& options);
 
-/// The input name of an SDL scancode ("a".."z", "up", "down", "left", "right", "space", "escape",
-/// "return"), or empty for keys the game does not read.
+/// The input name of an SDL scancode ("a".."z", "0".."9", "up", "down", "left", "right", "space",
+/// "escape", "return", "tab", "backspace", "shift", "ctrl", "alt", "f1".."f12"), or null for keys
+/// the game does not read (F11 among them: it switches full screen).
 const char* KeyName(int scancode);
 
 } // namespace app

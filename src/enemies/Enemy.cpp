@@ -56,7 +56,7 @@ void Enemy::OnFirstTick() {
 }
 
 ew::Routine Enemy::DamageEffect() {
-    if (ew::SpriteRenderer* sr = look.Get()) sr->color = kHitFlashColor;
+    if (ew::SpriteRenderer* sr = look.Get()) sr->color = HitFlashColor(world());
     co_await ew::WaitSeconds{kHitFlashSeconds};
     if (ew::SpriteRenderer* sr = look.Get()) sr->color = kHitRestColor;
 }

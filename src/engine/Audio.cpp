@@ -25,7 +25,19 @@ int MixerVolume(float volume, bool heard) {
     if (!heard || !(volume > 0)) return 0;
     return static_cast<int>(std::lround(std::min(volume, 1.0f) * MIX_MAX_VOLUME));
 }
+
+float Unit(float v) { return v > 0 ? std::min(v, 1.0f) : 0.0f; } // a NaN counts as 0
 } // namespace
+
+void AudioSystem::SetVolume(AudioGroup group, float volume) {
+    groupVolume_[static_cast<int>(group) & 1] = Unit(volume);
+}
+
+void AudioSystem::SetMasterVolume(float volume) { master_ = Unit(volume); }
+
+float AudioSystem::Gain(const AudioSource& source) const {
+    return Unit(source.volume) * Volume(source.group) * master_;
+}
 
 AudioSystem::AudioSystem(World& world) : world_(world) {}
 
@@ -116,7 +128,7 @@ void AudioSystem::Mirror(AudioSource& s, bool heard) {
         }
         return;
     }
-    int volume = MixerVolume(s.volume, heard);
+    int volume = MixerVolume(Gain(s), heard);
     if (it == voices_.end()) it = voices_.emplace(&s, Voice{CompRef<AudioSource>(&s)}).first;
     Voice& v = it->second;
     if (v.plays != s.PlayCount()) {

@@ -2,8 +2,10 @@
 // Audio system: the optional sound device behind audio sources. Headless (or with no device) the
 // sources keep their state and nothing is heard. With a device (SDL_mixer), each frame mirrors every
 // source onto a mixer channel: a start for each Play, pause and resume, a halt on Stop or when the
-// source goes, the source's volume, and silence on every channel while no listener listens.
+// source goes, the source's gain (its volume times its group's and the master volume), and silence
+// on every channel while no listener listens.
 
+#include "AudioComponents.h"
 #include "Object.h"
 
 #include <memory>
@@ -14,8 +16,6 @@ namespace ew {
 
 class World;
 class Scene;
-class AudioSource;
-class AudioListener;
 struct AudioClip;
 
 class AudioSystem {
@@ -44,6 +44,15 @@ public:
     void Forget(AudioSource& source);
     void Forget(const AudioListener& listener);
 
+    /// The volume of a mixer group and the master volume over all groups, 0..1 (held to it; 1 at
+    /// first). Heard from the next update on.
+    void SetVolume(AudioGroup group, float volume);
+    void SetMasterVolume(float volume);
+    float Volume(AudioGroup group) const { return groupVolume_[static_cast<int>(group) & 1]; }
+    float MasterVolume() const { return master_; }
+    /// What `source` sounds at, 0..1: its volume times its group's volume times the master volume.
+    float Gain(const AudioSource& source) const;
+
     /// Whether the last update found a listener listening.
     bool Heard() const { return heard_; }
     /// The mixer channel playing `source`, or -1 (always -1 without a device).
@@ -64,6 +73,8 @@ private:
     int TakeChannel();
 
     World& world_;
+    float groupVolume_[2] = {1, 1};
+    float master_ = 1;
     bool tried_ = false;
     bool open_ = false;
     bool heard_ = false;

@@ -14,6 +14,7 @@ void AudioSource::Describe(TypeInfo<AudioSource>& t) {
         .Range(0, 1)
         .Field("loop", &AudioSource::loop)
         .Field("playOnAwake", &AudioSource::playOnAwake)
+        .Field("group", &AudioSource::group)
         .State("playing", &AudioSource::playing_)
         .State("paused", &AudioSource::paused_)
         .State("time", &AudioSource::time_)

@@ -10,6 +10,14 @@
 
 namespace ew {
 
+/// The mixer group a source plays in; each group has its own volume (AudioSystem::SetVolume).
+enum class AudioGroup { Effects = 0, Music = 1 };
+template <>
+struct EnumNames<AudioGroup> {
+    static constexpr std::pair<AudioGroup, const char*> values[] = {{AudioGroup::Effects, "Effects"},
+                                                                    {AudioGroup::Music, "Music"}};
+};
+
 /// Plays one clip at a time. Playback runs in real time (the global time scale does not slow it)
 /// and is advanced by the audio system once per frame, after the frame ticks.
 class AudioSource final : public Component {
@@ -18,6 +26,7 @@ public:
     float volume = 1;         ///< 0..1 (values outside are held to it when heard)
     bool loop = false;        ///< start again at the clip's end instead of stopping
     bool playOnAwake = false; ///< plays whenever the source becomes active and enabled (first at load)
+    AudioGroup group = AudioGroup::Effects; ///< whose volume it follows as well as its own
     static void Describe(TypeInfo<AudioSource>& t);
 
     /// Plays `clip` from its start, restarting it when it is playing. A paused source resumes where

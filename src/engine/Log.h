@@ -1,6 +1,7 @@
 #pragma once
 // The debug log: information, warning and error lines, written to standard error and to any capture
-// that tests or tools attach.
+// that tests or tools attach. A warning is something the player should hear of that the program got
+// past (a damaged settings file): echoed like an error, not counted as one.
 
 #include <functional>
 #include <initializer_list>

@@ -1,5 +1,6 @@
 #include "Object.h"
 
+#include "Reflection.h"
 #include "Routine.h"
 #include "Scene.h"
 #include "World.h"
@@ -8,6 +9,18 @@
 #include <new>
 
 namespace ew {
+
+void Component::OnFrameTick() {
+    wantsFrame_ = false;
+    if (type_) type_->quietFrames = true;
+    RefreshTicks();
+}
+
+void Component::OnPhysicsTick() {
+    wantsPhysics_ = false;
+    if (type_) type_->quietPhysics = true;
+    RefreshTicks();
+}
 
 // ---------------------------------------------------------------- component and routine memory
 

@@ -139,15 +139,10 @@ private:
 
     virtual void OnLoadStep() {}
     virtual void OnFirstTick() {}
-    // The default tick implementations switch themselves off, so the loop skips types that never tick.
-    virtual void OnFrameTick() {
-        wantsFrame_ = false;
-        RefreshTicks();
-    }
-    virtual void OnPhysicsTick() {
-        wantsPhysics_ = false;
-        RefreshTicks();
-    }
+    // The default tick implementations switch themselves off, and the type with them, so the loops
+    // skip types that never tick.
+    virtual void OnFrameTick();
+    virtual void OnPhysicsTick();
     // Likewise the default event handlers: physics stops calling a type that does not listen.
     virtual void OnTriggerContact(Collider&) { wantsTriggerContact_ = false; }
     virtual void OnTriggerOverlap(Collider&) { wantsTriggerOverlap_ = false; }

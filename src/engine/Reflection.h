@@ -87,6 +87,10 @@ struct TypeDesc {
     /// Components only: a new one, or a copy of one, made in `memory` (its scene's).
     std::function<ComponentPtr(std::pmr::memory_resource& memory)> create;
     std::function<ComponentPtr(std::pmr::memory_resource& memory, const Component&)> clone;
+    /// Learned as the scene runs: the type keeps the default frame or physics tick, so no component
+    /// of it ever ticks (the tick loops then drop the ones waiting on inactive objects too).
+    mutable bool quietFrames = false;
+    mutable bool quietPhysics = false;
 
     const FieldInfo* FindField(std::string_view n) const;
     const OperationInfo* FindOperation(std::string_view n) const;

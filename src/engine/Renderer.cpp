@@ -9,6 +9,7 @@
 #include "RenderAds.h"
 #include "Scene.h"
 #include "SoftwareCompositor.h"
+#include "Ui.h"
 #include "UiComponents.h"
 #include "World.h"
 
@@ -506,12 +507,27 @@ void Renderer::DrawUiTree(const GameObject& obj, const Canvas& canvas) {
         if (button) shade = !button->interactable ? kDisabledShade : button->Pressed() ? kPressedShade : 1;
         if (image) DrawImage(*image, sr, shade);
         if (text) DrawText(*text, sr, k);
+        if (button && button == world_.Ui().Focused()) DrawFocus(sr, k);
     }
     for (const GameObject* child : obj.Children()) {
         // A nested canvas draws on its own, in its own sorting order.
         if (!child->ActiveSelf() || child->GetComponent<Canvas>()) continue;
         DrawUiTree(*child, canvas);
     }
+}
+
+void Renderer::DrawFocus(ScreenRect r, float scale) {
+    const FocusGroup* group = world_.Ui().FocusedGroup();
+    if (!group) return;
+    const Color& c = group->color;
+    float w = std::max(1.0f, group->width * scale);
+    SDL_SetRenderDrawColor(sdl_, Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a));
+    // Four bars just outside the button's rectangle.
+    SDL_FRect bars[4] = {{r.x - w, r.y - w, r.w + 2 * w, w},
+                         {r.x - w, r.y + r.h, r.w + 2 * w, w},
+                         {r.x - w, r.y, w, r.h},
+                         {r.x + r.w, r.y, w, r.h}};
+    SDL_RenderFillRectsF(sdl_, bars, 4);
 }
 
 void Renderer::DrawImage(const Image& image, ScreenRect r, float shade) {

@@ -167,6 +167,8 @@ private:
     void DrawCanvas(const Canvas& canvas);
     void DrawUiTree(const GameObject& obj, const Canvas& canvas);
     void DrawImage(const Image& image, ScreenRect r, float darken);
+    /// The outline around the focused button (UiSystem::Focused) at `r`.
+    void DrawFocus(ScreenRect r, float scale);
     void DrawText(const Text& text, ScreenRect r, float scale);
     /// Draws `src` into `dst` with colour `c` (rgb times `shade`), turned `angle` degrees
     /// counter-clockwise about `centre` (relative to dst) and flipped by `flip`.

@@ -137,8 +137,9 @@ Component* Scene::Attach(GameObject* obj, ComponentPtr c, const TypeDesc* type) 
     obj->components_.push_back(std::move(c));
     raw->sceneIndex_ = static_cast<uint32_t>(components_.size());
     components_.push_back(raw);
-    frameTicks_.push_back(raw);
-    physicsTicks_.push_back(raw);
+    // A type known not to tick never joins the tick loops.
+    if (!raw->type_ || !raw->type_->quietFrames) frameTicks_.push_back(raw);
+    if (!raw->type_ || !raw->type_->quietPhysics) physicsTicks_.push_back(raw);
     if (live_) {
         pendingStart_.push_back(raw);
         ++pendingAdds_;
@@ -241,16 +242,23 @@ void Scene::RunPendingFirstTicks() {
 }
 
 // Each tick list starts as every component, in scene order; a component whose type does not tick
-// switches itself off on its first call and leaves the list then, so the loops soon walk only the
-// components that tick (a scene's floor tiles never come up again). Components added by a tick wait
-// for the next loop. Components lie scattered on the heap: each loop asks for the fields every
-// component has (those it tests) a few components ahead, which hides most of the waiting.
+// switches itself off on its first call and leaves the list then, and so does every other component
+// of that type, also one that has not been called (it waits on an inactive object), so the loops
+// soon walk only the components that tick (a scene's floor tiles and its hidden screens never come
+// up again). Components added by a tick wait for the next loop. Components lie scattered on the
+// heap: each loop asks for the fields every component has (those it tests) a few components ahead,
+// which hides most of the waiting.
 void Scene::FrameTicks() {
     size_t n = frameTicks_.size(), kept = 0;
     for (size_t i = 0; i < n; ++i) {
         if (i + 8 < n) PrefetchWhole(frameTicks_[i + 8]);
         Component* c = frameTicks_[i];
-        if (c->frameReady_) c->OnFrameTick();
+        // One that cannot tick now (an inactive object's, say) leaves too once its type is known
+        // never to tick: hidden screens would otherwise be walked every frame.
+        if (c->frameReady_)
+            c->OnFrameTick();
+        else if (c->type_ && c->type_->quietFrames)
+            continue;
         if (c->wantsFrame_) frameTicks_[kept++] = c;
     }
     frameTicks_.erase(frameTicks_.begin() + static_cast<std::ptrdiff_t>(kept),
@@ -266,6 +274,8 @@ void Scene::PhysicsTicks() {
         Component* c = physicsTicks_[i];
         if (c->wantsPhysics_ && c->started_ && c->enabled_ && c->objectActive_ && !c->dead_)
             c->OnPhysicsTick();
+        else if (c->type_ && c->type_->quietPhysics)
+            continue;
         if (c->wantsPhysics_) physicsTicks_[kept++] = c;
     }
     physicsTicks_.erase(physicsTicks_.begin() + static_cast<std::ptrdiff_t>(kept),

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <charconv>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -18,6 +19,16 @@ namespace {
 std::string& Dir() {
     static std::string dir;
     return dir;
+}
+
+std::string& Config() {
+    static std::string dir;
+    return dir;
+}
+
+std::string WithoutTrailingSlash(std::string d) {
+    while (d.size() > 1 && d.back() == '/') d.pop_back();
+    return d;
 }
 
 /// "what path: reason", from errno as the failed call left it.
@@ -79,6 +90,31 @@ const std::string& DataDir() {
     return dir;
 }
 
+void SetConfigDir(const std::string& dir) { Config() = WithoutTrailingSlash(dir); }
+
+const std::string& ConfigDir() {
+    std::string& dir = Config();
+    if (dir.empty()) {
+        // The XDG base directory rules: a relative XDG_CONFIG_HOME is to be ignored.
+        const char* xdg = std::getenv("XDG_CONFIG_HOME");
+        const char* home = std::getenv("HOME");
+        if (xdg && xdg[0] == '/')
+            dir = WithoutTrailingSlash(std::string(xdg) + "/edgewave");
+        else if (home && home[0] != '\0')
+            dir = WithoutTrailingSlash(std::string(home) + "/.config/edgewave");
+    }
+    return dir;
+}
+
+bool MoveFile(const std::string& from, const std::string& to, std::string& error) {
+    if (::rename(from.c_str(), to.c_str()) == 0) {
+        if (const auto& listener = ReplacedListener()) listener(to);
+        return true;
+    }
+    error = Reason("cannot rename", from) + " (to " + to + ")";
+    return false;
+}
+
 bool FileExists(const std::string& path) {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -133,6 +169,8 @@ bool ReadFile(const std::string& path, std::vector<uint8_t>& out, std::string& e
 }
 
 bool WriteFileAtomic(const std::string& path, std::span<const uint8_t> bytes, std::string& error) {
+    std::error_code made;
+    std::filesystem::create_directories(FolderOf(path), made);
     // A name no other write uses: the process id, and a count for the writes of this process.
     static std::atomic<unsigned> writes{0};
     std::string tmp;

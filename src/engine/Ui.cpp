@@ -5,6 +5,7 @@
 #include "UiComponents.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace ew {
 
@@ -24,6 +25,29 @@ Button* ButtonOf(const GameObject& obj) {
     Button* b = obj.GetComponent<Button>();
     return b && b->IsActiveAndEnabled() ? b : nullptr;
 }
+
+// The enabled focus group on the button's object or the nearest ancestor, or null.
+FocusGroup* GroupOf(const Button& b) {
+    for (GameObject* o = &b.gameObject(); o; o = o->Parent())
+        if (FocusGroup* g = o->GetComponent<FocusGroup>(); g && g->Enabled()) return g;
+    return nullptr;
+}
+
+// Where a button lies on the screen: its rectangle's centre in pixels, y down.
+bool ScreenCentre(const Button& b, Vec2& out) {
+    const RectTransform* rt = b.gameObject().GetComponent<RectTransform>();
+    const Canvas* canvas = rt ? rt->GetCanvas() : nullptr;
+    if (!canvas) return false;
+    Rect r = rt->CanvasRect();
+    out = canvas->CanvasToScreen({r.x + r.width * 0.5f, r.y + r.height * 0.5f});
+    return true;
+}
+
+struct Reachable {
+    Button* button;
+    FocusGroup* group;
+    Vec2 at;
+};
 
 } // namespace
 
@@ -81,6 +105,8 @@ void UiSystem::DispatchPointer(Scene& scene, Input& input) {
         if (r.button != 0) continue; // only the left button (and touches) work the UI
         switch (r.kind) {
         case PointerRecord::Kind::Down:
+            focus_ = {}; // the pointer leads now: no focus shown
+
             if (Press(scene, r.pointerId, r.position)) input.ClaimPress(r.pointerId);
             break;
         case PointerRecord::Kind::Move:
@@ -107,8 +133,19 @@ bool UiSystem::Press(Scene& scene, int pointerId, Vec2 at) {
     return true;
 }
 
-void UiSystem::DispatchActions(Scene& scene, const Input& input) {
-    if (!input.AnyActionPressed()) return; // most frames: no walk over the scene
+void UiSystem::KnowAction(const std::string& action) {
+    if (!action.empty() &&
+        std::find(buttonActions_.begin(), buttonActions_.end(), action) == buttonActions_.end())
+        buttonActions_.push_back(action);
+}
+
+bool UiSystem::DispatchActions(Scene& scene, const Input& input) {
+    // Most frames press none of the few actions buttons name: no walk over the scene. (The mouse
+    // button and the movement keys, pressed all the time in play, belong to no button.)
+    if (!input.AnythingPressed() ||
+        std::none_of(buttonActions_.begin(), buttonActions_.end(),
+                     [&](const std::string& a) { return input.ActionPressed(a); }))
+        return false;
     // The buttons shown when the phase begins: a click that switches screens must not let the same
     // key press reach a button of the screen it opens.
     std::vector<CompRef<Button>> shown;
@@ -116,10 +153,92 @@ void UiSystem::DispatchActions(Scene& scene, const Input& input) {
         if (auto* b = dynamic_cast<Button*>(c);
             b && !b->action.empty() && b->interactable && b->IsActiveAndEnabled())
             shown.emplace_back(b);
+    bool clicked = false;
     for (const CompRef<Button>& ref : shown) {
         Button* b = ref.Get();
-        if (b && b->IsActiveAndEnabled() && input.ActionPressed(b->action)) b->Click();
+        if (b && b->IsActiveAndEnabled() && input.ActionPressed(b->action)) {
+            b->Click();
+            clicked = true;
+        }
     }
+    return clicked;
+}
+
+void UiSystem::Know(FocusGroup& group) {
+    if (std::find(groups_.begin(), groups_.end(), &group) == groups_.end()) groups_.push_back(&group);
+}
+
+void UiSystem::Forget(const FocusGroup& group) { std::erase(groups_, &group); }
+
+void UiSystem::SceneChanging() {
+    groups_.clear(); // the new scene's groups make themselves known as it activates
+    captures_.clear();
+    scene_ = nullptr;
+    focus_ = {};
+    focusGroup_ = {};
+}
+
+Button* UiSystem::Focused() const {
+    Button* b = focus_.Get();
+    return b && b->IsActiveAndEnabled() ? b : nullptr;
+}
+
+const FocusGroup* UiSystem::FocusedGroup() const { return Focused() ? focusGroup_.Get() : nullptr; }
+
+void UiSystem::DispatchNavigation(const Input& input) {
+    static constexpr const char* kMoves[4] = {"ui-up", "ui-down", "ui-left", "ui-right"};
+    static constexpr Vec2 kWays[4] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}}; // on the screen, y down
+    if (!input.AnythingPressed() || std::none_of(groups_.begin(), groups_.end(),
+                                                 [](const FocusGroup* g) { return g->IsActiveAndEnabled(); }))
+        return;
+    int way = -1;
+    for (int i = 0; i < 4 && way < 0; ++i)
+        if (input.ActionPressed(kMoves[i])) way = i;
+    const bool press = input.ActionPressed("ui-press");
+    if (way < 0 && !press) return;
+
+    std::vector<Reachable> reachable;
+    for (FocusGroup* g : groups_) {
+        if (!g->IsActiveAndEnabled()) continue;
+        for (Button* b : g->gameObject().GetComponentsInChildren<Button>()) {
+            Vec2 at;
+            if (!b->interactable || !b->IsActiveAndEnabled() || !ScreenCentre(*b, at)) continue;
+            if (GroupOf(*b) == g) reachable.push_back({b, g, at}); // a group inside takes its own
+        }
+    }
+    if (reachable.empty()) return; // nothing to reach (a screen waiting for a key): the focus stays
+    Button* current = Focused();
+    auto mine = std::find_if(reachable.begin(), reachable.end(),
+                             [&](const Reachable& r) { return r.button == current; });
+    if (mine == reachable.end()) {
+        // Nothing focused that can be reached: the press shows where the focus starts, on the first
+        // button in scene order (a screen lists its main button first).
+        focus_ = CompRef<Button>(reachable.front().button);
+        focusGroup_ = CompRef<FocusGroup>(reachable.front().group);
+        return;
+    }
+    if (way >= 0) {
+        // The nearest button that way, a step across the way counting twice a step along it.
+        const Vec2 d = kWays[way];
+        const Reachable* best = nullptr;
+        float bestScore = 0;
+        for (const Reachable& r : reachable) {
+            Vec2 delta = r.at - mine->at;
+            float along = delta.x * d.x + delta.y * d.y;
+            if (along < 1) continue;
+            float score = along + 2 * std::abs(delta.x * d.y - delta.y * d.x);
+            if (!best || score < bestScore) {
+                best = &r;
+                bestScore = score;
+            }
+        }
+        if (best) {
+            focus_ = CompRef<Button>(best->button);
+            focusGroup_ = CompRef<FocusGroup>(best->group);
+        }
+        return;
+    }
+    mine->button->Click();
 }
 
 void UiSystem::Drag(int pointerId, Vec2 at) {

@@ -1,6 +1,7 @@
 #pragma once
 // User-interface system: routes pointer press, drag and release to the topmost UI image under the
-// pointer and runs button presses. (Widgets: see the UI components.)
+// pointer, runs button presses and the keys bound to buttons, and moves the keyboard and gamepad
+// focus through menus. (Widgets: see the UI components.)
 //
 // Draw order, which is also hit order in reverse: canvases by sortingOrder (equal orders in scene
 // order), and inside a canvas the hierarchy order (a parent before its children, children in child
@@ -9,6 +10,7 @@
 #include "Math.h"
 #include "Object.h"
 
+#include <string>
 #include <vector>
 
 namespace ew {
@@ -18,6 +20,8 @@ class Scene;
 class Input;
 class Canvas;
 class Image;
+class Button;
+class FocusGroup;
 
 class UiSystem {
 public:
@@ -34,8 +38,28 @@ public:
     void DispatchPointer(Scene& scene, Input& input);
     /// Right after the pointer: every interactable Button shown on an active object whose action
     /// (Input::Bind) was pressed this frame is clicked, in scene order. Buttons that a click shows
-    /// wait for the next press.
-    void DispatchActions(Scene& scene, const Input& input);
+    /// wait for the next press. Only the actions buttons named when they loaded count (KnowAction).
+    /// Returns whether it clicked any.
+    bool DispatchActions(Scene& scene, const Input& input);
+    /// Right after the actions, unless they clicked something: when "ui-up", "ui-down", "ui-left"
+    /// or "ui-right" was pressed, the focus moves to the nearest shown, interactable button of an
+    /// active FocusGroup that lies that way on the screen (it stays where there is none);
+    /// "ui-press" clicks the focused button. While no such button is focused, the first of these
+    /// presses only focuses the first one (of the group first active, in scene order). A pointer
+    /// press takes the focus away. Frames without these presses, or without an active group, walk
+    /// nothing.
+    void DispatchNavigation(const Input& input);
+    /// Focus groups of the live scene make themselves known when first active, and go as they are
+    /// removed: the focus looks for buttons below them alone, and not at all while none is active.
+    void Know(FocusGroup& group);
+    void Forget(const FocusGroup& group);
+    /// The world is switching scenes: the presses and the focus held belong to objects about to go.
+    void SceneChanging();
+    /// A button's action, told as the button loads.
+    void KnowAction(const std::string& action);
+    /// The focused button while it is shown, else null; and the group it belongs to.
+    Button* Focused() const;
+    const FocusGroup* FocusedGroup() const;
 
     /// The topmost raycast-target image under `screen` (pixels, top-left origin), or null.
     Image* Raycast(const Scene& scene, Vec2 screen) const;
@@ -59,6 +83,10 @@ private:
 
     World& world_;
     std::vector<Capture> captures_;
+    std::vector<std::string> buttonActions_; // the actions buttons name
+    std::vector<FocusGroup*> groups_;        // in the order they first became active
+    CompRef<Button> focus_;
+    CompRef<FocusGroup> focusGroup_;
     const Scene* scene_ = nullptr; // the scene the captures belong to
 };
 

@@ -1,6 +1,8 @@
 #include "UiComponents.h"
 
 #include "Log.h"
+#include "Scene.h"
+#include "Ui.h"
 #include "World.h"
 
 #include <algorithm>
@@ -158,6 +160,7 @@ void Button::Describe(TypeInfo<Button>& t) {
 }
 
 void Button::OnLoadStep() {
+    world().Ui().KnowAction(action);
     // A call that can never work is a content error; report it when the button loads, not when the
     // player first presses it.
     for (const ButtonCall& call : onClick) {
@@ -188,12 +191,25 @@ void Button::Click() {
     }
 }
 
+void FocusGroup::Describe(TypeInfo<FocusGroup>& t) {
+    t.Field("color", &FocusGroup::color).Field("width", &FocusGroup::width);
+}
+
+void FocusGroup::OnActivation(bool active) {
+    if (active && gameObject().GetScene().Live()) world().Ui().Know(*this);
+}
+
+void FocusGroup::OnRemoved() {
+    if (gameObject().GetScene().Live()) world().Ui().Forget(*this);
+}
+
 void RegisterUiTypes(TypeRegistry& types) {
     types.Add<Canvas>("Canvas");
     types.Add<RectTransform>("RectTransform");
     types.Add<Image>("Image");
     types.Add<Text>("Text");
     types.Add<Button>("Button");
+    types.Add<FocusGroup>("FocusGroup");
 }
 
 } // namespace ew

@@ -180,6 +180,22 @@ private:
     bool pressed_ = false;
 };
 
+/// Makes the buttons of its object and its descendants reachable without a pointer: the actions
+/// "ui-up", "ui-down", "ui-left" and "ui-right" (the d-pad, the left stick, the arrow keys) move a
+/// visible focus among the shown buttons of every active group, and "ui-press" clicks the focused
+/// one (UiSystem::DispatchNavigation).
+class FocusGroup final : public Component {
+public:
+    Color color{1, 0.82f, 0.4f, 1}; ///< the outline drawn around the focused button
+    float width = 4;                ///< its thickness, canvas units
+    static void Describe(TypeInfo<FocusGroup>& t);
+
+private:
+    // Known to the UI system from its first activation, so the focus looks only below the groups.
+    void OnActivation(bool active) override;
+    void OnRemoved() override;
+};
+
 /// What a pointer handler is told.
 struct PointerEvent {
     Vec2 position;                  ///< screen pixels, top-left origin, y down
@@ -206,7 +222,7 @@ public:
     virtual void OnPointerUp(const PointerEvent& e) = 0;
 };
 
-/// Registers Canvas, RectTransform, Image, Text and Button.
+/// Registers Canvas, RectTransform, Image, Text, Button and FocusGroup.
 void RegisterUiTypes(TypeRegistry& types);
 
 } // namespace ew

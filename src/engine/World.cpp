@@ -4,6 +4,7 @@
 #include "Assets.h"
 #include "Audio.h"
 #include "Content.h"
+#include "Gamepad.h"
 #include "Input.h"
 #include "Log.h"
 #include "Physics.h"
@@ -54,6 +55,17 @@ std::vector<std::string> Settings::LayerErrors() const {
     return errors;
 }
 
+std::vector<std::string> Settings::BindingErrors() const {
+    std::vector<std::string> errors;
+    for (size_t i = 0; i < bindings.size(); ++i)
+        for (const std::string& key : bindings[i].keys)
+            if (!Input::IsInputName(key))
+                errors.push_back("bindings[" + std::to_string(i) + "] (" + bindings[i].action +
+                                 "): no input is called \"" + key +
+                                 "\" (keys as \"a\" or \"space\", \"mouse:left\", \"pad:a\")");
+    return errors;
+}
+
 int World::LayerIndex(std::string_view name) const {
     const auto& names = settings_.layers;
     if (names.empty()) return name == "Default" ? 0 : -1;
@@ -84,9 +96,11 @@ World::World(const TypeRegistry& types, Content& content, Settings settings)
     for (const ActionKeys& b : settings_.bindings) input_->Bind(b.action, b.keys);
     ui_ = std::make_unique<UiSystem>(*this);
     audio_ = std::make_unique<AudioSystem>(*this);
+    pads_ = std::make_unique<Gamepads>(*input_);
 }
 
 World::~World() {
+    pads_.reset();
     routines_.clear();
     scene_.reset();
     physics_.reset();
@@ -100,6 +114,7 @@ void World::SwitchScene(std::unique_ptr<Scene> next) {
     routines_.clear();
     delayed_.clear();
     delayedSwept_ = 0;
+    ui_->SceneChanging();
     scene_->Clear();
     physics_->Clear();
     scene_ = std::move(next);
@@ -152,7 +167,7 @@ void World::Frame(float rawDelta) {
     // The ad service delivers its callbacks here, on the main thread, like every other event.
     if (ads_) ads_->Update(time.unscaledFrameDelta);
     ui_->DispatchPointer(scene, *input_);
-    ui_->DispatchActions(scene, *input_);
+    if (!ui_->DispatchActions(scene, *input_)) ui_->DispatchNavigation(*input_);
     scene.RunPendingFirstTicks();
     scene.FrameTicks();
     time.time += time.frameDelta;

@@ -19,6 +19,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 namespace ew {
@@ -32,6 +34,7 @@ class Physics;
 class Input;
 class UiSystem;
 class AudioSystem;
+class Gamepads;
 class AdService;
 struct TemplateAsset;
 using Template = std::shared_ptr<TemplateAsset>;
@@ -58,7 +61,9 @@ struct Settings {
     int maxStepsPerFrame = 8;   ///< cap of the physics catch-up
     Vec2 referenceResolution{1280, 720};
     std::string adGameId; ///< the ad service's game identifier
-    std::string controls; ///< "" keeps the data asset's controller type; "keyboard" or "touch"
+    /// "keyboard" or "touch": the controls of the whole run; "" lets the game choose (the data
+    /// asset's controller type to start with, then the player's settings).
+    std::string controls;
     /// Physics layers by name, at most 16. An object names its layer with "layer"; objects that name
     /// none are on layer 0 (the first name, "Default" when the list is empty).
     std::vector<std::string> layers;
@@ -71,6 +76,8 @@ struct Settings {
     static void Describe(TypeInfo<Settings>& t);
     /// Mistakes in the layer lists (unknown or repeated names, too many layers).
     std::vector<std::string> LayerErrors() const;
+    /// Bindings that name something no key, mouse button or gamepad button is called.
+    std::vector<std::string> BindingErrors() const;
 };
 
 struct Time {
@@ -113,6 +120,8 @@ public:
     Input& GetInput() const { return *input_; }
     UiSystem& Ui() const { return *ui_; }
     AudioSystem& Audio() const { return *audio_; }
+    /// The gamepads (SDL's game controllers), feeding GetInput(); closed until a runner opens them.
+    Gamepads& Pads() const { return *pads_; }
     AdService* Ads() const { return ads_.get(); }
     void SetAds(std::unique_ptr<AdService> ads);
 
@@ -143,6 +152,17 @@ public:
     /// Starts a timed routine owned by `owner`; it ends with the owner's object.
     void StartRoutine(Component& owner, Routine routine);
     size_t RoutineCount() const { return routines_.size(); }
+
+    /// The world's one T, made (default-constructed) at the first call and kept until the world
+    /// goes: state of the application's own that outlives scene loads, such as the player's settings.
+    template <class T>
+    T& Service() {
+        // A handful of services, asked for in ticks: a short list beats hashing the type's name.
+        for (const auto& [type, service] : services_)
+            if (*type == typeid(T)) return *static_cast<T*>(service.get());
+        services_.emplace_back(&typeid(T), std::make_shared<T>());
+        return *static_cast<T*>(services_.back().second.get());
+    }
 
     /// Called with every frame's end (tools: recorders, bots, dumps).
     std::function<void(World&)> onFrameEnd;
@@ -176,7 +196,9 @@ private:
     std::unique_ptr<Input> input_;
     std::unique_ptr<UiSystem> ui_;
     std::unique_ptr<AudioSystem> audio_;
+    std::unique_ptr<Gamepads> pads_;
     std::unique_ptr<AdService> ads_;
+    std::vector<std::pair<const std::type_info*, std::shared_ptr<void>>> services_;
     std::vector<RunningRoutine> routines_;
     std::vector<Delayed> delayed_;
     size_t delayedSwept_ = 0; // the list's length after its last sweep for objects gone early

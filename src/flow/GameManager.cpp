@@ -1,6 +1,7 @@
 #include "flow/GameManager.h"
 
 #include "ads/AdsManager.h"
+#include "data/PlayerSettings.h"
 #include "data/SaveLoadManager.h"
 #include "enemies/Enemy.h"
 #include "enemies/OriginalEnemy.h"
@@ -258,6 +259,12 @@ void GameManager::OnFirstTick() {
     ChangeUI("Start");
     enablingMainScript(false);
     Load();
+    // The player's remembered choices, now that the save says what is owned.
+    if (DataManager* data = dataManager.get()) {
+        const PlayerSettings& prefs = PrefsOf(world()).values;
+        RestoreMute(prefs, *data);
+        RestoreEquipment(prefs, *data);
+    }
 }
 
 void GameManager::OnFrameTick() {
@@ -289,8 +296,10 @@ void GameManager::HoldForAdsAndFocus() {
             world().time.timeScale = timeScaleBeforeAd;
         }
     }
-    // A game in a window the player left waits on the pause screen until the player comes back.
-    if (running && !world().GetInput().HasFocus()) ChangeUI("Pause");
+    // A game in a window the player left waits on the pause screen until the player comes back; so
+    // does a game whose gamepad was unplugged.
+    const ew::Input& input = world().GetInput();
+    if (running && (!input.HasFocus() || input.PadUnplugged())) ChangeUI("Pause");
 }
 
 // ---------------------------------------------------------------- screens

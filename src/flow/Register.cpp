@@ -3,7 +3,9 @@
 #include "engine/Reflection.h"
 #include "flow/CardShop.h"
 #include "flow/GameManager.h"
+#include "flow/KeyHint.h"
 #include "flow/Scene.h"
+#include "flow/SettingsScreen.h"
 
 namespace game {
 
@@ -12,6 +14,8 @@ void RegisterFlowTypes(ew::TypeRegistry& types) {
     types.Add<CardShop>("CardShop");
     types.Add<Scene>("Scene");
     types.Add<UISwitch>("UISwitch");
+    types.Add<SettingsScreen>("SettingsScreen");
+    types.Add<KeyHint>("KeyHint");
 }
 
 } // namespace game

@@ -1,5 +1,6 @@
 #include "flow/Scene.h"
 
+#include "data/PlayerSettings.h"
 #include "data/SaveLoadManager.h"
 #include "engine/World.h"
 
@@ -19,7 +20,10 @@ void Scene::Describe(ew::TypeInfo<Scene>& t) {
         .Operation("ChangeUI", &Scene::ChangeUI);
 }
 
-void Scene::OnFirstTick() { ShowMuteState(); }
+void Scene::OnFirstTick() {
+    if (DataManager* data = dataManager.get()) RestoreMute(PrefsOf(world()).values, *data);
+    ShowMuteState();
+}
 
 void Scene::OnQuit() {
     if (DataManager* data = dataManager.get()) SaveLoadManager::SaveIfChanged(*data);
@@ -39,6 +43,9 @@ void Scene::Mute() {
     data->isMute = !data->isMute;
     // s_mute while the sound is off, s_Unmute while it is on.
     ShowMuteState();
+    // Remembered for the next start.
+    PrefsOf(world()).values.mute = data->isMute;
+    PrefsChanged(world());
 }
 
 void Scene::ChangeScene(std::string name) { world().LoadScene(name); }

@@ -1,5 +1,6 @@
 #include "player/Cam.h"
 
+#include "data/PlayerSettings.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
 
@@ -25,10 +26,17 @@ void Cam::OnPhysicsTick() {
     ew::Vec3 p = self.Position();
     if (shakeTimer >= 0) {
         // The offsets add up from step to step; the camera does not return to a centre meanwhile.
+        // The player's screen-shake setting scales them; switched off, the shake runs its time
+        // unseen and the camera keeps following. The random point is drawn either way, so the
+        // setting changes nothing else in a run.
         ew::Vec2 r = Rng().InsideUnitCircle();
-        self.SetPosition({p.x + r.x * shakeAmount, p.y + r.y * shakeAmount, p.z});
+        float strength = Scale(PrefsOf(world()).values.screenShake);
         shakeTimer -= StepDelta();
-        return;
+        if (strength > 0) {
+            float k = shakeAmount * strength;
+            self.SetPosition({p.x + r.x * k, p.y + r.y * k, p.z});
+            return;
+        }
     }
     if (ew::GameObject* t = target.Get()) {
         ew::Vec3 goal = t->Position();

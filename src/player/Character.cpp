@@ -1,5 +1,6 @@
 #include "player/Character.h"
 
+#include "data/PlayerSettings.h"
 #include "engine/Log.h"
 #include "engine/Render2D.h"
 #include "engine/UiComponents.h"
@@ -94,7 +95,7 @@ ew::SpriteRenderer* Character::FlashRenderer() const {
 }
 
 ew::Routine Character::DamageEffect() {
-    if (ew::SpriteRenderer* sr = FlashRenderer()) sr->color = kHitFlashColor;
+    if (ew::SpriteRenderer* sr = FlashRenderer()) sr->color = HitFlashColor(world());
     co_await ew::WaitSeconds{kHitFlashSeconds};
     // Looked up again: the look may have gone meanwhile.
     if (ew::SpriteRenderer* sr = FlashRenderer()) sr->color = kHitRestColor;

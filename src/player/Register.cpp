@@ -4,6 +4,7 @@
 #include "player/Cam.h"
 #include "player/Character.h"
 #include "player/CharacterSelect.h"
+#include "player/ControlScheme.h"
 #include "player/Joystick.h"
 #include "player/Movement.h"
 
@@ -15,6 +16,7 @@ void RegisterPlayerTypes(ew::TypeRegistry& types) {
     types.Add<Character>("Character");
     types.Add<Cam>("Cam");
     types.Add<CharacterSelect>("CharacterSelect");
+    types.Add<ControlScheme>("ControlScheme");
 }
 
 } // namespace game

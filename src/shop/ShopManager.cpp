@@ -1,6 +1,7 @@
 #include "shop/ShopManager.h"
 
 #include "data/DataManager.h"
+#include "data/PlayerSettings.h"
 #include "data/SaveLoadManager.h"
 #include "engine/Log.h"
 #include "engine/World.h"
@@ -101,6 +102,7 @@ void ShopManager::BuyCharacter(std::string m_name) {
             shop.selectedCharacter = m_name;
             row.isEquip = true;
             SaveLoadManager::SavePlayer(*data);
+            Remember(&PlayerSettings::character, m_name);
         }
     }
 }
@@ -121,8 +123,17 @@ void ShopManager::BuyWeapons(std::string m_name) {
             shop.nameWeaponSelect = m_name;
             row.isEquip = true;
             SaveLoadManager::SavePlayer(*data);
+            Remember(&PlayerSettings::weapon, m_name);
         }
     }
+}
+
+void ShopManager::Remember(std::string PlayerSettings::*choice, const std::string& name) {
+    // The settings file keeps the choice: the next start equips it again while the save owns it.
+    Preferences& prefs = PrefsOf(world());
+    if (prefs.values.*choice == name) return;
+    prefs.values.*choice = name;
+    PrefsChanged(world());
 }
 
 void ShopManager::DeequipCharacter(const std::string& m_name) {

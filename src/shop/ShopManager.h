@@ -15,6 +15,7 @@ namespace game {
 
 class GameManager;
 struct DataManager;
+struct PlayerSettings;
 
 class ShopManager final : public ew::Component {
 public:
@@ -36,6 +37,8 @@ private:
     void OnFirstTick() override;
     void DeequipCharacter(const std::string& m_name);
     void DeequipWeapons(const std::string& m_name);
+    /// Writes the equipped character or weapon into the player's settings.
+    void Remember(std::string PlayerSettings::*choice, const std::string& name);
     /// The player data, reached afresh through the run controller; null without one.
     DataManager* PlayerData() const;
     ew::CompRef<GameManager> gameManager;

@@ -123,10 +123,11 @@ void Weapon::ControllerEvent() {
         const ew::Input& input = world().GetInput();
         if (const ew::Camera* cam = ew::Camera::Main(scene()))
             FirePosition = cam->ScreenToWorldPoint(input.PointerPosition());
+        // The "fire" action: mouse button 0 unless the player bound another key.
         if (weaponType == WeaponType::Multiple)
-            Fire = input.MouseButton(0);
+            Fire = input.ActionHeld("fire");
         else if (weaponType == WeaponType::Single)
-            Fire = input.MouseButtonDown(0);
+            Fire = input.ActionPressed("fire");
         break;
     }
     default:

@@ -1,14 +1,25 @@
 // A run as a player leads it, through the executable on the game's own content: pausing and
-// leaving from every screen, the keys, the window's focus, the ads and what reaches the save file.
-// Each case is a scenario script; the run fails when one of its asserts does.
+// leaving from every screen, the keys, the window's focus, the ads and what reaches the save file;
+// the settings screen, the settings file and the virtual gamepad (SDL's virtual joystick, so a
+// script's pad goes the way a real one does). Each case is a scenario script; the run fails when
+// one of its asserts does. Every run keeps its settings file in a folder of its own.
 
 #include "AppRun.h"
 #include "ads/AdsManager.h"
+#include "data/PlayerSettings.h"
 #include "data/SaveLoadManager.h"
 #include "engine/AdsScripted.h"
+#include "engine/Audio.h"
+#include "engine/AudioComponents.h"
 #include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/Render2D.h"
 #include "flow/CardShop.h"
 #include "flow/GameManager.h"
+#include "player/Cam.h"
+#include "player/Character.h"
+#include "player/CharacterSelect.h"
+#include "player/ControlScheme.h"
 #include "shop/ShopManager.h"
 #include "weapons/Projectiles.h"
 
@@ -17,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 namespace {
 
@@ -31,12 +43,18 @@ std::string Slurp(const std::filesystem::path& p) {
 // The countdown of the play scene ends a little after three seconds: by frame 200 the run plays.
 const char* const kInPlay = "wait 200\nassert /Canvas/Screens/Play.active == true\n";
 
+// A tap of a gamepad button: pressed for a frame, then let go.
+std::string Tap(const std::string& button) {
+    return "pad press " + button + "\nwait 1\npad release " + button + "\nwait 1\n";
+}
+
 const char* const kRichSave = R"({"state": [true, false, false, false, false, false, false],
  "charactersState": [true, false, false, false, false], "stats": [500, 0, 3, 0], "statsItem": [2, 1, 1]})";
 
 class Flow : public ::testing::Test {
 protected:
     std::string Data() const { return (dir.Path() / "data").string(); }
+    std::filesystem::path Config() const { return dir.Path() / "config"; }
     void WriteSave(const char* json) {
         dir.Write("save.json", json);
         CliRun w = Cli({"save", "write", (dir.Path() / "save.json").string(), "--data-dir", Data()});
@@ -47,7 +65,7 @@ protected:
                const std::string& scene = "PlayScene") {
         dir.Write("run.txt", script);
         CliRun r = Cli({"--headless", "--quiet", "--scene", scene, "--ads", ads, "--data-dir", Data(),
-                        "--script", (dir.Path() / "run.txt").string()});
+                        "--config-dir", Config().string(), "--script", (dir.Path() / "run.txt").string()});
         EXPECT_EQ(r.code, 0) << r.err;
         return r;
     }
@@ -164,6 +182,68 @@ INSTANTIATE_TEST_SUITE_P(
                        "assert /Canvas/Screens/GameOver/Buttons/Reward#Button.interactable == false\n"
                        "assert /Canvas/Screens/GameOver/Buttons/Reward/Text#Text.text == "
                        "\"No ad ready\"\n"},
+        // The settings screen opens from the menu and from the pause screen, and Back (or Esc)
+        // returns to where it was opened from.
+        ScriptCase{"TheSettingsScreenOpensFromThePauseScreenAndTheMenu", "off",
+                   std::string(kInPlay) + "call /Controller#GameManager.ChangeUI Pause\n"
+                                          "call /Canvas/Screens/Pause/Settings#Button.Click\nwait 2\n"
+                                          "assert /Canvas/Screens/Settings.active == true\n"
+                                          "assert /Canvas/Screens/Pause.active == false\n"
+                                          "press escape\nwait 1\nrelease escape\nwait 1\n"
+                                          "assert /Canvas/Screens/Pause.active == true\n"
+                                          "call /Canvas/Screens/Pause/Menu#Button.Click\nwait 3\n"
+                                          "call /Canvas/Panels/Main/Settings#Button.Click\nwait 2\n"
+                                          "assert /Canvas/Panels/Settings.active == true\n"
+                                          "assert /Canvas/Panels/Settings/Master/Value#Text.text == \"100\"\n"
+                                          "call /Canvas/Panels/Settings/Back#Button.Click\nwait 2\n"
+                                          "assert /Canvas/Panels/Main.active == true\n"},
+        // The virtual gamepad plays: the left stick moves (nothing inside the dead zone), the right
+        // stick aims, the right trigger fires, A uses the first stored item, Start pauses and
+        // resumes, and the run uses the touch controls' path with the sticks hidden.
+        ScriptCase{"TheGamepadMovesAimsFiresUsesItemsAndPauses", "off",
+                   std::string(kInPlay) +
+                       "pad connect\npad axis leftx 1.0\nwait 2\n"
+                       "assert /Player#Movement.deltaX == 1\n"
+                       "assert /Controller#ControlScheme.scheme == \"Gamepad\"\n"
+                       "assert /Canvas/Screens/Play/MoveStick.active == false\n"
+                       "pad axis leftx 0.15\nwait 2\n"
+                       "assert /Player#Movement.deltaX == 0\n"
+                       "pad axis leftx 0\npad axis lefty -1.0\nwait 2\n"
+                       "assert /Player#Movement.deltaY == 1\n"
+                       "pad axis lefty 0\npad axis rightx -1.0\nwait 2\n"
+                       "assert /Player/Weapons/Pistol#Weapon.sendInfoMovement == true\n"
+                       "pad axis rightx 1.0\nwait 2\n"
+                       "assert /Player/Weapons/Pistol#Weapon.sendInfoMovement == false\n"
+                       "pad axis righttrigger 1.0\nwait 20\n"
+                       "assert /Bullet.active == true\n"
+                       "pad axis righttrigger 0\nwait 2\n"
+                       "assert /Player/Weapons/Pistol#Weapon.Fire == false\n" +
+                       Tap("a") + "assert /Canvas/Screens/Play/Item0/Count#Text.text == \"1\"\n" +
+                       Tap("start") + "assert /Canvas/Screens/Pause.active == true\n" + Tap("start") +
+                       "assert /Canvas/Screens/Play.active == true\n"},
+        // The d-pad and the left stick move a visible focus through the menus; A presses the
+        // focused button and B goes back.
+        ScriptCase{"TheGamepadWorksThePauseScreenAndTheMenu", "off",
+                   std::string(kInPlay) + "pad connect\n" + Tap("start") +
+                       Tap("dpdown") + // the focus shows on Resume, the first button
+                       Tap("dpdown") + Tap("dpdown") + Tap("dpdown") + Tap("a") +
+                       "assert /Canvas/Screens/Settings.active == true\n" + Tap("b") +
+                       "assert /Canvas/Screens/Pause.active == true\n" + // on Settings still; down to Menu
+                       "pad axis lefty 1.0\nwait 1\npad axis lefty 0\nwait 1\n"
+                       "pad axis lefty 0.8\nwait 1\npad axis lefty 0\nwait 1\n" +
+                       Tap("a") + "wait 3\nassert /Canvas/Panels/Main.active == true\n" + Tap("dpdown") +
+                       Tap("dpdown") + Tap("a") + "assert /Canvas/Panels/HowTo.active == true\n" + Tap("b") +
+                       "assert /Canvas/Panels/Main.active == true\n"},
+        // A gamepad unplugged in play pauses the run; plugged in again, Start resumes it.
+        ScriptCase{"UnpluggingTheGamepadPausesTheRun", "off",
+                   std::string(kInPlay) +
+                       "pad connect\npad axis leftx 1.0\nwait 2\npad disconnect\nwait 2\n"
+                       "assert /Canvas/Screens/Pause.active == true\n"
+                       "assert /Player#Movement.deltaX == 1\n"
+                       "pad connect\nwait 2\n" +
+                       Tap("start") +
+                       "assert /Canvas/Screens/Play.active == true\n"
+                       "assert /Player#Movement.deltaX == 0\n"},
         ScriptCase{"RewardButtonWithAds", "local",
                    std::string(kInPlay) +
                        "call /Controller#GameManager.ChangeUI GameOver\nwait 600\n"
@@ -205,6 +285,98 @@ INSTANTIATE_TEST_SUITE_P(Cases, FlowLeave,
                                                      "wait 3\ncall /Menu#Scene.Exit\n"},
                                            LeaveCase{"TheRunEnds", "quit\n"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------- the settings file
+
+// Every setting chosen on the settings screen is in the file and on the screen after a restart, and
+// the new key moves the player in the next run, where the fixed keyboard controls ignore a gamepad.
+TEST_F(Flow, SettingsChosenOnTheScreenSurviveARestart) {
+    const std::string screen = "/Canvas/Panels/Settings/";
+    auto click = [&](const std::string& button, int times = 1) {
+        std::string lines;
+        for (int i = 0; i < times; ++i) lines += "call " + screen + button + "#Button.Click\n";
+        return lines;
+    };
+    Run("wait 5\ncall /Canvas/Panels/Main/Settings#Button.Click\nwait 1\n" + click("Master/Lower", 2) +
+            click("Music/Lower") + click("Effects/Raise") + click("Effects/Lower", 3) +
+            click("Fullscreen/Button") + click("Vsync/Button") + click("Shake/Button", 2) +
+            click("Flash/Button") + click("Controls/Button") + click("KeyMoveUp/Button") +
+            "wait 1\npress i\nwait 1\nrelease i\nwait 1\ncall /Canvas/Mute#Button.Click\n",
+        "off", "Menu");
+    nlohmann::json file = nlohmann::json::parse(Slurp(Config() / "settings.json"));
+    EXPECT_EQ(file["masterVolume"], 80);
+    EXPECT_EQ(file["musicVolume"], 90);
+    EXPECT_EQ(file["effectsVolume"], 70);
+    EXPECT_EQ(file["mute"], true);
+    EXPECT_EQ(file["keys"]["move-up"], nlohmann::json::array({"i", "up"}));
+
+    const struct {
+        const char* label;
+        const char* shows;
+    } shown[] = {{"Master/Value", "80"},
+                 {"Music/Value", "90"},
+                 {"Effects/Value", "70"},
+                 {"Fullscreen/Button/Value", "On"},
+                 {"Vsync/Button/Value", "Off"},
+                 {"Shake/Button/Value", "Half"},
+                 {"Flash/Button/Value", "Off"},
+                 {"Controls/Button/Value", "Keyboard and mouse"},
+                 {"KeyMoveUp/Button/Value", "I / Up"}};
+    std::string again = "wait 5\ncall /Canvas/Panels/Main/Settings#Button.Click\nwait 1\n"
+                        "assert /Canvas/Mute#Image.sprite == \"art/ui/icon_sound_off.png\"\n";
+    for (const auto& s : shown) again += "assert " + screen + s.label + "#Text.text == \"" + s.shows + "\"\n";
+    Run(again, "off", "Menu");
+
+    Run(std::string(kInPlay) + "pad connect\npad axis leftx 1.0\nwait 2\n"
+                               "assert /Controller#ControlScheme.scheme == \"Keyboard\"\n"
+                               "assert /Player#Movement.deltaX == 0\n"
+                               "press i\nwait 2\nassert /Player#Movement.deltaY == 1\nrelease i\n"
+                               "press w\nwait 2\nassert /Player#Movement.deltaY == 0\n");
+}
+
+// A settings file that cannot be read gives the defaults, one warning naming it, and a copy kept
+// as settings.json.bad; a sound file takes its place, and the save file is never touched.
+TEST_F(Flow, ADamagedSettingsFileStartsWithTheDefaults) {
+    WriteSave(kRichSave);
+    const std::string save = Slurp(dir.Path() / "data/SaveFile.sav");
+    const std::string damaged = "{\"version\": 1, \"masterVolume\": 4";
+    dir.Write("config/settings.json", damaged);
+    ew::LogCapture log;
+    Run(std::string(kInPlay) + "call /Controller#GameManager.ChangeUI Pause\n"
+                               "call /Canvas/Screens/Pause/Settings#Button.Click\nwait 1\n"
+                               "assert /Canvas/Screens/Settings/Master/Value#Text.text == \"100\"\n"
+                               "call /Controller#GameManager.ChangeUI Quit\n");
+    int warnings = 0;
+    for (const ew::LogLine& l : log.Lines())
+        if (l.level == ew::LogLevel::Warning) {
+            ++warnings;
+            EXPECT_NE(l.text.find((Config() / "settings.json").string()), std::string::npos) << l.text;
+        }
+    EXPECT_EQ(warnings, 1);
+    EXPECT_EQ(Slurp(Config() / "settings.json.bad"), damaged);
+    EXPECT_EQ(nlohmann::json::parse(Slurp(Config() / "settings.json"))["masterVolume"], 100);
+    EXPECT_EQ(Slurp(dir.Path() / "data/SaveFile.sav"), save);
+}
+
+// The character and weapon equipped in the shop are equipped again at the next start, while the
+// save says they are owned; otherwise the authored ones are.
+TEST_F(Flow, TheRememberedCharacterAndWeaponComeBackOnlyWhenOwned) {
+    WriteSave(R"({"state": [true, true, false, false, false, false, false],
+                  "charactersState": [true, true, false, false, false], "stats": [0, 0, 0, 0], "statsItem": [0, 0, 0]})");
+    Run(std::string(kInPlay) + "call /Controller#ShopManager.BuyWeapons Shotgun\n"
+                               "call /Controller#ShopManager.BuyCharacter Scout\nquit\n");
+    const std::string equipped = "assert /Player/Weapons#WeaponSelect.currentUsedWeapon == \"%W\"\n"
+                                 "assert /Player/Look/%C.active == true\n";
+    auto expect = [&](const std::string& weapon, const std::string& character) {
+        std::string lines = equipped;
+        lines.replace(lines.find("%W"), 2, weapon);
+        lines.replace(lines.find("%C"), 2, character);
+        return std::string(kInPlay) + lines;
+    };
+    Run(expect("Shotgun", "Scout"));
+    WriteSave(kRichSave); // a save that owns only the pistol and the ranger
+    Run(expect("Pistol", "Ranger"));
+}
 
 // The menu alone holds the authored player data, not the player's: quitting it never writes.
 TEST_F(Flow, QuittingTheMenuLeavesTheSaveAsItWas) {
@@ -354,6 +526,123 @@ TEST_F(PlayScene, ShopCardsSayWhyTheyRefuseAndMarkTheEquippedRow) {
     EXPECT_FALSE(marked("Weapons/Card0"));
     EXPECT_TRUE(marked("Weapons/Card1"));
     EXPECT_EQ(refusal("Weapons/Card2"), "Not enough coins") << "50 coins left";
+}
+
+// ---------------------------------------------------------------- what each setting changes
+
+// The three volumes reach the mixer groups: the music source follows the music volume, the others
+// the effects volume, and the master volume both.
+TEST_F(PlayScene, TheVolumesReachTheirMixerGroups) {
+    game::PlayerSettings& s = game::PrefsOf(w->W()).values;
+    s.masterVolume = 50;
+    s.musicVolume = 40;
+    s.effectsVolume = 80;
+    game::ApplyPrefs(w->W());
+    const ew::AudioSystem& audio = w->W().Audio();
+    const auto* music = w->Get<ew::AudioSource>("/Audio/Music");
+    const auto* effects = w->Get<ew::AudioSource>("/Audio/Effects");
+    EXPECT_FLOAT_EQ(audio.Gain(*music), music->volume * 0.4f * 0.5f);
+    EXPECT_FLOAT_EQ(audio.Gain(*effects), effects->volume * 0.8f * 0.5f);
+}
+
+// Screen shake scales the camera's offsets; switched off, the camera keeps following the player.
+// The damage flash tints the character fully, half way, or not at all.
+TEST(Comfort, ScreenShakeAndDamageFlashFollowTheirSettings) {
+    const struct {
+        game::Strength strength;
+        float offset; // of a full shake's first step
+        ew::Color flash;
+    } cases[] = {{game::Strength::Full, 1, {1, 0, 0, 1}},
+                 {game::Strength::Half, 0.5f, {1, 0.5f, 0.5f, 1}},
+                 {game::Strength::Off, 0, {1, 1, 1, 1}}};
+    float full = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.strength));
+        auto w = test::TestWorld::OnGameContent("PlayScene", 3);
+        game::PlayerSettings& s = game::PrefsOf(w->W()).values;
+        s.screenShake = s.damageFlash = c.strength;
+        w->Frames(10, kDt); // the countdown: the player stands still
+        auto* cam = w->S().FindObjectOfType<game::Cam>();
+        ew::Vec3 before = cam->gameObject().Position();
+        cam->ShakeCamera(2, 0.05f);
+        w->Frame(0.02f); // one physics step
+        float moved = (cam->gameObject().Position() - before).Length();
+        if (c.strength == game::Strength::Full) full = moved;
+        ASSERT_GT(full, 0);
+        EXPECT_NEAR(moved, full * c.offset, 1e-4f);
+        ew::Vec3 player = w->Obj("/Player")->Position();
+        if (c.strength == game::Strength::Off) {
+            EXPECT_EQ(cam->gameObject().Position().xy(), player.xy());
+        }
+
+        w->Frames(200, kDt);
+        auto* character = w->Get<game::Character>("/Player");
+        character->protectionValue = 0;
+        character->GetDamage(1);
+        const auto* looks = w->Get<game::CharacterSelect>("/Player/Look");
+        const ew::SpriteRenderer* look = looks->characterRenderer[static_cast<size_t>(0)].Get();
+        EXPECT_TRUE(look->color.Near(c.flash)) << look->color.g;
+    }
+}
+
+// The help texts of the start and pause screens name the keys the player bound.
+TEST_F(PlayScene, TheHelpTextsNameTheKeysBound) {
+    w->Frame(kDt);
+    auto text = [&](const char* path) { return w->Get<ew::Text>(path)->text; };
+    const char* start = "/Canvas/Screens/Start/HowTo";
+    EXPECT_EQ(text(start).substr(0, 43), "WASD or arrow keys: move      Mouse: aim   ");
+    game::Preferences& prefs = game::PrefsOf(w->W());
+    prefs.Rebind("move-left", "j");
+    prefs.Rebind("fire", "space");
+    prefs.Rebind("pause", "q");
+    game::PrefsChanged(w->W());
+    w->Frame(kDt);
+    EXPECT_EQ(text(start).substr(0, 32), "WJSD or arrow keys: move      Mo");
+    EXPECT_NE(text(start).find("Space: fire"), std::string::npos) << text(start);
+    Gm().ChangeUI("Pause");
+    w->Frame(kDt);
+    EXPECT_NE(text("/Canvas/Screens/Pause/Controls").find("Pause: Q or P"), std::string::npos)
+        << text("/Canvas/Screens/Pause/Controls");
+}
+
+// The controls the player chose hold whatever device is used; Automatic follows the last one.
+TEST(Controls, TheChoiceOrTheDeviceUsedLastDecides) {
+    using Scheme = game::ControlScheme::Scheme;
+    using Choice = game::ControlsChoice;
+    const struct {
+        Choice choice;
+        std::function<void(ew::Input&)> use;
+        Scheme scheme;
+    } cases[] = {
+        {Choice::Keyboard, [](ew::Input& in) { in.PadAxis("leftx", 1); }, Scheme::Keyboard},
+        {Choice::Touch, [](ew::Input& in) { in.KeyDown("w"); }, Scheme::Touch},
+        {Choice::Gamepad, [](ew::Input& in) { in.KeyDown("w"); }, Scheme::Gamepad},
+        {Choice::Automatic, [](ew::Input& in) { in.KeyDown("pad:a"); }, Scheme::Gamepad},
+        {Choice::Automatic,
+         [](ew::Input& in) {
+             in.TouchDown(1, {640, 100});
+         },
+         Scheme::Touch},
+        {Choice::Automatic,
+         [](ew::Input& in) {
+             in.PointerMove({3, 3});
+         },
+         Scheme::Keyboard},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.choice));
+        auto w = test::TestWorld::OnGameContent("PlayScene", 1);
+        game::PrefsOf(w->W()).values.controls = c.choice;
+        w->Frame(kDt);
+        c.use(w->W().GetInput());
+        w->Frame(kDt);
+        const auto* controls = w->Get<game::ControlScheme>("/Controller");
+        EXPECT_EQ(controls->Current(), c.scheme);
+        EXPECT_EQ(w->Get<game::GameManager>("/Controller")->dataManager->controller.controllerType,
+                  c.scheme == Scheme::Keyboard ? game::ControllerType::Windows
+                                               : game::ControllerType::Android);
+        EXPECT_EQ(w->Obj("/Canvas/Screens/Play/MoveStick")->ActiveSelf(), c.scheme == Scheme::Touch);
+    }
 }
 
 } // namespace

@@ -194,7 +194,11 @@ TEST(ReplayFormat, EveryCallAndNumberReadsBackToTheSameBits) {
                    {K::TouchDown, {}, 0, std::numeric_limits<int64_t>::min(), {v, 3}},
                    {K::TouchMove, {}, 0, -1, {4, v}},
                    {K::TouchUp, {}, 0, 42, {v, v}},
-                   {K::ReleaseAll}};
+                   {K::ReleaseAll},
+                   {K::PadConnected, {}, 0, 3},
+                   {K::KeyDown, "pad:a"},
+                   {K::PadAxis, "lefty", 0, 0, {std::fabs(v) < 1 ? -v : -1.0f, 0}},
+                   {K::PadDisconnected, {}, 0, 3}};
         f.delta = std::fabs(v) < 1 ? std::fabs(v) : 0.5f;
         r.frames.push_back(f);
     }

@@ -382,7 +382,11 @@ INSTANTIATE_TEST_SUITE_P(
                    "run.txt:2: set /Player#Rigidbody2D.linearDrag: expected a number at least 0"},
         ScriptCase{"SetNaN", "wait 1\nset /Player#Movement.speed \"NaN\"\n", "speed: expected a number"},
         ScriptCase{"CallWithNaN", "wait 1\ncall /Player#Character.GetDamage nan\n",
-                   "run.txt:2: GetDamage expects a number argument, got \"nan\""}));
+                   "run.txt:2: GetDamage expects a number argument, got \"nan\""},
+        ScriptCase{"BadPadButton", "wait 1\npad press z\n", "run.txt:2"},
+        ScriptCase{"PadAxisOutOfRange", "pad axis leftx 1.5\n", "run.txt:1"},
+        ScriptCase{"PadNeverPluggedIn", "wait 1\npad press a\n", "pad connect"},
+        ScriptCase{"PadPluggedInTwice", "pad connect\npad connect\n", "already"}));
 
 // ---------------------------------------------------------------- the save file during play
 

@@ -10,6 +10,7 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <sstream>
 
@@ -296,6 +297,46 @@ TEST(AudioDevice, MixerChannelsMirrorTheSources) {
     audio.CloseDevice();
     EXPECT_FALSE(audio.HasDevice());
     EXPECT_FALSE(music->clip->chunk);
+}
+
+// The mixer groups: a source sounds at its own volume times its group's and the master volume, and
+// a change is heard from the next frame, through the same mixer channel.
+TEST(AudioDevice, GroupAndMasterVolumesScaleTheirSources) {
+    AudioDriver driver("dummy");
+    TestWorld w(R"({"version": 1, "objects": [
+      {"name": "Ears", "components": [{"type": "AudioListener"}]},
+      {"name": "Music", "components": [{"type": "AudioSource", "clip": "sounds/one.wav", "volume": 0.5,
+                                        "group": "Music", "loop": true}]},
+      {"name": "Shot", "components": [{"type": "AudioSource", "clip": "sounds/one.wav", "loop": true}]}]})",
+                TestWorld::Register{}, {{"sounds/one.wav", test::SilentWav(1.0f)}});
+    ASSERT_TRUE(w.Loaded());
+    ew::AudioSystem& audio = w.W().Audio();
+    auto* music = w.Get<ew::AudioSource>("/Music");
+    auto* shot = w.Get<ew::AudioSource>("/Shot");
+    EXPECT_EQ(shot->group, ew::AudioGroup::Effects) << "by default";
+    audio.SetVolume(ew::AudioGroup::Music, 0.5f);
+    audio.SetVolume(ew::AudioGroup::Effects, 2.0f); // held to 1
+    audio.SetMasterVolume(0.8f);
+    EXPECT_FLOAT_EQ(audio.Gain(*music), 0.5f * 0.5f * 0.8f);
+    EXPECT_FLOAT_EQ(audio.Gain(*shot), 0.8f);
+    audio.SetMasterVolume(std::nanf(""));
+    EXPECT_EQ(audio.Gain(*shot), 0) << "a NaN volume is silence";
+
+    if (!audio.OpenDevice()) GTEST_SKIP() << "this SDL has no dummy audio driver";
+    audio.SetMasterVolume(1);
+    music->Play();
+    shot->Play();
+    w.Frame(0.02f);
+    int ch = audio.ChannelOf(*music);
+    ASSERT_GE(ch, 0);
+    EXPECT_EQ(Mix_Volume(ch, -1), MIX_MAX_VOLUME / 4);
+    EXPECT_EQ(Mix_Volume(audio.ChannelOf(*shot), -1), MIX_MAX_VOLUME);
+    audio.SetVolume(ew::AudioGroup::Music, 0);
+    w.Frame(0.02f);
+    EXPECT_EQ(Mix_Volume(ch, -1), 0);
+    EXPECT_EQ(audio.ChannelOf(*music), ch) << "still playing, silent";
+    EXPECT_EQ(Mix_Volume(audio.ChannelOf(*shot), -1), MIX_MAX_VOLUME);
+    audio.CloseDevice();
 }
 
 } // namespace

@@ -73,7 +73,8 @@ TEST(Executable, WindowKeyNames) {
         {SDL_SCANCODE_UP, "up"},         {SDL_SCANCODE_LEFT, "left"},     {SDL_SCANCODE_SPACE, "space"},
         {SDL_SCANCODE_ESCAPE, "escape"}, {SDL_SCANCODE_RETURN, "return"}, {SDL_SCANCODE_KP_ENTER, "return"},
         {SDL_SCANCODE_F11, nullptr},     {SDL_SCANCODE_1, "1"},           {SDL_SCANCODE_0, "0"},
-        {SDL_SCANCODE_KP_3, "3"},        {SDL_SCANCODE_F1, nullptr}};
+        {SDL_SCANCODE_KP_3, "3"},        {SDL_SCANCODE_F1, "f1"},         {SDL_SCANCODE_RSHIFT, "shift"},
+        {SDL_SCANCODE_CAPSLOCK, nullptr}};
     for (const auto& c : cases) {
         const char* got = app::KeyName(c.scancode);
         if (!c.name)

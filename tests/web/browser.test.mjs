@@ -22,8 +22,8 @@ after(async () => {
 
 // The menu's Play button and the sticks' centres, in a 1280x720 page (the content's reference
 // resolution, so the canvases' layout is one to one).
-const playButton = { x: 640, y: 300 };
-const quitButton = { x: 640, y: 552 };
+const playButton = { x: 640, y: 280 };
+const quitButton = { x: 640, y: 600 };
 const moveStick = { x: 150, y: 570 };
 const aimStick = { x: 1130, y: 570 };
 const savePath = '/home/web_user/.local/share/Edgewave/Edgewave/SaveFile.sav';

@@ -3,9 +3,14 @@
 #   focus  a second window takes the keyboard focus during play: the run goes to the pause screen
 #          and stays there (the game's own script asserts it, a while after the focus moved);
 #   close  the window is closed during play (SDL's quit event, which the window manager's close
-#          button and a TERM signal both send): what the run credited reaches the save file.
+#          button and a TERM signal both send): what the run credited reaches the save file;
+#   settings  the settings file opens the window in full screen, and F11 switches back and is
+#          remembered in the file (Xvfb has no window manager to carry out a full screen, so the
+#          game's own log line says what it asked SDL for);
+#   gamepad  the script's virtual gamepad through the window's own SDL event loop: it moves the
+#          player, and unplugging it pauses the run.
 #
-#   tests/window/window_test.sh focus|close path/to/edgewave
+#   tests/window/window_test.sh focus|close|settings|gamepad path/to/edgewave
 set -eu
 case=$1
 exe=$2
@@ -26,11 +31,13 @@ if ldd "$exe" 2>/dev/null | grep -q libasan; then
     gcc -shared -fPIC "$root/tools/keep_loaded.c" -o "$work/keep_loaded.so"
     preload="$(gcc -print-file-name=libasan.so) $work/keep_loaded.so"
 fi
-game() { # DATA-DIR SCENE ARGS...: the game in a small window, in the background
+game() { # DATA-DIR SCENE ARGS...: the game in a small window, in the background; its settings file
+    # lives beside its save, never in the player's own folder
     data=$1 scene=$2
     shift 2
     LD_PRELOAD=$preload SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$exe" --content "$root/content" --window \
-        --size 480x270 --ads off --scene "$scene" --data-dir "$data" "$@" >>"$work/game.log" 2>&1 &
+        --size 480x270 --ads off --scene "$scene" --data-dir "$data" --config-dir "$data/config" "$@" \
+        >>"$work/game.log" 2>&1 &
 }
 window_of() { xdotool search --sync --pid "$1" --name Edgewave | head -n 1; }
 fail() {
@@ -73,8 +80,34 @@ JSON
         fail "closing the window lost the health pack the run used: $("$exe" save show --data-dir "$work/a")"
     echo "closing the window kept what the run changed"
     ;;
+settings)
+    mkdir -p "$work/a/config"
+    printf '{"version": 1, "fullscreen": true}\n' >"$work/a/config/settings.json"
+    game "$work/a" Menu --frames 100000 --verbose # the window says how it opened
+    pid=$!
+    win=$(window_of $pid)
+    sleep 1
+    grep -q '^window: full screen$' "$work/game.log" || fail "the window did not open in full screen"
+    xdotool windowfocus --sync "$win" key F11
+    sleep 1
+    kill -TERM $pid
+    wait $pid || fail "the game did not close cleanly"
+    grep -q '^window: in a window$' "$work/game.log" || fail "F11 did not leave full screen"
+    tr -d ' \n' <"$work/a/config/settings.json" | grep -q '"fullscreen":false' ||
+        fail "F11 was not remembered: $(cat "$work/a/config/settings.json")"
+    echo "full screen came from the settings file, and F11 went back into it"
+    ;;
+gamepad)
+    printf '%s\n' 'wait 5s' 'pad connect' 'pad axis leftx 1.0' 'wait 0.5s' 'assert /Player#Movement.deltaX == 1' \
+        'pad disconnect' 'wait 0.5s' 'assert /Canvas/Screens/Pause.active == true' 'quit' >"$work/run.txt"
+    game "$work/a" PlayScene --script "$work/run.txt"
+    pid=$!
+    xdotool windowfocus --sync "$(window_of $pid)"
+    wait $pid || fail "the virtual gamepad did not move the player and pause the run in the window"
+    echo "the virtual gamepad moved the player and its unplugging paused the run"
+    ;;
 *)
-    echo "unknown case $case: focus or close"
+    echo "unknown case $case: focus, close, settings or gamepad"
     exit 2
     ;;
 esac
