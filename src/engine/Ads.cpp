@@ -1,4 +1,4 @@
-#include "Ads.h"
+#include "engine/Ads.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "AdsLocal.h"
+#include "engine/AdsLocal.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 // happen, and reads back every call the game made. Events the test queues are delivered by Update
 // (World::Frame), on the main thread, like those of the real service.
 
-#include "Ads.h"
+#include "engine/Ads.h"
 
 #include <set>
 #include <string>

@@ -1,7 +1,7 @@
-#include "Animation.h"
+#include "engine/Animation.h"
 
-#include "Log.h"
-#include "Render2D.h"
+#include "engine/Log.h"
+#include "engine/Render2D.h"
 
 #include <algorithm>
 #include <cmath>

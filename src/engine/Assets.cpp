@@ -1,7 +1,7 @@
-#include "Assets.h"
+#include "engine/Assets.h"
 
-#include "Content.h"
-#include "World.h"
+#include "engine/Content.h"
+#include "engine/World.h"
 
 #include <cstdint>
 #include <fstream>

@@ -1,12 +1,12 @@
-#include "Audio.h"
+#include "engine/Audio.h"
 
-#include "Assets.h"
-#include "AudioComponents.h"
-#include "Content.h"
 #include "ListHoles.h"
-#include "Log.h"
-#include "Scene.h"
-#include "World.h"
+#include "engine/Assets.h"
+#include "engine/AudioComponents.h"
+#include "engine/Content.h"
+#include "engine/Log.h"
+#include "engine/Scene.h"
+#include "engine/World.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>

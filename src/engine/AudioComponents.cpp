@@ -1,8 +1,8 @@
-#include "AudioComponents.h"
+#include "engine/AudioComponents.h"
 
-#include "Audio.h"
-#include "Scene.h"
-#include "World.h"
+#include "engine/Audio.h"
+#include "engine/Scene.h"
+#include "engine/World.h"
 
 #include <cmath>
 

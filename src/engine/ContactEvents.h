@@ -3,8 +3,8 @@
 // touching now, whether Box2D found them (through its contact listener) or the service's own pass
 // (PairPass.h), and their delivery after each step to the components of both sides.
 
-#include "MemoryResource.h"
 #include "PhysicsRecords.h"
+#include "engine/MemoryResource.h"
 
 #include "engine/Physics.h"
 

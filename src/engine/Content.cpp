@@ -1,9 +1,9 @@
-#include "Content.h"
+#include "engine/Content.h"
 
-#include "Assets.h"
-#include "Json.h"
-#include "Scene.h"
-#include "World.h"
+#include "engine/Assets.h"
+#include "engine/Json.h"
+#include "engine/Scene.h"
+#include "engine/World.h"
 
 #include <algorithm>
 #include <fstream>

@@ -1,12 +1,12 @@
-#include "EngineTypes.h"
+#include "engine/EngineTypes.h"
 
-#include "Animation.h"
-#include "Assets.h"
-#include "AudioComponents.h"
-#include "PhysicsComponents.h"
-#include "Reflection.h"
-#include "Render2D.h"
-#include "UiComponents.h"
+#include "engine/Animation.h"
+#include "engine/Assets.h"
+#include "engine/AudioComponents.h"
+#include "engine/PhysicsComponents.h"
+#include "engine/Reflection.h"
+#include "engine/Render2D.h"
+#include "engine/UiComponents.h"
 
 namespace ew {
 

@@ -1,7 +1,7 @@
-#include "Gamepad.h"
+#include "engine/Gamepad.h"
 
-#include "Input.h"
-#include "Log.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
 
 #include <SDL.h>
 

@@ -1,7 +1,7 @@
-#include "Inspect.h"
+#include "engine/Inspect.h"
 
-#include "Scene.h"
-#include "World.h"
+#include "engine/Scene.h"
+#include "engine/World.h"
 
 #include <charconv>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "Json.h"
+#include "engine/Json.h"
 
 namespace ew {
 

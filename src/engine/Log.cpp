@@ -1,6 +1,6 @@
-#include "Log.h"
+#include "engine/Log.h"
 
-#include "Format.h"
+#include "engine/Format.h"
 
 #include <algorithm>
 #include <cstdio>

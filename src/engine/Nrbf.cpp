@@ -1,4 +1,4 @@
-#include "Nrbf.h"
+#include "engine/Nrbf.h"
 
 #include <cstring>
 #include <iterator>

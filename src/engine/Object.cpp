@@ -1,9 +1,9 @@
-#include "Object.h"
+#include "engine/Object.h"
 
-#include "Reflection.h"
-#include "Routine.h"
-#include "Scene.h"
-#include "World.h"
+#include "engine/Reflection.h"
+#include "engine/Routine.h"
+#include "engine/Scene.h"
+#include "engine/World.h"
 
 #include <cstddef>
 #include <new>

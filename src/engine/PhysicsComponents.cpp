@@ -1,8 +1,8 @@
-#include "PhysicsComponents.h"
+#include "engine/PhysicsComponents.h"
 
-#include "Physics.h"
-#include "Scene.h"
-#include "World.h"
+#include "engine/Physics.h"
+#include "engine/Scene.h"
+#include "engine/World.h"
 
 #include <box2d/box2d.h>
 

@@ -3,7 +3,7 @@
 // components scattered on the heap (ticks, physics, drawing). Nothing is read here, so an address
 // whose memory has gone is harmless. Components and game code never see this.
 
-#include "Object.h"
+#include "engine/Object.h"
 
 #include <cstddef>
 #include <cstdint>

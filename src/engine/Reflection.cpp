@@ -1,7 +1,7 @@
-#include "Reflection.h"
+#include "engine/Reflection.h"
 
-#include "Format.h"
-#include "Scene.h"
+#include "engine/Format.h"
+#include "engine/Scene.h"
 
 #include <cerrno>
 #include <charconv>

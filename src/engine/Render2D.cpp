@@ -1,7 +1,7 @@
-#include "Render2D.h"
+#include "engine/Render2D.h"
 
-#include "Scene.h"
-#include "World.h"
+#include "engine/Scene.h"
+#include "engine/World.h"
 
 namespace ew {
 

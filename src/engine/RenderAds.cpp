@@ -1,4 +1,4 @@
-#include "RenderAds.h"
+#include "engine/RenderAds.h"
 
 #include <SDL.h>
 

@@ -1,7 +1,7 @@
-#include "RenderInterpolation.h"
+#include "engine/RenderInterpolation.h"
 
-#include "Render2D.h"
-#include "Scene.h"
+#include "engine/Render2D.h"
+#include "engine/Scene.h"
 
 #include <algorithm>
 #include <cmath>

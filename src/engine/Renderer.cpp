@@ -1,17 +1,17 @@
-#include "Renderer.h"
+#include "engine/Renderer.h"
 
-#include "Assets.h"
-#include "Content.h"
 #include "Fonts.h"
-#include "Log.h"
 #include "Prefetch.h"
-#include "Render2D.h"
-#include "RenderAds.h"
-#include "Scene.h"
 #include "SoftwareCompositor.h"
 #include "Ui.h"
-#include "UiComponents.h"
-#include "World.h"
+#include "engine/Assets.h"
+#include "engine/Content.h"
+#include "engine/Log.h"
+#include "engine/Render2D.h"
+#include "engine/RenderAds.h"
+#include "engine/Scene.h"
+#include "engine/UiComponents.h"
+#include "engine/World.h"
 
 #include <SDL.h>
 #include <SDL_image.h>

@@ -1,10 +1,10 @@
-#include "Scene.h"
+#include "engine/Scene.h"
 
 #include "ListHoles.h"
 #include "Prefetch.h"
-#include "Reflection.h"
-#include "Render2D.h"
-#include "World.h"
+#include "engine/Reflection.h"
+#include "engine/Render2D.h"
+#include "engine/World.h"
 
 #include <algorithm>
 #include <cassert>

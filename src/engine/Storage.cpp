@@ -1,4 +1,4 @@
-#include "Storage.h"
+#include "engine/Storage.h"
 
 #include <SDL.h>
 

@@ -1,8 +1,8 @@
 #include "Ui.h"
 
-#include "Input.h"
-#include "Scene.h"
-#include "UiComponents.h"
+#include "engine/Input.h"
+#include "engine/Scene.h"
+#include "engine/UiComponents.h"
 
 #include <algorithm>
 #include <cmath>

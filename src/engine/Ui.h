@@ -7,8 +7,8 @@
 // order), and inside a canvas the hierarchy order (a parent before its children, children in child
 // order), so later siblings lie on top. Only images enabled on active objects count.
 
-#include "Math.h"
-#include "Object.h"
+#include "engine/Math.h"
+#include "engine/Object.h"
 
 #include <string>
 #include <vector>

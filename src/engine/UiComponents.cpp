@@ -1,9 +1,9 @@
-#include "UiComponents.h"
+#include "engine/UiComponents.h"
 
-#include "Log.h"
-#include "Scene.h"
 #include "Ui.h"
-#include "World.h"
+#include "engine/Log.h"
+#include "engine/Scene.h"
+#include "engine/World.h"
 
 #include <algorithm>
 #include <cmath>

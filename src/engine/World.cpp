@@ -1,15 +1,15 @@
-#include "World.h"
+#include "engine/World.h"
 
-#include "Ads.h"
-#include "Assets.h"
-#include "Audio.h"
-#include "Content.h"
-#include "Gamepad.h"
-#include "Input.h"
-#include "Log.h"
-#include "Physics.h"
-#include "Reflection.h"
 #include "Ui.h"
+#include "engine/Ads.h"
+#include "engine/Assets.h"
+#include "engine/Audio.h"
+#include "engine/Content.h"
+#include "engine/Gamepad.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/Physics.h"
+#include "engine/Reflection.h"
 
 #include <algorithm>
 

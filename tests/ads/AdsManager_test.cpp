@@ -1,10 +1,10 @@
 // The ad adapter over a scripted service: initialisation from the settings, one operation per
 // placement, the logged events, the reward hand-off to the run controller, and a scene reload.
 
+#include "AdsScripted.h"
 #include "ads/AdsManager.h"
 #include "app/App.h"
 #include "data/SaveLoadManager.h"
-#include "engine/AdsScripted.h"
 #include "engine/AudioComponents.h"
 #include "engine/Content.h"
 #include "flow/GameManager.h"

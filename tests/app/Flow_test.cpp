@@ -4,11 +4,11 @@
 // script's pad goes the way a real one does). Each case is a scenario script; the run fails when
 // one of its asserts does. Every run keeps its settings file in a folder of its own.
 
+#include "AdsScripted.h"
 #include "AppRun.h"
 #include "ads/AdsManager.h"
 #include "data/PlayerSettings.h"
 #include "data/SaveLoadManager.h"
-#include "engine/AdsScripted.h"
 #include "engine/Audio.h"
 #include "engine/AudioComponents.h"
 #include "engine/Input.h"

@@ -3,7 +3,7 @@
 
 #include "RenderTestSupport.h"
 
-#include "engine/Fonts.h"
+#include "Fonts.h"
 #include "engine/UiComponents.h"
 
 #include <gtest/gtest.h>

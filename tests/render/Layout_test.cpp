@@ -1,7 +1,7 @@
 // The screens of the game's own scenes at any window shape: the HUD keeps to the window's edges,
 // the menu's panels stay clear of its title, and every label's text fits its rectangle.
 
-#include "engine/Fonts.h"
+#include "Fonts.h"
 #include "engine/Renderer.h"
 #include "engine/UiComponents.h"
 #include "support/Harness.h"

@@ -4,8 +4,8 @@
 
 #include "RenderTestSupport.h"
 
+#include "SoftwareCompositor.h"
 #include "engine/Render2D.h"
-#include "engine/SoftwareCompositor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The keyboard and gamepad way through menus: the focus moves among the shown buttons of focus
 // groups by where they lie on the screen, and "ui-press" clicks the focused one.
 
+#include "Ui.h"
 #include "engine/Input.h"
 #include "engine/Probe.h"
-#include "engine/Ui.h"
 #include "engine/UiComponents.h"
 #include "support/Harness.h"
 

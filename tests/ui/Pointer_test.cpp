@@ -3,8 +3,8 @@
 // The scenes use a 1280 x 720 canvas on a screen of the same size, so a canvas point (x, y) is the
 // screen point (x, 720 - y).
 
+#include "Ui.h"
 #include "engine/Input.h"
-#include "engine/Ui.h"
 #include "engine/UiComponents.h"
 #include "support/Harness.h"
 

@@ -11,7 +11,7 @@
 // A routine runs at once up to its first wait, and resumes in the routines phase of the first frame
 // whose game time has reached the end of the wait. It ends with its owner object's destruction.
 
-#include "Coroutine.h"
+#include "engine/Coroutine.h"
 #include <cstddef>
 #include <exception>
 #include <type_traits>

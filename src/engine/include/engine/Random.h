@@ -1,7 +1,7 @@
 #pragma once
 // The game's one seeded random source. Same seed, same draws, on every platform.
 
-#include "Math.h"
+#include "engine/Math.h"
 
 #include <cstdint>
 

@@ -16,9 +16,9 @@
 //
 // Names in the file (states, parameters) are checked when it loads; a bad name is a load error.
 
-#include "Assets.h"
-#include "Object.h"
-#include "Reflection.h"
+#include "engine/Assets.h"
+#include "engine/Object.h"
+#include "engine/Reflection.h"
 
 #include <array>
 #include <string>

@@ -2,8 +2,8 @@
 // Assets: files of content/ loaded once per application run and shared by every scene — sprites,
 // sound clips, object templates and data assets (reflected records such as the player data).
 
-#include "Math.h"
-#include "Reflection.h"
+#include "engine/Math.h"
+#include "engine/Reflection.h"
 
 #include <map>
 #include <memory>
@@ -123,7 +123,7 @@ void AddDataAssetFolder(TypeRegistry& types, std::string folder);
 
 } // namespace ew
 
-#include "World.h"
+#include "engine/World.h"
 
 namespace ew {
 

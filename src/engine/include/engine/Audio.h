@@ -5,8 +5,8 @@
 // source goes, the source's gain (its volume times its group's and the master volume), and silence
 // on every channel while no listener listens.
 
-#include "AudioComponents.h"
-#include "Object.h"
+#include "engine/AudioComponents.h"
+#include "engine/Object.h"
 
 #include <memory>
 #include <unordered_map>

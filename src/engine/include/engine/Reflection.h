@@ -12,8 +12,8 @@
 // `Field` is authored (content may set it); `State` is run-time state (dumped and scriptable, but a
 // content file that sets it is in error).
 
-#include "Math.h"
-#include "Object.h"
+#include "engine/Math.h"
+#include "engine/Object.h"
 
 #include <nlohmann/json.hpp>
 

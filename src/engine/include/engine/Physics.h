@@ -36,7 +36,7 @@
 // the frame, so a doomed object still gets its remaining events) or deactivate objects; every
 // delivery re-checks that both colliders are still in the world.
 
-#include "Math.h"
+#include "engine/Math.h"
 
 #include <cstddef>
 #include <cstdint>

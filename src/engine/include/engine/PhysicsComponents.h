@@ -9,8 +9,8 @@
 // The authored settings are read when the body or fixture is built (at activation); the radius of a
 // circle can change at run time through SetRadius.
 
-#include "Object.h"
-#include "Reflection.h"
+#include "engine/Object.h"
+#include "engine/Reflection.h"
 
 #include <cstdint>
 

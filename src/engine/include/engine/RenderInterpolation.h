@@ -6,8 +6,8 @@
 // the fraction of a step waiting in the accumulator (World::time.physicsAlpha). The picture runs at
 // most one physics step behind the simulation, which itself is left untouched.
 
-#include "Math.h"
-#include "Object.h"
+#include "engine/Math.h"
+#include "engine/Object.h"
 
 #include <cstdint>
 #include <vector>

@@ -2,7 +2,7 @@
 // A scene: the objects of one level (the menu, the play scene) in a slot map with generations, and
 // the ordered lists the frame loop walks.
 
-#include "Object.h"
+#include "engine/Object.h"
 
 #include <functional>
 #include <string>

@@ -4,8 +4,8 @@
 // A scene owns its objects; an object owns its components. Anything kept past one call is a handle
 // (ObjRef, CompRef): it reads as absent once its object has been destroyed, never as a dangling pointer.
 
-#include "Math.h"
-#include "MemoryResource.h"
+#include "engine/Math.h"
+#include "engine/MemoryResource.h"
 
 #include <nlohmann/json_fwd.hpp>
 

@@ -8,10 +8,10 @@
 //        ─► pointer events and button presses ─► first ticks ─► frame ticks ─► routines resume
 //        ─► end-of-frame destruction ─► pending scene load
 
-#include "Object.h"
-#include "Random.h"
-#include "Routine.h"
-#include "Scene.h"
+#include "engine/Object.h"
+#include "engine/Random.h"
+#include "engine/Routine.h"
+#include "engine/Scene.h"
 
 #include <array>
 #include <cstdint>

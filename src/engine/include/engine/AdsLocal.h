@@ -11,8 +11,8 @@
 // The service draws nothing itself: RenderAds.h draws its state (the placement on screen, the
 // progress, the banner, the skip button) and feeds it the player's presses.
 
-#include "Ads.h"
-#include "Math.h"
+#include "engine/Ads.h"
+#include "engine/Math.h"
 
 #include <map>
 #include <memory>

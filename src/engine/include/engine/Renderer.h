@@ -14,8 +14,8 @@
 // picture in memory by the software backend (SoftwareCompositor.h, beside the sources), bit for bit as SDL
 // would, and copied out in one call; the UI draws through SDL on top.
 
-#include "Math.h"
-#include "RenderInterpolation.h"
+#include "engine/Math.h"
+#include "engine/RenderInterpolation.h"
 
 #include <cstdint>
 #include <functional>

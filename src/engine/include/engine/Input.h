@@ -25,7 +25,7 @@
 // "move-down". An Input starts with the keyboard-and-mouse defaults (WASD or the arrows move, the
 // left mouse button fires); Bind replaces an action's list.
 
-#include "Math.h"
+#include "engine/Math.h"
 
 #include <cstdint>
 #include <functional>

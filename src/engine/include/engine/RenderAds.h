@@ -3,8 +3,8 @@
 // bottom and a skip button in the top-right corner) and its banner, drawn on top of a frame, and
 // the window's hook that gives the ad the player's presses while it is on screen.
 
-#include "AdsLocal.h"
-#include "Math.h"
+#include "engine/AdsLocal.h"
+#include "engine/Math.h"
 
 #include <cstdint>
 
