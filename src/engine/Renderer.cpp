@@ -89,12 +89,8 @@ void CollectRoots(const std::vector<GameObject*>& roots, std::vector<Gathered>& 
 } // namespace
 
 Renderer::Renderer(World& world, SDL_Renderer* target, RendererOptions options)
-    : world_(world), sdl_(target), options_(std::move(options)), serial_(nextSerial++) {
-    chainedHook_ = world_.onPhysicsStepEnd;
-    world_.onPhysicsStepEnd = [this](World& w) {
-        if (options_.interpolate) interpolation_.Record(w.CurrentScene());
-        if (chainedHook_) chainedHook_(w);
-    };
+    : world_(world), poses_(world.Poses()), sdl_(target), options_(std::move(options)),
+      serial_(nextSerial++) {
     ttfInit_ = TTF_Init() == 0;
     if (!ttfInit_) log::Error(std::string("text is off: ") + TTF_GetError());
     white_ = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 1, 1);
@@ -110,12 +106,11 @@ Renderer::Renderer(World& world, SDL_Renderer* target, RendererOptions options)
         SDL_SetTextureBlendMode(white_, SDL_BLENDMODE_BLEND);
         if (composer_) whiteImage_ = composer_->KeepPixels(&px, 1, 1, 1);
     }
-    // What stands in the scene now counts as the last physics pose, so the first step blends from it.
-    if (options_.interpolate) interpolation_.Record(world_.CurrentScene());
+    if (options_.interpolate) world_.KeepPoses(true);
 }
 
 Renderer::~Renderer() {
-    world_.onPhysicsStepEnd = chainedHook_;
+    if (options_.interpolate) world_.KeepPoses(false);
     for (auto& [id, bucket] : variants_)
         for (auto& [key, v] : bucket) SDL_DestroyTexture(v.texture);
     for (auto& [key, label] : labels_)
@@ -176,7 +171,7 @@ void Renderer::DrawWorld() {
     if (!camera || camera->orthographicSize <= 0) return;
 
     float alpha = world_.time.physicsAlpha;
-    Vec3 camPos = options_.interpolate ? interpolation_.Track(camera->gameObject(), alpha).position
+    Vec3 camPos = options_.interpolate ? poses_.Track(camera->gameObject(), alpha).position
                                        : camera->gameObject().Position();
     float pixelsPerUnit = world_.screenSize.y / (2 * camera->orthographicSize);
 
@@ -196,7 +191,7 @@ void Renderer::DrawWorld() {
         if (i + kNear < n) {
             const GameObject& near = *sorted_[i + kNear].obj;
             if (near.Parent()) PrefetchPose(near.Parent());
-            if (options_.interpolate) interpolation_.Prefetch(near);
+            if (options_.interpolate) poses_.Prefetch(near);
         }
         DrawPlaced(Place(*sorted_[i].sr, cam, pixelsPerUnit, alpha));
     }
@@ -284,8 +279,7 @@ Renderer::Placed Renderer::Place(const SpriteRenderer& sr, Vec2 cam, float k, fl
     const Sprite* sprite = sr.sprite.get();
     if (!sprite || sr.color.a <= 0) return out;
     const GameObject& obj = sr.gameObject();
-    Pose pose =
-        options_.interpolate ? interpolation_.Track(obj, alpha) : Pose{obj.Position(), obj.Rotation()};
+    Pose pose = options_.interpolate ? poses_.Track(obj, alpha) : Pose{obj.Position(), obj.Rotation()};
     Vec3 scale = obj.Scale();
     Vec2 size = sprite->WorldSize();
     float w = size.x * std::fabs(scale.x) * k, h = size.y * std::fabs(scale.y) * k;

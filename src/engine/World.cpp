@@ -10,6 +10,7 @@
 #include "engine/Log.h"
 #include "engine/Physics.h"
 #include "engine/Reflection.h"
+#include "engine/RenderInterpolation.h"
 
 #include <algorithm>
 
@@ -97,6 +98,7 @@ World::World(const TypeRegistry& types, Content& content, Settings settings)
     ui_ = std::make_unique<UiSystem>(*this);
     audio_ = std::make_unique<AudioSystem>(*this);
     pads_ = std::make_unique<Gamepads>(*input_);
+    poses_ = std::make_unique<RenderInterpolation>();
 }
 
 World::~World() {
@@ -117,7 +119,16 @@ void World::SwitchScene(std::unique_ptr<Scene> next) {
     ui_->SceneChanging();
     scene_->Clear();
     physics_->Clear();
+    poses_->Clear();
     scene_ = std::move(next);
+}
+
+void World::KeepPoses(bool keep) {
+    poseReaders_ = std::max(0, poseReaders_ + (keep ? 1 : -1));
+    if (keep)
+        poses_->Record(*scene_);
+    else if (poseReaders_ == 0)
+        poses_->Clear();
 }
 
 bool World::LoadSceneNow(const std::string& name) {
@@ -196,6 +207,7 @@ void World::PhysicsStep() {
     scene.PhysicsTicks();
     physics_->Step(scene, time.step);
     ++time.physicsSteps;
+    if (poseReaders_ > 0) poses_->Record(scene);
     if (onPhysicsStepEnd) onPhysicsStepEnd(*this);
 }
 

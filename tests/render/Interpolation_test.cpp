@@ -75,11 +75,10 @@ TEST(Interpolation, DrawsBetweenTheLastTwoPhysicsPoses) {
         w.Frame(f.dt);
         framerX += 1;
         ASSERT_FLOAT_EQ(stepper->Position().x, f.actualX) << "the simulation is untouched";
-        ew::Pose drawn = pic.renderer.Interpolation().Sample(*stepper, w.W().time.physicsAlpha);
+        ew::Pose drawn = w.W().Poses().Sample(*stepper, w.W().time.physicsAlpha);
         EXPECT_NEAR(drawn.position.x, f.drawnX, 1e-4f) << "after a frame of " << f.dt;
         EXPECT_NEAR(drawn.rotation, f.drawnRot, 1e-3f);
-        EXPECT_FLOAT_EQ(pic.renderer.Interpolation().Sample(*framer, w.W().time.physicsAlpha).position.x,
-                        framerX)
+        EXPECT_FLOAT_EQ(w.W().Poses().Sample(*framer, w.W().time.physicsAlpha).position.x, framerX)
             << "moved by frame ticks: drawn where it is";
     }
 }
@@ -108,7 +107,31 @@ TEST(Interpolation, CameraMovedByPhysicsIsBlendedToo) {
     Picture pic(w.W());
     w.Frame(0.03f);
     ew::GameObject* cam = w.Obj("/Cam");
-    EXPECT_NEAR(pic.renderer.Interpolation().Sample(*cam, w.W().time.physicsAlpha).position.x, 0.5f, 1e-4f);
+    EXPECT_NEAR(w.W().Poses().Sample(*cam, w.W().time.physicsAlpha).position.x, 0.5f, 1e-4f);
+}
+
+TEST(Interpolation, TheWorldRecordsPosesWhileARendererReadsThem) {
+    TestWorld w(kScene, Register, {{"art/white.png", test::WhitePng()}});
+    ASSERT_TRUE(w.Loaded());
+    int hookCalls = 0;
+    w.W().onPhysicsStepEnd = [&](ew::World&) { ++hookCalls; };
+    w.Frame(0.02f);
+    EXPECT_EQ(w.W().Poses().Tracked(), 0u) << "no renderer: nothing recorded";
+    {
+        Picture first(w.W());
+        { Picture second(w.W()); }
+        w.Frame(0.02f);
+        EXPECT_EQ(w.W().Poses().Tracked(), 3u) << "the camera and both sprites, for the renderer left";
+        Picture plain(w.W(), /*interpolate=*/false);
+    }
+    w.Frame(0.02f);
+    EXPECT_EQ(w.W().Poses().Tracked(), 0u) << "the last reader went";
+    EXPECT_EQ(hookCalls, 3) << "the tools' step hook is left alone";
+
+    Picture pic(w.W());
+    w.Frame(0.02f);
+    ASSERT_TRUE(w.W().LoadSceneNow("Test"));
+    EXPECT_EQ(w.W().Poses().Tracked(), 0u) << "a new scene starts without the old one's poses";
 }
 
 TEST(Interpolation, RecordingDoesNotChangeTheRun) {
@@ -136,11 +159,10 @@ TEST(Interpolation, ObjectsThatAppearOrReturnStartWithoutHistory) {
     stepper->SetActive(true);
     stepper->SetPosition({2, 0, 0});
     w.Frame(0.03f); // one step: x = 3, half a step left
-    EXPECT_FLOAT_EQ(pic.renderer.Interpolation().Sample(*stepper, w.W().time.physicsAlpha).position.x, 3)
+    EXPECT_FLOAT_EQ(w.W().Poses().Sample(*stepper, w.W().time.physicsAlpha).position.x, 3)
         << "no blend from a pose recorded before it went away";
     w.Frame(0.02f); // x = 4
-    EXPECT_NEAR(pic.renderer.Interpolation().Sample(*stepper, w.W().time.physicsAlpha).position.x, 3.5f,
-                1e-4f);
+    EXPECT_NEAR(w.W().Poses().Sample(*stepper, w.W().time.physicsAlpha).position.x, 3.5f, 1e-4f);
 }
 
 TEST(Interpolation, AnObjectInAReusedSlotHasNoneOfTheOldOnesHistory) {
@@ -157,7 +179,7 @@ TEST(Interpolation, AnObjectInAReusedSlotHasNoneOfTheOldOnesHistory) {
     next->SetPosition({10, 0, 0});
     ASSERT_EQ(next->Id().index, old.index) << "the freed slot is taken again";
     w.Frame(0.03f); // the step right after the one that recorded the old object, half a step left
-    EXPECT_FLOAT_EQ(pic.renderer.Interpolation().Sample(*next, w.W().time.physicsAlpha).position.x, 10)
+    EXPECT_FLOAT_EQ(w.W().Poses().Sample(*next, w.W().time.physicsAlpha).position.x, 10)
         << "not blended from where the slot's last object stood";
 }
 

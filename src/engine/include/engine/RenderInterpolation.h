@@ -1,10 +1,11 @@
 #pragma once
 // Smooth drawing over a fixed physics step. Objects moved by physics ticks change pose 50 times a
 // second while the display may run at 60 or 144 Hz; drawing them where they are would judder.
-// Instead the poses of every drawn object are recorded at the end of each physics step, and an
-// object that has not moved since the last record is drawn between its last two recorded poses by
-// the fraction of a step waiting in the accumulator (World::time.physicsAlpha). The picture runs at
-// most one physics step behind the simulation, which itself is left untouched.
+// Instead the world records the poses of every drawn object at the end of each physics step while a
+// renderer reads them (World::Poses, World::KeepPoses), and an object that has not moved since the
+// last record is drawn between its last two recorded poses by the fraction of a step waiting in the
+// accumulator (World::time.physicsAlpha). The picture runs at most one physics step behind the
+// simulation, which itself is left untouched.
 
 #include "engine/Math.h"
 #include "engine/Object.h"
@@ -26,7 +27,7 @@ struct Pose {
 class RenderInterpolation {
 public:
     /// Records the world pose of every active object that carries a sprite renderer or a camera.
-    /// Runs at the end of each physics step (World::onPhysicsStepEnd).
+    /// The world runs this at the end of each physics step while a renderer keeps the record.
     void Record(const Scene& scene);
     /// Where to draw `obj` for the fraction `alpha` (0..1) of a step: between its last two recorded
     /// poses when it still stands where the last record saw it, otherwise (it was moved by a frame

@@ -76,9 +76,9 @@ struct RenderStats {
     int labelsDrawn = 0;             ///< in the last frame
 };
 
-/// Draws one world into one SDL_Renderer (not owned). Hooks into the world's physics step end to
-/// record poses for interpolation; the hook is removed again with the renderer. Textures it makes
-/// belong to it and go with it, so a world can outlive its renderer.
+/// Draws one world into one SDL_Renderer (not owned). While it interpolates, it keeps the world's
+/// pose record (World::KeepPoses) and draws moving objects between the recorded poses. Textures it
+/// makes belong to it and go with it, so a world can outlive its renderer.
 class Renderer {
 public:
     Renderer(World& world, SDL_Renderer* target, RendererOptions options = {});
@@ -91,7 +91,6 @@ public:
     void Draw();
 
     const RenderStats& Stats() const { return stats_; }
-    const RenderInterpolation& Interpolation() const { return interpolation_; }
     /// True when both fonts opened. Without them labels are skipped, with one error logged that names
     /// the font looked for: the window and screenshots refuse to start instead.
     bool FontsReady();
@@ -182,12 +181,11 @@ private:
     void SweepLabels();
 
     World& world_;
+    RenderInterpolation& poses_; // the world's
     SDL_Renderer* sdl_;
     RendererOptions options_;
     uint64_t serial_;
     RenderStats stats_;
-    RenderInterpolation interpolation_;
-    std::function<void(World&)> chainedHook_;
     SDL_Texture* white_ = nullptr;
     int whiteImage_ = -1;
     std::vector<std::shared_ptr<SpriteTexture>> textures_;

@@ -36,6 +36,7 @@ class UiSystem;
 class AudioSystem;
 class Gamepads;
 class AdService;
+class RenderInterpolation;
 struct TemplateAsset;
 using Template = std::shared_ptr<TemplateAsset>;
 
@@ -166,9 +167,17 @@ public:
 
     /// Called with every frame's end (tools: recorders, bots, dumps).
     std::function<void(World&)> onFrameEnd;
-    /// Called at the end of every physics step, after its contact events (the renderer records
-    /// poses there to draw moving objects between two steps). Must not change the simulation.
+    /// Called at the end of every physics step, after its contact events and the pose record
+    /// (tools and tests). Must not change the simulation.
     std::function<void(World&)> onPhysicsStepEnd;
+
+    /// The poses of drawn objects at the end of the last physics steps, which a renderer draws
+    /// between (see RenderInterpolation.h). Recorded only while some reader keeps it.
+    RenderInterpolation& Poses() const { return *poses_; }
+    /// A reader starts (true) or stops (false) needing the pose record; readers are counted, and
+    /// the steps record poses while there is one. Starting records the scene as it stands, so the
+    /// next step blends from there.
+    void KeepPoses(bool keep);
 
 private:
     struct RunningRoutine {
@@ -198,6 +207,8 @@ private:
     std::unique_ptr<AudioSystem> audio_;
     std::unique_ptr<Gamepads> pads_;
     std::unique_ptr<AdService> ads_;
+    std::unique_ptr<RenderInterpolation> poses_;
+    int poseReaders_ = 0;
     std::vector<std::pair<const std::type_info*, std::shared_ptr<void>>> services_;
     std::vector<RunningRoutine> routines_;
     std::vector<Delayed> delayed_;
