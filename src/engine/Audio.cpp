@@ -95,8 +95,9 @@ void AudioSystem::Update(Scene&, float dt) {
     }
     // The sources lie scattered on the heap, and most are silent: asking ahead hides the wait for
     // each one's state.
+    constexpr size_t kAhead = 8;
     for (size_t i = 0, n = sources_.size(); i < n; ++i) {
-        if (i + 8 < n && sources_[i + 8]) __builtin_prefetch(sources_[i + 8]);
+        if (i + kAhead < n && sources_[i + kAhead]) __builtin_prefetch(sources_[i + kAhead]);
         if (AudioSource* s = sources_[i]) s->Advance(dt);
     }
     if (!open_) return;

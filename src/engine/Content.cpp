@@ -212,7 +212,7 @@ GameObject* BuildObject(const json& entry, Scene& scene, GameObject* parent, Loa
         LoadContext::Scope s(ctx, "layer");
         int index = it->is_string() && ctx.world ? ctx.world->LayerIndex(it->get<std::string>()) : -1;
         if (index >= 0)
-            obj->layer = static_cast<uint8_t>(index);
+            obj->layer_ = static_cast<uint8_t>(index);
         else
             ctx.Expected("the name of a layer in settings.json", *it);
     }
@@ -279,7 +279,6 @@ GameObject* CloneInto(const GameObject& proto, Scene& scene, GameObject* parent,
     remap.map.emplace_back(&proto, obj);
     obj->Reserve(proto.Components().size(), proto.Children().size());
     obj->SetTag(proto.Tag());
-    obj->layer = proto.layer;
     obj->SetLocalPosition(proto.LocalPosition());
     obj->SetLocalEulerAngles(proto.LocalEulerAngles());
     obj->SetLocalScale(proto.LocalScale());
@@ -303,6 +302,8 @@ GameObject* CloneTree(const GameObject& proto, Scene& scene, GameObject* parent)
     remap.map.clear();
     withRefs.clear();
     GameObject* root = CloneInto(proto, scene, parent, remap, withRefs);
+    // Before activation, when colliders first read it.
+    for (const auto& [from, to] : remap.map) to->layer_ = from->layer_;
     for (Component* c : withRefs) c->Type()->VisitRefs(c, remap);
     return root;
 }

@@ -157,6 +157,7 @@ bool SetField(World& world, const std::string& text, const json& value, std::str
         error = ctx.Errors().front();
         return false;
     }
+    if (f->written) f->written(c);
     return true;
 }
 
@@ -187,7 +188,7 @@ json DumpObject(const GameObject& obj) {
     json o = json::object();
     o["name"] = obj.name;
     if (!obj.Tag().empty()) o["tag"] = obj.Tag();
-    if (obj.layer != 0) o["layer"] = obj.layer;
+    if (obj.Layer() != 0) o["layer"] = obj.Layer();
     o["active"] = obj.ActiveSelf();
     o["position"] = Codec<Vec3>::Dump(obj.LocalPosition());
     o["rotation"] = Codec<Vec3>::Dump(obj.LocalEulerAngles());

@@ -200,6 +200,7 @@ void GameObject::Recycle() {
     name.clear();
     tag_.clear();
     taggedBelow_ = false;
+    layer_ = 0;
     parent_ = nullptr;
     id_ = {};
     activeSelf_ = true;

@@ -26,8 +26,8 @@ void Physics::PairPass::Add(uint32_t slot) {
     const BodyRec& b = records_.BodyOf(r);
     r.reach = ReachOf(r, b);
     r.aabb = records_.BoxOf(r);
-    Grid(r.reach).Insert(slot, r.obj->layer, r.aabb, r.cells);
-    if (r.reach == Reach::Solid && b.isStatic) scenery_.Insert(slot, r.obj->layer, r.aabb, r.sceneryCells);
+    Grid(r.reach).Insert(slot, r.obj->Layer(), r.aabb, r.cells);
+    if (r.reach == Reach::Solid && b.isStatic) scenery_.Insert(slot, r.obj->Layer(), r.aabb, r.sceneryCells);
     Mark(slot);
 }
 

@@ -68,15 +68,15 @@ uint32_t Physics::Impl::NewBody(GameObject* obj, Rigidbody2D* rb) {
     b.colliders.clear();
     Vec3 p = obj->Position();
     b2BodyDef def;
-    def.type = rb ? ToBox2D(rb->bodyType) : b2_staticBody;
+    def.type = rb ? ToBox2D(rb->Kind()) : b2_staticBody;
     def.position.Set(p.x, p.y);
     def.angle = obj->Rotation() * kRadPerDeg;
     def.allowSleep = def.type == b2_dynamicBody; // until it gets a solid collider
     if (rb) {
-        def.linearDamping = rb->linearDrag;
-        def.angularDamping = rb->angularDrag;
-        def.fixedRotation = rb->fixedRotation;
-        def.bullet = rb->bullet;
+        def.linearDamping = rb->LinearDrag();
+        def.angularDamping = rb->AngularDrag();
+        def.fixedRotation = rb->FixedRotation();
+        def.bullet = rb->IsBullet();
     }
     def.userData.pointer = static_cast<uintptr_t>(obj->Id().Packed());
     // A non-dynamic body starts switched off in Box2D, until a dynamic fixture comes near.
@@ -108,7 +108,7 @@ void Physics::Impl::FreeBody(uint32_t slot) {
 // Density from mass over the colliders' areas, so the body weighs what the content says.
 void Physics::Impl::UpdateMass(BodyRec& b) {
     if (!b.rb || b.body->GetType() != b2_dynamicBody) return;
-    float mass = std::max(b.rb->mass, 1e-4f);
+    float mass = std::max(b.rb->Mass(), 1e-4f);
     float area = 0;
     for (b2Fixture* f = b.body->GetFixtureList(); f; f = f->GetNext()) {
         b2MassData md;
@@ -207,19 +207,19 @@ ShapeParams Physics::Impl::ComputeShape(ColliderRec& r, const BodyRec& b) const 
     r.shapeVersion = r.obj->TransformVersion();
     float sx = std::fabs(scale.x), sy = std::fabs(scale.y);
     if (r.obj == b.obj) {
-        s.center.Set(c.offset.x * scale.x, c.offset.y * scale.y);
+        s.center.Set(c.Offset().x * scale.x, c.Offset().y * scale.y);
     } else {
-        Vec2 w = r.obj->TransformPoint(c.offset);
+        Vec2 w = r.obj->TransformPoint(c.Offset());
         Vec3 bp = b.obj->Position();
         Vec2 local = Rotate(w - bp.xy(), -b.obj->Rotation());
         s.center.Set(local.x, local.y);
         s.angle = (r.obj->Rotation() - b.obj->Rotation()) * kRadPerDeg;
     }
     if (r.box) {
-        s.hx = std::max(0.5f * r.box->size.x * sx, kMinHalfExtent);
-        s.hy = std::max(0.5f * r.box->size.y * sy, kMinHalfExtent);
+        s.hx = std::max(0.5f * r.box->Size().x * sx, kMinHalfExtent);
+        s.hy = std::max(0.5f * r.box->Size().y * sy, kMinHalfExtent);
     } else if (r.circle) {
-        s.radius = std::max(r.circle->radius * std::max(sx, sy), 0.0f);
+        s.radius = std::max(r.circle->Radius() * std::max(sx, sy), 0.0f);
     }
     return s;
 }
@@ -260,8 +260,8 @@ void Physics::Impl::Attach(uint32_t slot, int32_t bodySlot) {
     def.shape = shape;
     def.isSensor = r.trigger;
     def.density = 1;
-    r.category = static_cast<uint16_t>(1u << (r.obj->layer & 15));
-    r.mask = world.LayerMask(r.obj->layer);
+    r.category = static_cast<uint16_t>(1u << (r.obj->Layer() & 15));
+    r.mask = world.LayerMask(r.obj->Layer());
     def.filter.categoryBits = r.category;
     def.filter.maskBits = r.mask;
     def.userData.pointer = slot;
@@ -319,7 +319,7 @@ void Physics::Impl::AddCollider(Collider& c) {
     r.obj = &c.gameObject();
     r.circle = dynamic_cast<CircleCollider2D*>(&c);
     r.box = dynamic_cast<BoxCollider2D*>(&c);
-    r.trigger = c.isTrigger;
+    r.trigger = c.IsTrigger();
     r.partners.clear();
     Attach(slot, FindBody(c, true));
 }

@@ -21,21 +21,37 @@ Physics* ServiceOf(const Component& c) {
 // ---------------------------------------------------------------- rigid body
 
 Rigidbody2D::Rigidbody2D(const Rigidbody2D& o)
-    : Component(o), bodyType(o.bodyType), mass(o.mass), linearDrag(o.linearDrag), angularDrag(o.angularDrag),
-      fixedRotation(o.fixedRotation), bullet(o.bullet), pendingVelocity_(o.pendingVelocity_),
-      pendingImpulse_(o.pendingImpulse_), hasPendingVelocity_(o.hasPendingVelocity_) {}
+    : Component(o), bodyType_(o.bodyType_), mass_(o.mass_), linearDrag_(o.linearDrag_),
+      angularDrag_(o.angularDrag_), fixedRotation_(o.fixedRotation_), bullet_(o.bullet_),
+      pendingVelocity_(o.pendingVelocity_), pendingImpulse_(o.pendingImpulse_),
+      hasPendingVelocity_(o.hasPendingVelocity_) {}
 Rigidbody2D::~Rigidbody2D() = default;
 
 void Rigidbody2D::Describe(TypeInfo<Rigidbody2D>& t) {
-    t.Field("bodyType", &Rigidbody2D::bodyType)
-        .Field("mass", &Rigidbody2D::mass)
+    const auto rebuild = &Rigidbody2D::SettingsChanged;
+    t.Field("bodyType", &Rigidbody2D::bodyType_)
+        .OnScriptSet(rebuild)
+        .Field("mass", &Rigidbody2D::mass_)
         .Above(0)
-        .Field("linearDrag", &Rigidbody2D::linearDrag)
+        .OnScriptSet(rebuild)
+        .Field("linearDrag", &Rigidbody2D::linearDrag_)
         .AtLeast(0)
-        .Field("angularDrag", &Rigidbody2D::angularDrag)
+        .OnScriptSet(rebuild)
+        .Field("angularDrag", &Rigidbody2D::angularDrag_)
         .AtLeast(0)
-        .Field("fixedRotation", &Rigidbody2D::fixedRotation)
-        .Field("bullet", &Rigidbody2D::bullet);
+        .OnScriptSet(rebuild)
+        .Field("fixedRotation", &Rigidbody2D::fixedRotation_)
+        .OnScriptSet(rebuild)
+        .Field("bullet", &Rigidbody2D::bullet_)
+        .OnScriptSet(rebuild);
+}
+
+void Rigidbody2D::SettingsChanged() {
+    if (slot_ < 0) return;
+    if (Physics* p = ServiceOf(*this)) {
+        p->RemoveBody(*this); // keeps the velocity for the new body
+        p->AddBody(*this);
+    }
 }
 
 Vec2 Rigidbody2D::Velocity() const {
@@ -47,7 +63,7 @@ Vec2 Rigidbody2D::Velocity() const {
 void Rigidbody2D::SetVelocity(Vec2 v) {
     if (body_) {
         body_->SetLinearVelocity({v.x, v.y});
-        if (bodyType == BodyType::Kinematic) world().GetPhysics().KinematicVelocitySet(*this, v);
+        if (bodyType_ == BodyType::Kinematic) world().GetPhysics().KinematicVelocitySet(*this, v);
         return;
     }
     pendingVelocity_ = v;
@@ -56,7 +72,7 @@ void Rigidbody2D::SetVelocity(Vec2 v) {
 
 void Rigidbody2D::SetVelocityThroughDrag(Vec2 v) {
     // Box2D damps each step as v / (1 + step x drag), before the body moves.
-    const float drag = body_ ? body_->GetLinearDamping() : linearDrag;
+    const float drag = body_ ? body_->GetLinearDamping() : linearDrag_;
     SetVelocity(v * (1 + world().time.step * drag));
 }
 
@@ -84,7 +100,7 @@ void Rigidbody2D::OnRemoved() {
 
 // ---------------------------------------------------------------- colliders
 
-Collider::Collider(const Collider& o) : Component(o), isTrigger(o.isTrigger), offset(o.offset) {}
+Collider::Collider(const Collider& o) : Component(o), isTrigger_(o.isTrigger_), offset_(o.offset_) {}
 Collider::~Collider() = default;
 
 Rigidbody2D* Collider::AttachedRigidbody() const {
@@ -108,29 +124,46 @@ void Collider::OnRemoved() {
         if (Physics* p = ServiceOf(*this)) p->RemoveCollider(*this);
 }
 
-void BoxCollider2D::Describe(TypeInfo<BoxCollider2D>& t) {
-    t.Field("isTrigger", &BoxCollider2D::isTrigger)
-        .Field("offset", &BoxCollider2D::offset)
-        .Field("size", &BoxCollider2D::size)
-        .Above(0);
-}
-
-void CircleCollider2D::SetRadius(float r) {
-    radius = r;
+void Collider::ShapeChanged() {
     if (InWorld())
         if (Physics* p = ServiceOf(*this)) p->ShapeChanged(*this);
 }
 
+void Collider::KindChanged() {
+    if (InWorld())
+        if (Physics* p = ServiceOf(*this)) {
+            p->RemoveCollider(*this);
+            p->AddCollider(*this);
+        }
+}
+
+template <class T>
+TypeInfo<T>& Collider::DescribeCommon(TypeInfo<T>& t) {
+    return t.Field("isTrigger", &T::isTrigger_)
+        .OnScriptSet(&T::KindChanged)
+        .Field("offset", &T::offset_)
+        .OnScriptSet(&T::ShapeChanged);
+}
+
+void BoxCollider2D::Describe(TypeInfo<BoxCollider2D>& t) {
+    DescribeCommon(t).Field("size", &BoxCollider2D::size_).Above(0).OnScriptSet(&BoxCollider2D::ShapeChanged);
+}
+
+void CircleCollider2D::SetRadius(float r) {
+    radius_ = r;
+    ShapeChanged();
+}
+
 float CircleCollider2D::WorldRadius() const {
     const Vec3 s = gameObject().Scale();
-    return radius * std::max(std::fabs(s.x), std::fabs(s.y));
+    return radius_ * std::max(std::fabs(s.x), std::fabs(s.y));
 }
 
 void CircleCollider2D::Describe(TypeInfo<CircleCollider2D>& t) {
-    t.Field("isTrigger", &CircleCollider2D::isTrigger)
-        .Field("offset", &CircleCollider2D::offset)
-        .Field("radius", &CircleCollider2D::radius)
-        .Above(0);
+    DescribeCommon(t)
+        .Field("radius", &CircleCollider2D::radius_)
+        .Above(0)
+        .OnScriptSet(&CircleCollider2D::ShapeChanged);
 }
 
 void RegisterPhysicsTypes(TypeRegistry& types) {

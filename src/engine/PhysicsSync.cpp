@@ -30,13 +30,15 @@ void Physics::Impl::SyncBodies() {
         orphanScratch.clear();
     }
 
+    // Objects and collider lists lie scattered on the heap. Each object's pose is asked for some
+    // bodies ahead; half as far ahead, once it has come, the collider list of a body that moved.
+    constexpr size_t kPosesAhead = 8, kListsAhead = kPosesAhead / 2;
     std::vector<BodyRec>& bodies = records.bodies;
     for (size_t i = 0; i < bodies.size(); ++i) {
-        // Objects and collider lists lie scattered on the heap. Each object's pose is asked for eight
-        // bodies ahead; four ahead, once it has come, the collider list of a body that moved.
-        if (i + 8 < bodies.size() && bodies[i + 8].body) PrefetchPose(bodies[i + 8].obj);
-        if (i + 4 < bodies.size()) {
-            const BodyRec& ahead = bodies[i + 4];
+        if (i + kPosesAhead < bodies.size() && bodies[i + kPosesAhead].body)
+            PrefetchPose(bodies[i + kPosesAhead].obj);
+        if (i + kListsAhead < bodies.size()) {
+            const BodyRec& ahead = bodies[i + kListsAhead];
             if (ahead.body && ahead.obj->TransformVersion() != ahead.version)
                 __builtin_prefetch(ahead.colliders.data());
         }

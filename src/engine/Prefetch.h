@@ -12,7 +12,7 @@ namespace ew {
 
 /// Every cache line that the `bytes` bytes at `p` lie on.
 inline void PrefetchBytes(const void* p, std::size_t bytes) {
-    constexpr std::uintptr_t kLine = 64;
+    constexpr std::uintptr_t kLine = kCacheLine;
     const std::uintptr_t from = reinterpret_cast<std::uintptr_t>(p);
     for (std::uintptr_t a = from & ~(kLine - 1); a < from + bytes; a += kLine)
         __builtin_prefetch(reinterpret_cast<const void*>(a));

@@ -248,10 +248,18 @@ void Scene::RunPendingFirstTicks() {
 // up again). Components added by a tick wait for the next loop. Components lie scattered on the
 // heap: each loop asks for the fields every component has (those it tests) a few components ahead,
 // which hides most of the waiting.
+namespace {
+// How far ahead in the list: far enough that the memory has come by the time the loop gets there,
+// near enough that it is still in the cache. The physics loop asks for a component's object once
+// the component itself has come, to read where it points.
+constexpr size_t kComponentsAhead = 8;
+constexpr size_t kObjectsAhead = kComponentsAhead / 2;
+} // namespace
+
 void Scene::FrameTicks() {
     size_t n = frameTicks_.size(), kept = 0;
     for (size_t i = 0; i < n; ++i) {
-        if (i + 8 < n) PrefetchWhole(frameTicks_[i + 8]);
+        if (i + kComponentsAhead < n) PrefetchWhole(frameTicks_[i + kComponentsAhead]);
         Component* c = frameTicks_[i];
         // One that cannot tick now (an inactive object's, say) leaves too once its type is known
         // never to tick: hidden screens would otherwise be walked every frame.
@@ -268,9 +276,9 @@ void Scene::FrameTicks() {
 void Scene::PhysicsTicks() {
     size_t n = physicsTicks_.size(), kept = 0;
     for (size_t i = 0; i < n; ++i) {
-        if (i + 8 < n) PrefetchWhole(physicsTicks_[i + 8]);
+        if (i + kComponentsAhead < n) PrefetchWhole(physicsTicks_[i + kComponentsAhead]);
         // Most steps move their object: its pose is asked for once the component has come.
-        if (i + 4 < n) PrefetchPose(physicsTicks_[i + 4]->owner_);
+        if (i + kObjectsAhead < n) PrefetchPose(physicsTicks_[i + kObjectsAhead]->owner_);
         Component* c = physicsTicks_[i];
         if (c->wantsPhysics_ && c->started_ && c->enabled_ && c->objectActive_ && !c->dead_)
             c->OnPhysicsTick();
@@ -308,7 +316,7 @@ void Scene::Release(GameObject* obj) {
     }
 }
 
-void Scene::CloseHoles() const {
+void Scene::CloseHoles() {
     CloseListHoles(components_, &Component::sceneIndex_);
     holes_ = 0;
 }

@@ -365,7 +365,8 @@ void PrefetchImage(const SpriteImage& image) {
     constexpr size_t kLines = 4;
     auto lines = [](const void* p, size_t bytes) {
         const char* c = static_cast<const char*>(p);
-        for (size_t i = 0; i < std::min(bytes, kLines * 64); i += 64) __builtin_prefetch(c + i);
+        for (size_t i = 0; i < std::min(bytes, kLines * kCacheLine); i += kCacheLine)
+            __builtin_prefetch(c + i);
     };
     if (image.blocked) {
         __builtin_prefetch(image.rows.data());
@@ -377,7 +378,7 @@ void PrefetchImage(const SpriteImage& image) {
     } else {
         __builtin_prefetch(image.rowRuns.data());
         lines(image.runs.data(), image.runs.size() * sizeof(SpriteImage::Run));
-        lines(image.pixels.data(), image.pixels.size() * 4);
+        lines(image.pixels.data(), image.pixels.size() * sizeof(image.pixels[0]));
     }
 }
 

@@ -192,11 +192,10 @@ void World::Frame(float rawDelta) {
 void World::Close() {
     if (closed_) return;
     closed_ = true;
-    // A copy: a component may spawn or destroy while it says goodbye.
-    std::vector<Component*> all = scene_->AllComponents();
+    // Handles taken first: a component may spawn or destroy while it says goodbye.
     std::vector<CompRef<Component>> live;
-    for (Component* c : all)
-        if (c && c->Started() && c->gameObject().ActiveInHierarchy()) live.emplace_back(c);
+    for (Component* c : scene_->AllComponents())
+        if (c->Started() && c->gameObject().ActiveInHierarchy()) live.emplace_back(c);
     for (const CompRef<Component>& c : live)
         if (Component* p = c.Get()) p->OnQuit();
 }

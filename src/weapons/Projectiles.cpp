@@ -30,7 +30,7 @@ void LogHit(float damageAmount) { ew::log::InfoValue("Hit Enemy : ", damageAmoun
 ew::Vec3 HitPoint(const ew::Collider& hit, ew::Vec3 shot) {
     const auto* circle = dynamic_cast<const ew::CircleCollider2D*>(&hit);
     if (!circle) return shot;
-    const ew::Vec2 centre = hit.gameObject().TransformPoint(hit.offset);
+    const ew::Vec2 centre = hit.gameObject().TransformPoint(hit.Offset());
     const ew::Vec2 out = (shot.xy() - centre).Normalized();
     if (out == ew::Vec2{}) return shot;
     return {centre + out * circle->WorldRadius(), shot.z};

@@ -179,6 +179,29 @@ TEST_F(Lifecycle, RootsKeepTheirOrderAsTheyComeAndGo) {
     EXPECT_EQ(names(w.S().Roots()), expected);
 }
 
+// The scene's list of components, read through a const scene, passes over the places of destroyed
+// ones (first, middle and last alike) and keeps scene order.
+TEST_F(Lifecycle, TheComponentListSkipsDestroyedComponentsInPlace) {
+    TestWorld w(R"({"version": 1, "objects": []})", test::RegisterProbe);
+    std::vector<Probe*> all;
+    for (int i = 0; i < 12; ++i) {
+        ew::GameObject* o = w.S().CreateObject("O" + std::to_string(i));
+        all.push_back(o->AddComponent<Probe>());
+    }
+    // Few enough that the scene leaves their places open.
+    for (int i : {0, 5, 11}) w.S().Destroy(&all[static_cast<size_t>(i)]->gameObject());
+    w.Frame();
+    std::vector<ew::Component*> expected;
+    for (size_t i = 0; i < all.size(); ++i)
+        if (i != 0 && i != 5 && i != 11) expected.push_back(all[i]);
+    const ew::Scene& scene = w.S();
+    const ew::ComponentList list = scene.AllComponents();
+    EXPECT_EQ(std::vector<ew::Component*>(list.begin(), list.end()), expected);
+    std::vector<ew::Component*> walked;
+    for (ew::Component* c : scene.AllComponents()) walked.push_back(c);
+    EXPECT_EQ(walked, expected) << "walked again, the same";
+}
+
 // A delayed destruction outlives the object it was for when that object goes early; the slot's
 // next object must not go at the old time.
 TEST_F(Lifecycle, ADelayedDestructionOfAnObjectGoneEarlySparesTheNextInItsSlot) {

@@ -81,11 +81,11 @@ TEST_F(ItemContent, EveryPickupIsATakeableItemThatSlidesAndStops) {
         EXPECT_TRUE(look->sprite);
         auto* collider = p->GetComponentInChildren<ew::Collider>();
         ASSERT_NE(collider, nullptr);
-        EXPECT_TRUE(collider->isTrigger);
+        EXPECT_TRUE(collider->IsTrigger());
         auto* body = p->GetComponent<ew::Rigidbody2D>();
         ASSERT_NE(body, nullptr);
-        EXPECT_EQ(body->bodyType, ew::BodyType::Dynamic);
-        EXPECT_GT(body->linearDrag, 0);
+        EXPECT_EQ(body->Kind(), ew::BodyType::Dynamic);
+        EXPECT_GT(body->LinearDrag(), 0);
         if (c.type == game::ItemType::Select) {
             EXPECT_TRUE(weapons.count(c.name)) << "a weapon of the player";
         }
@@ -139,7 +139,7 @@ TEST_F(ItemContent, CratesAreSolidAndReleasePickups) {
         }
         auto* collider = crate->GetComponentInChildren<ew::Collider>();
         ASSERT_NE(collider, nullptr);
-        EXPECT_FALSE(collider->isTrigger) << "walked into, not over";
+        EXPECT_FALSE(collider->IsTrigger()) << "walked into, not over";
         EXPECT_TRUE(crate->GetComponent<ew::SpriteRenderer>()->sprite);
     }
 }

@@ -5,6 +5,7 @@
 // and "frame n" are the same moment.
 
 #include "engine/Assets.h"
+#include "engine/Inspect.h"
 #include "engine/Physics.h"
 #include "engine/PhysicsComponents.h"
 #include "support/Harness.h"
@@ -492,6 +493,20 @@ INSTANTIATE_TEST_SUITE_P(
                                 Box({1, 1}, false), "Foe", "Shot", true}),
     [](const ::testing::TestParamInfo<LayerCase>& info) { return std::string(info.param.name); });
 
+// An object made in the memory of one that was destroyed is a new object: none of the old one's
+// layer.
+TEST_F(Physics, AnObjectInAFreedObjectsPlaceStartsOnTheFirstLayer) {
+    ew::Settings settings;
+    settings.layers = {"Default", "Shot"};
+    TestWorld w(Scene({Obj("Shot", {0, 0}, Circle(0.5f, true), R"(, "layer": "Shot")")}), Register, {},
+                settings);
+    ASSERT_TRUE(w.Loaded());
+    ASSERT_EQ(w.Obj("/Shot")->Layer(), 1);
+    w.S().Destroy(w.Obj("/Shot"));
+    w.Frame(kStep);
+    EXPECT_EQ(w.S().CreateObject("Next")->Layer(), 0);
+}
+
 TEST(LayerSettings, MistakesAreNamed) {
     ew::Settings s;
     s.layers = {"Default", "Shot", "Shot"};
@@ -781,6 +796,67 @@ TEST_F(Physics, RadiusChangeAtRunTime) {
     w2->Obj("/X")->GetComponent<ew::CircleCollider2D>()->SetRadius(3.5f);
     EXPECT_EQ(StepEvents(*w2).size(), 2u);
 }
+
+// ---------------------------------------------------------------- settings set by scripts
+
+// A scenario script that writes a body or collider setting of a component in the world sees it
+// take effect at once, and a moving body keeps its velocity through it.
+struct ScriptSetCase {
+    const char* name;
+    std::string components; // of object A, which moves at 2 units a second
+    std::string field;
+    ew::json value;
+    std::function<bool(const b2Body&)> holds;
+    friend void PrintTo(const ScriptSetCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ScriptSet : public Physics, public ::testing::WithParamInterface<ScriptSetCase> {};
+
+TEST_P(ScriptSet, TakesEffectInTheWorld) {
+    const ScriptSetCase& c = GetParam();
+    auto w = Make({Obj("A", {0, 0}, c.components)});
+    auto* rb = w->Obj("/A")->GetComponent<ew::Rigidbody2D>();
+    rb->SetVelocity({2, 0});
+    ASSERT_NE(rb->Body(), nullptr);
+    ASSERT_FALSE(c.holds(*rb->Body())) << "the case shows nothing";
+    std::string error;
+    ASSERT_TRUE(ew::SetField(w->W(), "/A#" + c.field, c.value, error)) << error;
+    EXPECT_TRUE(c.holds(*rb->Body()));
+    EXPECT_EQ(rb->Velocity().x, 2);
+    w->Frame(kStep);
+    EXPECT_TRUE(c.holds(*rb->Body())) << "and it lasts";
+}
+
+const b2Shape& FirstShape(const b2Body& b) { return *b.GetFixtureList()->GetShape(); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, ScriptSet,
+    ::testing::Values(
+        ScriptSetCase{"CircleRadius", Body("Kinematic") + ", " + Circle(0.5f, false),
+                      "CircleCollider2D.radius", 2,
+                      [](const b2Body& b) { return FirstShape(b).m_radius == 2; }},
+        ScriptSetCase{
+            "CircleOffset", Body("Kinematic") + ", " + Circle(0.5f, false), "CircleCollider2D.offset",
+            ew::json::array({1, 0}),
+            [](const b2Body& b) { return static_cast<const b2CircleShape&>(FirstShape(b)).m_p.x == 1; }},
+        ScriptSetCase{"BoxSize", Body("Kinematic") + ", " + Box({1, 1}, false), "BoxCollider2D.size",
+                      ew::json::array({4, 2}),
+                      [](const b2Body& b) {
+                          const auto& box = static_cast<const b2PolygonShape&>(FirstShape(b));
+                          return std::abs(box.m_vertices[2].x - 2) < 1e-5f &&
+                                 std::abs(box.m_vertices[2].y - 1) < 1e-5f;
+                      }},
+        ScriptSetCase{"Trigger", Body("Kinematic") + ", " + Circle(0.5f, false), "CircleCollider2D.isTrigger",
+                      true, [](const b2Body& b) { return b.GetFixtureList()->IsSensor(); }},
+        ScriptSetCase{"BodyType", Body("Dynamic") + ", " + Circle(0.5f, false), "Rigidbody2D.bodyType",
+                      "Kinematic", [](const b2Body& b) { return b.GetType() == b2_kinematicBody; }},
+        ScriptSetCase{"Mass", Body("Dynamic") + ", " + Circle(0.5f, false), "Rigidbody2D.mass", 5,
+                      [](const b2Body& b) { return std::abs(b.GetMass() - 5) < 1e-4f; }},
+        ScriptSetCase{"Drag", Body("Dynamic") + ", " + Circle(0.5f, false), "Rigidbody2D.linearDrag", 3,
+                      [](const b2Body& b) { return b.GetLinearDamping() == 3; }},
+        ScriptSetCase{"Bullet", Body("Dynamic") + ", " + Circle(0.5f, false), "Rigidbody2D.bullet", true,
+                      [](const b2Body& b) { return b.IsBullet(); }}),
+    [](const ::testing::TestParamInfo<ScriptSetCase>& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------- determinism
 

@@ -25,7 +25,7 @@ TEST_P(PlayerWalk, AtExactlyItsSpeed) {
     const WalkCase c = GetParam();
     LivePlay p;
     p.PlacePlayer({0, 0});
-    ASSERT_GT(p.w->Get<ew::Rigidbody2D>("/Player")->linearDrag, 0) << "the case this is about";
+    ASSERT_GT(p.w->Get<ew::Rigidbody2D>("/Player")->LinearDrag(), 0) << "the case this is about";
     for (const std::string& k : c.keys) p.w->W().GetInput().KeyDown(k);
     p.Steps(5); // under way
     const ew::Vec2 from = p.Player()->Position().xy();

@@ -99,7 +99,7 @@ inline bool Overlaps(const ew::GameObject& o, ew::Vec2 p, float radius) {
     }
     if (const auto* box = o.GetComponent<ew::BoxCollider2D>()) {
         const ew::Vec3 s = o.Scale();
-        const float hx = box->size.x * s.x / 2, hy = box->size.y * s.y / 2;
+        const float hx = box->Size().x * s.x / 2, hy = box->Size().y * s.y / 2;
         const float nx = std::clamp(p.x, c.x - hx, c.x + hx), ny = std::clamp(p.y, c.y - hy, c.y + hy);
         const float dx = p.x - nx, dy = p.y - ny;
         return dx * dx + dy * dy < radius * radius - 1e-4f || (dx == 0 && dy == 0);

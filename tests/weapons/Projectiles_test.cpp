@@ -50,7 +50,7 @@ TEST_F(BombTest, ASpentFuseBlastsAtTheFirstFrameTick) {
     f.Steps(1);
     ASSERT_EQ(f.Count("Smoke"), 1);
     EXPECT_EQ(f.All("Smoke")[0]->Position(), (ew::Vec3{2, 3, 0}));
-    EXPECT_EQ(blast->GetComponent<ew::CircleCollider2D>()->radius, 3);
+    EXPECT_EQ(blast->GetComponent<ew::CircleCollider2D>()->Radius(), 3);
     f.Steps(10);
     EXPECT_EQ(f.Count("Smoke"), 1) << "the smoke is not the explosion's to remove";
 

@@ -22,6 +22,9 @@
 
 namespace ew {
 
+/// The processor's cache line, in bytes: what one memory read brings in.
+inline constexpr std::size_t kCacheLine = 64;
+
 class Scene;
 class World;
 class GameObject;
@@ -183,9 +186,9 @@ private:
 };
 
 /// A named node of a scene: tag, active flag, transform (position, rotation angles in degrees, scale;
-/// world values follow the parent chain), ordered children and components. Its `name` and `layer`
-/// are plain fields, declared with the other data below.
-class alignas(64) GameObject {
+/// world values follow the parent chain), ordered children and components. Its `name` is a plain
+/// field, declared with the other data below; its physics layer is set when it is built.
+class alignas(kCacheLine) GameObject {
 public:
     GameObject(const GameObject&) = delete;
     const std::string& Tag() const { return tag_; }
@@ -194,6 +197,9 @@ public:
     void SetTag(std::string tag);
     bool TaggedBelow() const { return taggedBelow_; }
     GameObject& operator=(const GameObject&) = delete;
+    /// Physics layer (an index into the settings' layers), given by the content the object is built
+    /// from; its colliders are filtered by it from when they enter the world.
+    uint8_t Layer() const { return layer_; }
 
     Scene& GetScene() const { return *scene_; }
     World& GetWorld() const;
@@ -294,27 +300,25 @@ private:
     Vec3 localScale_{1, 1, 1};
     uint32_t transformVersion_ = 0;
 
-    std::vector<ComponentPtr> components_;
+    alignas(kCacheLine) std::vector<ComponentPtr> components_;
     std::vector<GameObject*> children_;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool destroyPending_ = false;
     bool activated_ = false;   // its scene has run the load steps of this tree (see Scene::Activate)
     bool taggedBelow_ = false; // some descendant has a tag (set, never cleared: objects keep their parent)
-
-public:
-    /// Physics layer (an index into the settings' layers), read when a collider enters the world.
-    uint8_t layer = 0;
-
-private:
+    uint8_t layer_ = 0;
     uint64_t rootSerial_ = 0; // a root object's number in its scene's list of roots
 
 public:
-    std::string name;
+    alignas(kCacheLine) std::string name;
 
 private:
     std::string tag_;
 };
+// Each line's group starts a line of its own; one that outgrew its line would push the next a line
+// further and the object past three.
+static_assert(sizeof(GameObject) == 3 * kCacheLine, "a group of the object's fields outgrew its cache line");
 
 // ---------------------------------------------------------------- template definitions
 

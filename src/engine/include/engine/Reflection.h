@@ -66,6 +66,8 @@ struct FieldInfo {
     std::function<void(void* owner, const json& value, LoadContext& ctx)> read; ///< use Load
     std::function<json(const void* owner)> dump;
     std::function<void(void* owner, RefVisitor& v)> visit; ///< empty when the field holds no references
+    /// Run after a scenario script wrote the field (empty when the write needs nothing more).
+    std::function<void(void* owner)> written;
 
     /// Loads `value` into the field of `owner`. A number outside the field's range is an error and
     /// leaves the field as it was.
@@ -364,6 +366,13 @@ public:
     TypeInfo& AtLeast(double min) { return Limit({min, 1e300, false}); }
     TypeInfo& Above(double min) { return Limit({min, 1e300, true}); }
     TypeInfo& Range(double min, double max) { return Limit({min, max, false}); }
+    /// After a scenario script writes the field declared just before, `fn` runs on the component:
+    /// for a setting read only when something is built, it builds that again.
+    template <class B>
+    requires std::is_base_of_v<B, T> TypeInfo& OnScriptSet(void (B::*fn)()) {
+        d_.fields.back().written = [fn](void* o) { (static_cast<T*>(o)->*fn)(); };
+        return *this;
+    }
 
     TypeInfo& Operation(std::string name, void (T::*fn)()) {
         d_.operations.push_back(

@@ -4,7 +4,9 @@
 
 #include "engine/Object.h"
 
+#include <cstddef>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +14,50 @@
 namespace ew {
 
 class Camera;
+
+/// The components of a scene in scene order, read in place: the places of destroyed ones (holes the
+/// scene closes now and then) are passed over. Components added while it is walked may move the
+/// list: take a copy to walk when the walk may add any.
+class ComponentList {
+public:
+    class Iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = Component*;
+        using difference_type = std::ptrdiff_t;
+        using pointer = Component* const*;
+        using reference = Component* const&;
+        Iterator() = default;
+        Iterator(pointer at, pointer end) : at_(at), end_(end) { Skip(); }
+        reference operator*() const { return *at_; }
+        Iterator& operator++() {
+            ++at_;
+            Skip();
+            return *this;
+        }
+        Iterator operator++(int) {
+            Iterator was = *this;
+            ++*this;
+            return was;
+        }
+        friend bool operator==(const Iterator& a, const Iterator& b) { return a.at_ == b.at_; }
+
+    private:
+        void Skip() {
+            while (at_ != end_ && !*at_) ++at_;
+        }
+        pointer at_ = nullptr;
+        pointer end_ = nullptr;
+    };
+    explicit ComponentList(const std::vector<Component*>& list)
+        : first_(list.data()), last_(list.data() + list.size()) {}
+    Iterator begin() const { return {first_, last_}; }
+    Iterator end() const { return {last_, last_}; }
+
+private:
+    Component* const* first_;
+    Component* const* last_;
+};
 
 class Scene {
 public:
@@ -41,11 +87,8 @@ public:
     /// The first component of type T on an active object (the "live" one), in scene order.
     template <class T>
     T* FindObjectOfType() const;
-    /// Every component of the scene in scene order (destroyed ones removed at the end of each frame).
-    const std::vector<Component*>& AllComponents() const {
-        if (holes_) CloseHoles();
-        return components_;
-    }
+    /// Every component of the scene in scene order (destroyed ones go at the end of each frame).
+    ComponentList AllComponents() const { return ComponentList(components_); }
     size_t ObjectCount() const { return liveObjects_; }
     /// Objects made in this scene since it was created (each spawned copy counts all of its objects).
     uint64_t ObjectsMade() const { return objectsMade_; }
@@ -87,7 +130,7 @@ private:
     void ReportActivation(Component* c);
     void MarkDestroy(GameObject* obj);
     void Release(GameObject* obj);
-    void CloseHoles() const;
+    void CloseHoles();
 
     // First, so that it goes last: everything below may hold memory from it.
     std::pmr::unsynchronized_pool_resource pool_;
@@ -105,10 +148,10 @@ private:
     std::vector<uint64_t> rootSerials_;
     uint64_t nextRootSerial_ = 0;
     // Every component in scene order. A destroyed one leaves a hole (null) at its place, and the
-    // holes are closed once they make up a quarter of the list (or when someone asks for the list):
-    // closing them reads the whole list, which thousands of spawned shots would do every frame.
-    mutable std::vector<Component*> components_;
-    mutable size_t holes_ = 0;
+    // holes are closed once they make up a quarter of the list: closing them reads the whole list,
+    // which thousands of spawned shots would do every frame.
+    std::vector<Component*> components_;
+    size_t holes_ = 0;
     std::vector<Component*> frameTicks_, physicsTicks_; // those that may tick, in scene order
     std::vector<Camera*> cameras_;
     std::vector<Component*> pendingStart_;
