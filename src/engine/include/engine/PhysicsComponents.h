@@ -10,7 +10,7 @@
 // circle can change at run time through SetRadius.
 
 #include "engine/Object.h"
-#include "engine/Reflection.h"
+#include "engine/TypeInfo.h"
 
 #include <cstdint>
 
