@@ -1,6 +1,7 @@
 #include "ads/AdButton.h"
 
 #include "ads/AdsManager.h"
+#include "engine/Reflection.h"
 #include "engine/Scene.h"
 
 namespace game {

@@ -4,7 +4,7 @@
 // button that does nothing.
 
 #include "engine/Object.h"
-#include "engine/Reflection.h"
+#include "engine/TypeInfo.h"
 #include "engine/UiComponents.h"
 
 #include <string>

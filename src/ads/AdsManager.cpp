@@ -1,6 +1,7 @@
 #include "ads/AdsManager.h"
 
 #include "engine/Log.h"
+#include "engine/Reflection.h"
 #include "engine/World.h"
 
 namespace game {

@@ -4,7 +4,7 @@
 
 #include "engine/Ads.h"
 #include "engine/Object.h"
-#include "engine/Reflection.h"
+#include "engine/TypeInfo.h"
 
 #include <functional>
 #include <string>

@@ -2,7 +2,7 @@
 
 #include "ads/AdButton.h"
 #include "ads/AdsManager.h"
-#include "engine/Reflection.h"
+#include "engine/TypeInfo.h"
 
 namespace game {
 

@@ -5,6 +5,8 @@
 #include "engine/Log.h"
 #include "engine/World.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>

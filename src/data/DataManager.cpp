@@ -1,5 +1,7 @@
 #include "data/DataManager.h"
 
+#include "engine/Reflection.h"
+
 namespace game {
 
 void DataManager::ShopData::Items::Describe(ew::TypeInfo<Items>& t) {

@@ -5,8 +5,8 @@
 // every scene that refers to it shares that one instance, so changes outlive scene loads. The save
 // file (SaveLoadManager) keeps the item counts, the balances and the bought flags between runs.
 
-#include "engine/Assets.h"
-#include "engine/Reflection.h"
+#include "engine/AssetTypes.h"
+#include "engine/TypeInfo.h"
 
 #include <cstdint>
 #include <string>

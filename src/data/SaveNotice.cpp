@@ -1,5 +1,8 @@
 #include "data/SaveNotice.h"
 
+#include "engine/Assets.h"
+#include "engine/Reflection.h"
+
 namespace game {
 
 void SaveNotice::Describe(ew::TypeInfo<SaveNotice>& t) {

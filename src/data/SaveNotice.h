@@ -4,7 +4,7 @@
 
 #include "data/DataManager.h"
 #include "engine/Object.h"
-#include "engine/Reflection.h"
+#include "engine/TypeInfo.h"
 #include "engine/UiComponents.h"
 
 namespace game {

@@ -1,8 +1,10 @@
 #include "enemies/Enemy.h"
 
 #include "enemies/Waves.h"
+#include "engine/Assets.h"
 #include "engine/Log.h"
 #include "engine/PhysicsComponents.h"
+#include "engine/Reflection.h"
 #include "engine/Scene.h"
 #include "engine/World.h"
 #include "flow/GameManager.h"

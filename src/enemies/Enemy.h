@@ -1,12 +1,12 @@
 #pragma once
 // Health, death and drops of every enemy.
 
-#include "engine/Assets.h"
+#include "engine/AssetTypes.h"
 #include "engine/AudioComponents.h"
 #include "engine/Object.h"
-#include "engine/Reflection.h"
 #include "engine/Render2D.h"
 #include "engine/Routine.h"
+#include "engine/TypeInfo.h"
 
 #include <optional>
 #include <vector>

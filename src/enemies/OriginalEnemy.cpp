@@ -1,7 +1,9 @@
 #include "enemies/OriginalEnemy.h"
 
 #include "enemies/Enemy.h"
+#include "engine/Assets.h"
 #include "engine/Math.h"
+#include "engine/Reflection.h"
 #include "engine/Scene.h"
 #include "game/Arena.h"
 #include "player/Character.h"

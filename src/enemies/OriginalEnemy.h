@@ -2,11 +2,11 @@
 // The melee chaser: walks straight at the player and strikes within reach.
 
 #include "engine/Animation.h"
-#include "engine/Assets.h"
+#include "engine/AssetTypes.h"
 #include "engine/AudioComponents.h"
 #include "engine/Object.h"
 #include "engine/PhysicsComponents.h"
-#include "engine/Reflection.h"
+#include "engine/TypeInfo.h"
 
 namespace game {
 

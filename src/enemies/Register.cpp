@@ -4,7 +4,7 @@
 #include "enemies/OriginalEnemy.h"
 #include "enemies/ShootEnemy.h"
 #include "enemies/Waves.h"
-#include "engine/Reflection.h"
+#include "engine/TypeInfo.h"
 
 namespace game {
 

@@ -1,9 +1,11 @@
 #include "enemies/ShootEnemy.h"
 
 #include "enemies/Enemy.h"
+#include "engine/Assets.h"
 #include "engine/Log.h"
 #include "engine/Math.h"
 #include "engine/Physics.h"
+#include "engine/Reflection.h"
 #include "engine/Render2D.h"
 #include "engine/Scene.h"
 #include "engine/World.h"

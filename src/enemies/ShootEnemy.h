@@ -2,12 +2,12 @@
 // The ranged shooter: keeps its distance, aims, fires bursts; and its bullets.
 
 #include "engine/Animation.h"
-#include "engine/Assets.h"
+#include "engine/AssetTypes.h"
 #include "engine/AudioComponents.h"
 #include "engine/Object.h"
 #include "engine/PhysicsComponents.h"
-#include "engine/Reflection.h"
 #include "engine/Render2D.h"
+#include "engine/TypeInfo.h"
 
 #include <string>
 #include <vector>

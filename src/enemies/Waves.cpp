@@ -1,6 +1,8 @@
 #include "enemies/Waves.h"
 
+#include "engine/Assets.h"
 #include "engine/Format.h"
+#include "engine/Reflection.h"
 #include "engine/Render2D.h"
 #include "engine/Scene.h"
 #include "engine/UiComponents.h"

@@ -1,6 +1,8 @@
 #include "engine/Animation.h"
 
+#include "engine/Assets.h"
 #include "engine/Log.h"
+#include "engine/Reflection.h"
 #include "engine/Render2D.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "engine/Audio.h"
 
 #include "ListHoles.h"
-#include "engine/Assets.h"
+#include "engine/AssetTypes.h"
 #include "engine/AudioComponents.h"
 #include "engine/Content.h"
 #include "engine/Log.h"

@@ -1,6 +1,8 @@
 #include "engine/AudioComponents.h"
 
+#include "engine/Assets.h"
 #include "engine/Audio.h"
+#include "engine/Reflection.h"
 #include "engine/Scene.h"
 #include "engine/World.h"
 

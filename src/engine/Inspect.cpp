@@ -1,4 +1,5 @@
 #include "engine/Inspect.h"
+#include "engine/Reflection.h"
 
 #include "engine/Scene.h"
 #include "engine/World.h"

@@ -1,8 +1,8 @@
 #include "engine/Object.h"
 
-#include "engine/Reflection.h"
 #include "engine/Routine.h"
 #include "engine/Scene.h"
+#include "engine/TypeInfo.h"
 #include "engine/World.h"
 
 #include <cstddef>

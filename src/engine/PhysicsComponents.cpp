@@ -1,6 +1,7 @@
 #include "engine/PhysicsComponents.h"
 
 #include "engine/Physics.h"
+#include "engine/Reflection.h"
 #include "engine/Scene.h"
 #include "engine/World.h"
 

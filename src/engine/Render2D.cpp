@@ -1,5 +1,7 @@
 #include "engine/Render2D.h"
 
+#include "engine/Assets.h"
+#include "engine/Reflection.h"
 #include "engine/Scene.h"
 #include "engine/World.h"
 

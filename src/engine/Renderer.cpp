@@ -4,7 +4,7 @@
 #include "Prefetch.h"
 #include "SoftwareCompositor.h"
 #include "Ui.h"
-#include "engine/Assets.h"
+#include "engine/AssetTypes.h"
 #include "engine/Content.h"
 #include "engine/Log.h"
 #include "engine/Render2D.h"

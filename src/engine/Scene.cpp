@@ -2,8 +2,8 @@
 
 #include "ListHoles.h"
 #include "Prefetch.h"
-#include "engine/Reflection.h"
 #include "engine/Render2D.h"
+#include "engine/TypeInfo.h"
 #include "engine/World.h"
 
 #include <algorithm>

@@ -1,7 +1,9 @@
 #include "engine/UiComponents.h"
 
 #include "Ui.h"
+#include "engine/Assets.h"
 #include "engine/Log.h"
+#include "engine/Reflection.h"
 #include "engine/Scene.h"
 #include "engine/World.h"
 

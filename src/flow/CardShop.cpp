@@ -1,5 +1,7 @@
 #include "flow/CardShop.h"
 
+#include "engine/Reflection.h"
+
 namespace game {
 
 void CardShop::Describe(ew::TypeInfo<CardShop>& t) {

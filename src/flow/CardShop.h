@@ -3,7 +3,7 @@
 // line that says why the shop would refuse the card, and the mark of the equipped row.
 
 #include "engine/Object.h"
-#include "engine/Reflection.h"
+#include "engine/TypeInfo.h"
 #include "engine/UiComponents.h"
 
 namespace game {

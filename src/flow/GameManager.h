@@ -7,7 +7,7 @@
 #include "engine/Animation.h"
 #include "engine/AudioComponents.h"
 #include "engine/Object.h"
-#include "engine/Reflection.h"
+#include "engine/TypeInfo.h"
 #include "engine/UiComponents.h"
 
 #include <string>

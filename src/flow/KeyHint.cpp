@@ -1,6 +1,7 @@
 #include "flow/KeyHint.h"
 
 #include "data/PlayerSettings.h"
+#include "engine/Reflection.h"
 #include "engine/UiComponents.h"
 #include "engine/World.h"
 #include "flow/SettingsScreen.h"

@@ -3,7 +3,7 @@
 // ("Esc or P"), so the start and pause screens stay true after a rebinding.
 
 #include "engine/Object.h"
-#include "engine/Reflection.h"
+#include "engine/TypeInfo.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
 #include "game/Registry.h"
 
-#include "engine/Reflection.h"
+#include "engine/TypeInfo.h"
 #include "flow/CardShop.h"
 #include "flow/GameManager.h"
 #include "flow/KeyHint.h"

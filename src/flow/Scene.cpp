@@ -2,6 +2,8 @@
 
 #include "data/PlayerSettings.h"
 #include "data/SaveLoadManager.h"
+#include "engine/Assets.h"
+#include "engine/Reflection.h"
 #include "engine/World.h"
 
 #include <vector>

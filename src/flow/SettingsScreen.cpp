@@ -2,6 +2,7 @@
 
 #include "engine/Input.h"
 #include "engine/Log.h"
+#include "engine/Reflection.h"
 #include "engine/World.h"
 
 #include <algorithm>

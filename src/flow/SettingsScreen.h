@@ -6,7 +6,7 @@
 
 #include "data/PlayerSettings.h"
 #include "engine/Object.h"
-#include "engine/Reflection.h"
+#include "engine/TypeInfo.h"
 #include "engine/UiComponents.h"
 
 #include <cstdint>

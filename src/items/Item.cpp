@@ -1,7 +1,9 @@
 #include "items/Item.h"
 
+#include "engine/Assets.h"
 #include "engine/Format.h"
 #include "engine/Log.h"
+#include "engine/Reflection.h"
 #include "engine/Scene.h"
 #include "engine/UiComponents.h"
 #include "engine/World.h"

@@ -1,6 +1,6 @@
 #include "game/Registry.h"
 
-#include "engine/Reflection.h"
+#include "engine/TypeInfo.h"
 #include "items/Item.h"
 #include "items/Spawning.h"
 

@@ -1,6 +1,8 @@
 #include "items/Spawning.h"
 
 #include "enemies/Waves.h"
+#include "engine/Assets.h"
+#include "engine/Reflection.h"
 #include "engine/Render2D.h"
 #include "engine/Scene.h"
 #include "engine/World.h"

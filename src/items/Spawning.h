@@ -1,10 +1,10 @@
 #pragma once
 // Item spawning on the view's border in batches, and breakable storage crates.
 
-#include "engine/Assets.h"
+#include "engine/AssetTypes.h"
 #include "engine/Object.h"
 #include "engine/PhysicsComponents.h"
-#include "engine/Reflection.h"
+#include "engine/TypeInfo.h"
 
 #include <vector>
 

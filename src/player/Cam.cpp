@@ -2,6 +2,7 @@
 
 #include "data/PlayerSettings.h"
 #include "engine/Random.h"
+#include "engine/Reflection.h"
 #include "engine/Scene.h"
 
 namespace game {

@@ -2,7 +2,7 @@
 // The play camera: follows the player each physics step, or shakes for a while when asked.
 
 #include "engine/Object.h"
-#include "engine/Reflection.h"
+#include "engine/TypeInfo.h"
 
 namespace game {
 

@@ -2,6 +2,7 @@
 
 #include "data/PlayerSettings.h"
 #include "engine/Log.h"
+#include "engine/Reflection.h"
 #include "engine/Render2D.h"
 #include "engine/UiComponents.h"
 #include "engine/World.h"

@@ -3,9 +3,9 @@
 // and the end of the run when hit with no health left.
 
 #include "engine/Object.h"
-#include "engine/Reflection.h"
 #include "engine/Render2D.h"
 #include "engine/Routine.h"
+#include "engine/TypeInfo.h"
 
 #include <string>
 

@@ -1,5 +1,7 @@
 #include "player/CharacterSelect.h"
 
+#include "engine/Assets.h"
+#include "engine/Reflection.h"
 #include "flow/GameManager.h"
 
 namespace game {

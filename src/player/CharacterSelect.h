@@ -3,8 +3,8 @@
 
 #include "engine/Animation.h"
 #include "engine/Object.h"
-#include "engine/Reflection.h"
 #include "engine/Render2D.h"
+#include "engine/TypeInfo.h"
 
 #include <string>
 #include <vector>

@@ -2,6 +2,7 @@
 
 #include "data/PlayerSettings.h"
 #include "engine/Input.h"
+#include "engine/Reflection.h"
 #include "engine/World.h"
 #include "flow/GameManager.h"
 #include "player/Controls.h"

@@ -4,7 +4,7 @@
 // up to 1, and the aim stick's fire flag), so movement and the weapon read it exactly as touch.
 
 #include "engine/Object.h"
-#include "engine/Reflection.h"
+#include "engine/TypeInfo.h"
 
 namespace game {
 

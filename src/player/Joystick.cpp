@@ -1,5 +1,7 @@
 #include "player/Joystick.h"
 
+#include "engine/Assets.h"
+#include "engine/Reflection.h"
 #include "flow/GameManager.h"
 #include "player/Controls.h"
 

@@ -3,7 +3,7 @@
 // of length at most 1 and a fire flag.
 
 #include "engine/Object.h"
-#include "engine/Reflection.h"
+#include "engine/TypeInfo.h"
 #include "engine/UiComponents.h"
 
 namespace game {

@@ -2,6 +2,7 @@
 
 #include "engine/Animation.h"
 #include "engine/Input.h"
+#include "engine/Reflection.h"
 #include "engine/World.h"
 #include "flow/GameManager.h"
 #include "player/CharacterSelect.h"

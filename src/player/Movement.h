@@ -4,7 +4,7 @@
 
 #include "engine/Object.h"
 #include "engine/PhysicsComponents.h"
-#include "engine/Reflection.h"
+#include "engine/TypeInfo.h"
 
 namespace game {
 

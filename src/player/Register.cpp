@@ -1,6 +1,6 @@
 #include "game/Registry.h"
 
-#include "engine/Reflection.h"
+#include "engine/TypeInfo.h"
 #include "player/Cam.h"
 #include "player/Character.h"
 #include "player/CharacterSelect.h"

@@ -1,6 +1,6 @@
 #include "game/Registry.h"
 
-#include "engine/Reflection.h"
+#include "engine/TypeInfo.h"
 #include "shop/ShopManager.h"
 
 namespace game {

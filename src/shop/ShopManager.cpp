@@ -4,6 +4,7 @@
 #include "data/PlayerSettings.h"
 #include "data/SaveLoadManager.h"
 #include "engine/Log.h"
+#include "engine/Reflection.h"
 #include "engine/World.h"
 #include "flow/GameManager.h"
 #include "player/CharacterSelect.h"

@@ -7,7 +7,7 @@
 // refused press changes, logs and saves nothing. The shop cards show the change from the next frame.
 
 #include "engine/Object.h"
-#include "engine/Reflection.h"
+#include "engine/TypeInfo.h"
 
 #include <string>
 

@@ -1,7 +1,9 @@
 #include "weapons/Projectiles.h"
 
 #include "enemies/Enemy.h"
+#include "engine/Assets.h"
 #include "engine/Log.h"
+#include "engine/Reflection.h"
 #include "engine/World.h"
 #include "flow/GameManager.h"
 #include "player/Cam.h"

@@ -2,11 +2,11 @@
 // The player's damage: bullets flying along their up axis, timed bombs, and explosions that hurt
 // every enemy inside them on every physics step.
 
-#include "engine/Assets.h"
+#include "engine/AssetTypes.h"
 #include "engine/Object.h"
 #include "engine/PhysicsComponents.h"
-#include "engine/Reflection.h"
 #include "engine/Render2D.h"
+#include "engine/TypeInfo.h"
 
 namespace game {
 

@@ -1,5 +1,6 @@
 #include "weapons/SelfDestruct.h"
 
+#include "engine/Reflection.h"
 #include "engine/World.h"
 
 namespace game {

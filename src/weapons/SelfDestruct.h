@@ -2,7 +2,7 @@
 // A spawned effect (blood, smoke) that removes itself after its lifetime.
 
 #include "engine/Object.h"
-#include "engine/Reflection.h"
+#include "engine/TypeInfo.h"
 
 namespace game {
 

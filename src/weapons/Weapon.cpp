@@ -1,8 +1,10 @@
 #include "weapons/Weapon.h"
 
+#include "engine/Assets.h"
 #include "engine/AudioComponents.h"
 #include "engine/Input.h"
 #include "engine/Random.h"
+#include "engine/Reflection.h"
 #include "engine/UiComponents.h"
 #include "engine/World.h"
 #include "flow/GameManager.h"

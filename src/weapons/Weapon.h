@@ -5,10 +5,10 @@
 
 #include "data/DataManager.h"
 #include "engine/Animation.h"
-#include "engine/Assets.h"
+#include "engine/AssetTypes.h"
 #include "engine/Object.h"
-#include "engine/Reflection.h"
 #include "engine/Render2D.h"
+#include "engine/TypeInfo.h"
 
 #include <vector>
 

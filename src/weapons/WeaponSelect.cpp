@@ -1,5 +1,7 @@
 #include "weapons/WeaponSelect.h"
 
+#include "engine/Assets.h"
+#include "engine/Reflection.h"
 #include "flow/GameManager.h"
 #include "weapons/Weapon.h"
 

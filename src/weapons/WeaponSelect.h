@@ -2,7 +2,7 @@
 // The weapon holder: exactly the child named by the last Select is held.
 
 #include "engine/Object.h"
-#include "engine/Reflection.h"
+#include "engine/TypeInfo.h"
 
 #include <string>
 

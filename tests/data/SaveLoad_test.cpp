@@ -8,6 +8,8 @@
 #include "engine/Storage.h"
 #include "support/Harness.h"
 
+#include <nlohmann/json.hpp>
+
 #include <gtest/gtest.h>
 
 #include <chrono>

@@ -3,9 +3,11 @@
 // small content files for chasers, shooters and spawned enemies.
 
 #include "engine/Inspect.h"
-#include "engine/Reflection.h"
+#include "engine/TypeInfo.h"
 #include "engine/World.h"
 #include "support/Harness.h"
+
+#include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,7 @@
 #include "EnemyWorld.h"
 #include "enemies/Enemy.h"
 #include "enemies/Waves.h"
+#include "engine/Assets.h"
 #include "engine/AudioComponents.h"
 #include "engine/Format.h"
 #include "engine/Log.h"

@@ -5,6 +5,7 @@
 #include "enemies/Enemy.h"
 #include "enemies/ShootEnemy.h"
 #include "engine/Animation.h"
+#include "engine/Assets.h"
 #include "engine/Log.h"
 #include "engine/PhysicsComponents.h"
 #include "player/Character.h"

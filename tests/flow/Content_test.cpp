@@ -9,6 +9,8 @@
 #include "flow/GameManager.h"
 #include "support/Harness.h"
 
+#include <nlohmann/json.hpp>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>

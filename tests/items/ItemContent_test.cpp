@@ -2,6 +2,7 @@
 // coin that slides and stops.
 
 #include "data/DataManager.h"
+#include "engine/Assets.h"
 #include "engine/PhysicsComponents.h"
 #include "engine/Render2D.h"
 #include "items/Item.h"

@@ -7,6 +7,7 @@
 // [-16, 16] x [-9, 9]. The player starts at the origin with 100 of 100 health and speed 4.9 of 5.
 
 #include "enemies/Waves.h"
+#include "engine/Assets.h"
 #include "engine/PhysicsComponents.h"
 #include "engine/Render2D.h"
 #include "engine/UiComponents.h"

@@ -3,6 +3,7 @@
 
 #include "MediaFiles.h"
 #include "engine/Animation.h"
+#include "engine/Reflection.h"
 #include "engine/Render2D.h"
 #include "support/Harness.h"
 

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/Assets.h"
 #include "engine/Input.h"
 #include "engine/Render2D.h"
 #include "engine/UiComponents.h"

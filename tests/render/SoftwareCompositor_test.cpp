@@ -7,6 +7,8 @@
 #include "SoftwareCompositor.h"
 #include "engine/Render2D.h"
 
+#include <nlohmann/json.hpp>
+
 #include <gtest/gtest.h>
 
 #include <random>

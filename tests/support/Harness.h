@@ -9,8 +9,8 @@
 
 #include "engine/Content.h"
 #include "engine/Log.h"
-#include "engine/Reflection.h"
 #include "engine/Scene.h"
+#include "engine/TypeInfo.h"
 #include "engine/World.h"
 
 #include <filesystem>

@@ -5,6 +5,7 @@
 // camera follows it.
 
 #include "enemies/Waves.h"
+#include "engine/Assets.h"
 #include "engine/PhysicsComponents.h"
 #include "engine/Render2D.h"
 #include "flow/GameManager.h"

@@ -5,6 +5,7 @@
 
 #include "Ui.h"
 #include "engine/Input.h"
+#include "engine/Reflection.h"
 #include "engine/UiComponents.h"
 #include "support/Harness.h"
 

@@ -16,9 +16,9 @@
 //
 // Names in the file (states, parameters) are checked when it loads; a bad name is a load error.
 
-#include "engine/Assets.h"
+#include "engine/AssetTypes.h"
 #include "engine/Object.h"
-#include "engine/Reflection.h"
+#include "engine/TypeInfo.h"
 
 #include <array>
 #include <string>

@@ -1,8 +1,9 @@
 #pragma once
 // Assets: files of content/ loaded once per application run and shared by every scene — sprites,
-// sound clips, object templates and data assets (reflected records such as the player data).
+// sound clips, object templates and data assets (reflected records such as the player data). The
+// asset kinds themselves are in engine/AssetTypes.h, which is all a component's header needs.
 
-#include "engine/Math.h"
+#include "engine/AssetTypes.h"
 #include "engine/Reflection.h"
 
 #include <map>
@@ -11,47 +12,11 @@
 
 namespace ew {
 
-/// Base of every asset: the content path it was loaded from ("art/coin.png").
-struct AssetBase {
-    std::string assetPath;
-    virtual ~AssetBase() = default;
-};
-
-/// A picture. Size in pixels; `pixelsPerUnit` maps it into world units.
-struct Sprite : AssetBase {
-    int width = 0;
-    int height = 0;
-    float pixelsPerUnit = 100;
-    Vec2 pivot{0.5f, 0.5f};
-    /// The renderer's texture for it, created on first draw (opaque to the simulation).
-    mutable std::shared_ptr<void> texture;
-    Vec2 WorldSize() const { return {width / pixelsPerUnit, height / pixelsPerUnit}; }
-};
-
-/// A sound. `length` in seconds when the file tells it.
-struct AudioClip : AssetBase {
-    float length = 0;
-    /// The mixer's decoded chunk, loaded on first play when there is a sound device.
-    mutable std::shared_ptr<void> chunk;
-};
-
 /// An object template: a JSON object tree, built once into a prototype that spawns copy.
 struct TemplateAsset : AssetBase {
     json root;
     GameObject* prototype = nullptr; ///< lives in the world's template store
     bool building = false; ///< its objects are being built: a template met again now includes itself
-};
-
-/// A reference to a shared asset; empty when the content leaves it unset (null).
-template <class T>
-using Asset = std::shared_ptr<T>;
-using Template = Asset<TemplateAsset>;
-
-/// How an asset type is read from its file. Reflected records (types with Describe) load from JSON
-/// by default; other asset types specialise this.
-template <class T>
-struct AssetLoader {
-    static std::shared_ptr<T> Load(const std::string& path, LoadContext& ctx);
 };
 
 template <>

@@ -2,9 +2,9 @@
 // Audio sources and the listener. Playback state is kept by the sources themselves, so everything
 // works headless; the audio system plays the same state through the sound device when there is one.
 
-#include "engine/Assets.h"
+#include "engine/AssetTypes.h"
 #include "engine/Object.h"
-#include "engine/Reflection.h"
+#include "engine/TypeInfo.h"
 
 #include <cstdint>
 

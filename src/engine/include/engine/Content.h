@@ -13,7 +13,7 @@
 // the field ("../Muzzle" climbs), "/Player#Character" for a component, "templates/enemies/chaser"
 // for a template, "art/coin.png" for an asset.
 
-#include "engine/Reflection.h"
+#include "engine/TypeInfo.h"
 
 #include <filesystem>
 #include <optional>

@@ -8,7 +8,7 @@
 // An operation path ends in the operation's name: /Controller#GameManager.ChangeUI
 // An object's own active flag has no component: /Canvas/Screens/Pause.active
 
-#include "engine/Reflection.h"
+#include "engine/TypeInfo.h"
 
 #include <optional>
 #include <string>

@@ -12,7 +12,7 @@
 // place, any other setting builds the body or fixture again, as switching it off and on would.
 
 #include "engine/Object.h"
-#include "engine/Reflection.h"
+#include "engine/TypeInfo.h"
 
 #include <cstdint>
 

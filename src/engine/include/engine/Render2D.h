@@ -2,9 +2,9 @@
 // The placement model of 2D rendering: sprite renderers and the camera. (The window and the
 // drawing itself live in the renderer; everything here works headless.)
 
-#include "engine/Assets.h"
+#include "engine/AssetTypes.h"
 #include "engine/Object.h"
-#include "engine/Reflection.h"
+#include "engine/TypeInfo.h"
 
 namespace ew {
 

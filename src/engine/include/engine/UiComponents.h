@@ -5,9 +5,9 @@
 // Canvas units are the reference resolution's pixels (1280 x 720 by default), y up, with (0, 0) at
 // the canvas's bottom-left; the canvas is fitted into the screen keeping its aspect (letterboxed).
 
-#include "engine/Assets.h"
+#include "engine/AssetTypes.h"
 #include "engine/Object.h"
-#include "engine/Reflection.h"
+#include "engine/TypeInfo.h"
 
 #include <optional>
 #include <string>
