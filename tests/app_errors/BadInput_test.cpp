@@ -2,6 +2,8 @@
 // wrong command-line arguments and bad scenario lines. Each gives a clear message and a non-zero
 // exit, never a crash (an exit by a signal).
 
+#include "data/SaveLoadManager.h"
+#include "engine/Nrbf.h"
 #include "support/Harness.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +15,10 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sys/wait.h>
+#include <variant>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -214,9 +219,70 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---------------------------------------------------------------- save files
 
+/// The bytes of a save file holding one object of `className` with `members`, as the game writes it.
+std::string SaveBytes(const std::vector<ew::nrbf::ArrayMember>& members,
+                      const std::string& className = "ManagerData") {
+    const std::vector<uint8_t> b =
+        ew::nrbf::WriteClassOfArrays(game::SaveLoadManager::kLibraryName, className, members);
+    return std::string(b.begin(), b.end());
+}
+
+const game::ManagerData kGoodData = [] {
+    game::ManagerData d;
+    d.state = {true, false, true, false, false, false, true};
+    d.charactersState = {true, false, false, false, true};
+    d.stats = {4321, 77, 3, 0};
+    d.statsItem = {2, 0, 1};
+    return d;
+}();
+
+std::string GoodSave() {
+    const std::vector<uint8_t> b = game::SaveLoadManager::Encode(kGoodData);
+    return std::string(b.begin(), b.end());
+}
+
+/// The good save's members, with `name`'s values replaced by `values` (or left out without them).
+std::vector<ew::nrbf::ArrayMember>
+GoodMembersBut(const std::string& name,
+               std::optional<std::variant<std::vector<bool>, std::vector<int32_t>>> values) {
+    std::vector<ew::nrbf::ArrayMember> members{{"state", kGoodData.state},
+                                               {"charactersState", kGoodData.charactersState},
+                                               {"stats", kGoodData.stats},
+                                               {"statsItem", kGoodData.statsItem}};
+    for (auto it = members.begin(); it != members.end(); ++it)
+        if (it->name == name) {
+            if (values)
+                it->values = *values;
+            else
+                members.erase(it);
+            break;
+        }
+    return members;
+}
+
+/// `edgewave save show` of a data folder holding `bytes` as its save file.
+Outcome ShowSave(const test::TempDir& data, const std::string& bytes) {
+    std::ofstream(data.Path() / "SaveFile.sav", std::ios::binary) << bytes;
+    return RunGame("save show --data-dir " + data.Path().string());
+}
+
+// The door every damaged save below is tried at lets a good save through, shown as JSON.
+TEST(GoodSave, IsShownByTheSaveTool) {
+    test::TempDir data;
+    Outcome o = ShowSave(data, GoodSave());
+    ASSERT_TRUE(WIFEXITED(o.status) && WEXITSTATUS(o.status) == 0) << o.output;
+    EXPECT_EQ(o.output, "{\n"
+                        "  \"state\": [true,false,true,false,false,false,true],\n"
+                        "  \"charactersState\": [true,false,false,false,true],\n"
+                        "  \"stats\": [4321,77,3,0],\n"
+                        "  \"statsItem\": [2,0,1]\n"
+                        "}\n");
+}
+
 struct SaveCase {
     const char* name;
     std::string bytes;
+    std::string message; // what the tool says after "edgewave save: " and the file's path
 };
 void PrintTo(const SaveCase& c, std::ostream* os) { *os << c.name; }
 
@@ -224,31 +290,47 @@ class DamagedSave : public ::testing::TestWithParam<SaveCase> {};
 
 TEST_P(DamagedSave, IsRefusedByTheSaveTool) {
     test::TempDir data;
-    std::ofstream(data.Path() / "SaveFile.sav", std::ios::binary) << GetParam().bytes;
-    ExpectCleanRefusal(RunGame("save print --data-dir " + data.Path().string()), "");
-}
-
-std::string GoodSave() {
-    test::TempDir data;
-    data.Write("save.json",
-               R"({"state": [true], "charactersState": [true], "stats": [1, 2, 3, 4], "statsItem": [1]})");
-    RunGame("save write - --data-dir " + data.Path().string(), (data.Path() / "save.json").string());
-    std::ifstream in(data.Path() / "SaveFile.sav", std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    Outcome o = ShowSave(data, GetParam().bytes);
+    const std::string path = (data.Path() / "SaveFile.sav").string();
+    ExpectCleanRefusal(o, "edgewave save: " + path + GetParam().message);
+    EXPECT_EQ(WEXITSTATUS(o.status), 1) << o.output;
+    EXPECT_EQ(o.output.find('{'), std::string::npos) << "nothing is shown of a damaged save:\n" << o.output;
+    EXPECT_EQ(Slurp(path), GetParam().bytes) << "showing a save never changes it";
 }
 
 std::vector<SaveCase> SaveCases() {
-    std::string good = GoodSave();
-    std::vector<SaveCase> cases{
-        {"Empty", ""}, {"Text", "not a save at all"}, {"OneByte", std::string(1, '\0')}};
-    if (good.size() > 8) {
-        cases.push_back({"Truncated", good.substr(0, good.size() / 2)});
-        cases.push_back({"HeaderOnly", good.substr(0, 17)});
-        std::string flipped = good;
-        for (size_t i = 20; i < flipped.size(); i += 7) flipped[i] = static_cast<char>(flipped[i] ^ 0xFF);
-        cases.push_back({"Scrambled", flipped});
-    }
-    return cases;
+    const std::string good = GoodSave();
+    std::string newer = good;
+    newer[9] = 2; // the major version, after the record type, the root id and the header id
+    std::string scrambled = good;
+    for (size_t i = 20; i < scrambled.size(); i += 7) scrambled[i] = static_cast<char>(scrambled[i] ^ 0xFF);
+    const std::string oversized = good + std::string(game::SaveLoadManager::kMaxFileBytes, '\0');
+    return {
+        {"Empty", "", " is damaged: at byte 0: the stream ends inside the header"},
+        {"Text", "not a save at all",
+         " is damaged: at byte 1: not an MS-NRBF stream: it starts with a record type 110 record, not a "
+         "SerializedStreamHeader"},
+        {"HeaderOnly", good.substr(0, 17),
+         " is damaged: at byte 17: the stream ends inside a record type (the stream has no MessageEnd)"},
+        {"CutInTheMiddle", good.substr(0, good.size() / 2),
+         " is damaged: at byte " + std::to_string(good.size() / 2) + ": the stream ends inside "},
+        {"CutBeforeTheEnd", good.substr(0, good.size() - 1),
+         " is damaged: at byte " + std::to_string(good.size() - 1) +
+             ": the stream ends inside a record type (the stream has no MessageEnd)"},
+        {"NewerFormat", newer, " is damaged: at byte 17: format version 2.0, expected 1.0"},
+        {"Scrambled", scrambled, " is damaged: at byte "},
+        {"StatsAsBooleans", SaveBytes(GoodMembersBut("stats", std::vector<bool>{true, false, true, false})),
+         " is damaged: the member stats of the ManagerData is not an array of int"},
+        {"StateAsIntegers", SaveBytes(GoodMembersBut("state", std::vector<int32_t>{1, 0, 1, 0, 0, 0, 1})),
+         " is damaged: the member state of the ManagerData is not an array of bool"},
+        {"NoItemCounts", SaveBytes(GoodMembersBut("statsItem", std::nullopt)),
+         " is damaged: the ManagerData has no member statsItem"},
+        {"AnotherClass", SaveBytes(GoodMembersBut("none", std::nullopt), "PlayerPrefs"),
+         " is damaged: the saved object is a PlayerPrefs, not a ManagerData"},
+        {"Oversized", oversized,
+         " is " + std::to_string(oversized.size()) + " bytes, more than the " +
+             std::to_string(game::SaveLoadManager::kMaxFileBytes) + " it may hold"},
+    };
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DamagedSave, ::testing::ValuesIn(SaveCases()),

@@ -92,6 +92,84 @@ TEST_F(Lifecycle, DisabledComponentsGetNoTicksButCanBeCalled) {
     EXPECT_EQ(c->calls, 1);
 }
 
+// Switches its target off at its own `off`th tick and on again at its `on`th: of its frame ticks,
+// or of its physics ticks with `inPhysics`.
+class Switcher final : public ew::Component {
+public:
+    ew::CompRef<Probe> target;
+    int off = 0, on = 0;
+    bool inPhysics = false;
+
+    static void Describe(ew::TypeInfo<Switcher>& t) {
+        t.Field("target", &Switcher::target)
+            .Field("off", &Switcher::off)
+            .Field("on", &Switcher::on)
+            .Field("inPhysics", &Switcher::inPhysics);
+    }
+
+private:
+    int ticks_ = 0;
+    void Tick() {
+        ++ticks_;
+        if (ticks_ == off) target->SetEnabled(false);
+        if (ticks_ == on) target->SetEnabled(true);
+    }
+    void OnFrameTick() override {
+        if (!inPhysics) Tick();
+    }
+    void OnPhysicsTick() override {
+        if (inPhysics) Tick();
+    }
+};
+
+// A component switched off and on again during the frame loop ticks again, frame and physics
+// ticks alike, whether the switch comes between frames or from another component's tick in the same
+// frame (before or after its own place in the scene). Each frame runs one physics step and then the
+// frame ticks; the pattern has one word a frame: P for a physics tick, F for a frame tick, - for none.
+TEST_F(Lifecycle, AComponentSwitchedOffAndOnAgainTicksAgain) {
+    struct Case {
+        const char* name;
+        const char* switcher; // the Switcher's fields, or null to switch from the test between frames
+        bool switcherFirst;
+        std::string pattern;
+    };
+    const Case cases[] = {
+        {"between frames", nullptr, false, "PF PF - - PF PF PF PF"},
+        {"frame tick before it", R"("off": 3, "on": 5)", true, "PF PF P - F PF PF PF"},
+        {"frame tick after it", R"("off": 3, "on": 5)", false, "PF PF PF - - PF PF PF"},
+        {"physics tick before it", R"("off": 3, "on": 5, "inPhysics": true)", true, "PF PF - - PF PF PF PF"},
+        {"physics tick after it", R"("off": 3, "on": 5, "inPhysics": true)", false, "PF PF P - F PF PF PF"},
+        {"off and on in one tick", R"("off": 3, "on": 3)", true, "PF PF PF PF PF PF PF PF"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string probe = R"({"name": "P", "components": [{"type": "Probe"}]})";
+        std::string objects = probe;
+        if (c.switcher) {
+            const std::string switcher =
+                R"({"name": "S", "components": [{"type": "Switcher", "target": "/P#Probe", )" +
+                std::string(c.switcher) + "}]}";
+            objects = c.switcherFirst ? switcher + ", " + probe : probe + ", " + switcher;
+        }
+        TestWorld w(R"({"version": 1, "objects": [)" + objects + "]}", [](ew::TypeRegistry& t) {
+            test::RegisterProbe(t);
+            t.Add<Switcher>("Switcher");
+        });
+        ASSERT_TRUE(w.Loaded());
+        Probe* p = w.Get<Probe>("/P");
+        std::string pattern;
+        for (int frame = 1; frame <= 8; ++frame) {
+            if (!c.switcher && frame == 3) p->SetEnabled(false);
+            if (!c.switcher && frame == 5) p->SetEnabled(true);
+            const int frames = p->frames, physics = p->physics;
+            w.Frame(0.02f);
+            std::string word = std::string(p->physics > physics ? "P" : "") + (p->frames > frames ? "F" : "");
+            pattern += (frame > 1 ? " " : "") + (word.empty() ? "-" : word);
+        }
+        EXPECT_EQ(pattern, c.pattern);
+    }
+}
+
 TEST_F(Lifecycle, SpawnRunsTheLoadStepNowAndTheFirstTickLaterSoFieldsCanBeSet) {
     std::map<std::string, std::string> files{
         {"templates/thing.json", R"({"version": 1, "root": {"name": "Thing", "tag": "T",
