@@ -8,6 +8,7 @@
 // global operator new of this binary (aligned or not). Objects that die (enemies shot, bullets spent, pickups
 // taken) are replaced between frames, outside the timed region, so the population stays at its figure.
 
+#include "Allocations.h"
 #include "app/App.h"
 #include "enemies/Enemy.h"
 #include "enemies/ShootEnemy.h"
@@ -39,48 +40,6 @@
 #include <new>
 #include <random>
 #include <unistd.h>
-
-// ---------------------------------------------------------------- allocation hook
-
-namespace {
-std::atomic<uint64_t> gAllocations{0};
-} // namespace
-
-void* operator new(std::size_t n) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(n ? n : 1);
-}
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(n ? n : 1);
-}
-// Aligned requests too (objects are aligned to a cache line, and so may be the blocks of a pool).
-void* operator new(std::size_t n, std::align_val_t a) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    const std::size_t align = static_cast<std::size_t>(a);
-    if (void* p = std::aligned_alloc(align, (std::max<std::size_t>(n, 1) + align - 1) / align * align))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n, std::align_val_t a) { return operator new(n, a); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -246,11 +205,11 @@ FrameFigures RunFrames(benchmark::State& state, GameWorld& g, float dt = 1.0f / 
     uint64_t madeInFrames = 0;
     for (auto _ : state) {
         const uint64_t made0 = g.S().ObjectsMade();
-        uint64_t a0 = gAllocations.load(std::memory_order_relaxed);
+        uint64_t a0 = AllocationsSoFar();
         auto t0 = Clock::now();
         g.world->Frame(dt);
         auto t1 = Clock::now();
-        uint64_t a1 = gAllocations.load(std::memory_order_relaxed);
+        uint64_t a1 = AllocationsSoFar();
         madeInFrames += g.S().ObjectsMade() - made0;
         state.SetIterationTime(Seconds(t0, t1));
         f.seconds.push_back(Seconds(t0, t1));
@@ -332,11 +291,11 @@ void BM_GamePeakFrameSteady(benchmark::State& state) {
     std::vector<double> a, times;
     uint64_t allocs = 0;
     for (auto _ : state) {
-        uint64_t a0 = gAllocations.load(std::memory_order_relaxed);
+        uint64_t a0 = AllocationsSoFar();
         auto t0 = Clock::now();
         g.world->Frame(1.0f / 60);
         auto t1 = Clock::now();
-        uint64_t n = gAllocations.load(std::memory_order_relaxed) - a0;
+        uint64_t n = AllocationsSoFar() - a0;
         allocs += n;
         a.push_back(static_cast<double>(n));
         times.push_back(Seconds(t0, t1));

@@ -78,7 +78,7 @@ struct BenchContent {
             if (i % 7 == 0) sr["flipX"] = true;
             if (i % 5 == 0) sr["color"] = {1, 0.6, 0.6, 1};
             ew::json o = {
-                {"name", "S" + std::to_string(i)}, {"position", {x(rng), y(rng)}}, {"components", {sr}}};
+                {"name", 'S' + std::to_string(i)}, {"position", {x(rng), y(rng)}}, {"components", {sr}}};
             if (turnEvery > 0 && i % turnEvery == 0) o["rotation"] = angle(rng);
             objects.push_back(o);
         }
@@ -91,7 +91,7 @@ struct BenchContent {
                            {"anchoredPosition", {20 + (i % 5) * 250, -20 - (i / 5) * 60}},
                            {"sizeDelta", {240, 50}}};
             ew::json text = {{"type", "Text"}, {"text", "Label " + std::to_string(i)}, {"fontSize", 26}};
-            hud.push_back({{"name", "L" + std::to_string(i)}, {"components", {rt, text}}});
+            hud.push_back({{"name", 'L' + std::to_string(i)}, {"components", {rt, text}}});
         }
         objects.push_back({{"name", "Canvas"}, {"components", {{{"type", "Canvas"}}}}, {"children", hud}});
         std::ofstream(root / "scenes/Bench.json") << ew::json{{"version", 1}, {"objects", objects}}.dump();

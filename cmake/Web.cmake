@@ -10,7 +10,8 @@ list(PREPEND CMAKE_FIND_ROOT_PATH "${EDGEWAVE_WEB_DEPS}")
 set(EDGEWAVE_TESTS OFF CACHE BOOL "" FORCE) # the tests run natively; the page has tests of its own
 set(EDGEWAVE_FUZZ OFF CACHE BOOL "" FORCE)
 set(EDGEWAVE_SANITIZE OFF CACHE BOOL "" FORCE)
-# The page's benchmark is the game's (bench/game_bench.cpp) alone, made by edgewave_web_page().
+# The page's benchmark is the game's (bench/game_bench.cpp and its allocation count), made by
+# edgewave_web_page().
 set(EDGEWAVE_BENCH OFF CACHE BOOL "" FORCE)
 
 find_package(box2d REQUIRED)
@@ -63,7 +64,7 @@ function(edgewave_web_page)
 
   # The game's benchmark, to set the browser's speed beside the desktop's. It reads the content
   # where the desktop build has it, in the source tree.
-  add_executable(edgewave_bench bench/game_bench.cpp)
+  add_executable(edgewave_bench bench/game_bench.cpp bench/Allocations.cpp)
   target_link_libraries(edgewave_bench PRIVATE edgewave_app benchmark::benchmark benchmark::benchmark_main)
   set_target_properties(edgewave_bench PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${site}/bench")
   target_link_options(edgewave_bench PRIVATE ${EDGEWAVE_WEB_LINK}

@@ -200,9 +200,9 @@ bool ParseReplay(const std::string& text, const std::string& file, Replay& out, 
         std::string_view verb = w[0];
         auto args = [&](size_t n) { return w.size() == n + 1; };
         auto header = [&](bool& seen) {
-            if (inFrames) return fail("\"" + std::string(verb) + "\" after the first frame");
+            if (inFrames) return fail('"' + std::string(verb) + "\" after the first frame");
             if (seen) return fail("second \"" + std::string(verb) + "\" line");
-            if (!args(1)) return fail("\"" + std::string(verb) + "\" takes one value");
+            if (!args(1)) return fail('"' + std::string(verb) + "\" takes one value");
             seen = true;
             return true;
         };

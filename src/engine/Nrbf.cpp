@@ -180,7 +180,7 @@ private:
     }
     bool String(std::string& out, const char* what);
     bool Utf8Char(std::string& out);
-    bool ReadPrimitive(PrimitiveType t, Primitive& out);
+    bool ReadPrimitive(PrimitiveType t, PrimitiveValue& out);
     bool PrimitiveTypeByte(PrimitiveType& out, bool allowString);
     bool AdditionalInfo(BinaryType bt, PrimitiveType& pt);
 
@@ -237,7 +237,7 @@ bool Parser::Utf8Char(std::string& out) {
     return true;
 }
 
-bool Parser::ReadPrimitive(PrimitiveType t, Primitive& out) {
+bool Parser::ReadPrimitive(PrimitiveType t, PrimitiveValue& out) {
     uint64_t u = 0;
     switch (t) {
     case PrimitiveType::Boolean:
@@ -520,7 +520,7 @@ bool Parser::PrimitiveElements(Object& o) {
         return Fail("an array of " + std::to_string(o.length) +
                     " elements, more than the rest of the stream holds");
     for (uint32_t i = 0; i < o.length; ++i) {
-        Primitive p;
+        PrimitiveValue p;
         if (!ReadPrimitive(o.elementType, p)) return false;
         o.texts.push_back(std::get<std::string>(std::move(p)));
     }

@@ -381,15 +381,15 @@ void Renderer::Blit(Source src, SDL_FRect dst, const Color& c, float shade, floa
             VariantKey key{w, h, qa, flip,
                            (uint32_t(r) << 24) | (uint32_t(g) << 16) | (uint32_t(b) << 8) | a};
             if (Variant* v = Baked(src, key, dst, centre)) {
-                PictureCopy c{v->texture, RoundToInt(dst.x), RoundToInt(dst.y), w, h};
+                PictureCopy copy{v->texture, RoundToInt(dst.x), RoundToInt(dst.y), w, h};
                 if (qa != 0) {
                     // A turned variant is a square centred on the pivot.
-                    c.x = RoundToInt(dst.x + centre.x) - v->size / 2;
-                    c.y = RoundToInt(dst.y + centre.y) - v->size / 2;
-                    c.w = c.h = v->size;
+                    copy.x = RoundToInt(dst.x + centre.x) - v->size / 2;
+                    copy.y = RoundToInt(dst.y + centre.y) - v->size / 2;
+                    copy.w = copy.h = v->size;
                 }
-                if (composing_) c.image = ImageOf(*v);
-                Copy(c);
+                if (composing_) copy.image = ImageOf(*v);
+                Copy(copy);
                 return;
             }
         }

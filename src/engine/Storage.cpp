@@ -79,12 +79,9 @@ void SetDataDir(const std::string& dir) {
 const std::string& DataDir() {
     std::string& dir = Dir();
     if (dir.empty()) {
-        if (char* pref = SDL_GetPrefPath("Edgewave", "Edgewave")) {
-            dir = pref;
-            SDL_free(pref);
-        } else {
-            dir = ".";
-        }
+        char* pref = SDL_GetPrefPath("Edgewave", "Edgewave");
+        dir = pref ? pref : ".";
+        SDL_free(pref);
         while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
     }
     return dir;
@@ -229,7 +226,7 @@ void RemoveStrayTemporaries(const std::string& path) {
 
 std::string MoveAside(const std::string& path, const std::string& suffix, std::string& error) {
     for (int n = 1; n < 1000; ++n) {
-        const std::string to = path + suffix + (n == 1 ? "" : "-" + std::to_string(n));
+        const std::string to = path + suffix + (n == 1 ? "" : '-' + std::to_string(n));
         // A hard link is made only where no file has the name; then the old name goes.
         if (::link(path.c_str(), to.c_str()) == 0) {
             ::unlink(path.c_str());

@@ -250,7 +250,7 @@ INSTANTIATE_TEST_SUITE_P(
                        "assert /Canvas/Screens/GameOver/Buttons/Reward#Button.interactable == true\n"
                        "assert /Canvas/Screens/GameOver/Buttons/Reward/Text#Text.text == "
                        "\"+200 coins\"\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 // ---------------------------------------------------------------- what reaches the save file
 
@@ -284,7 +284,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FlowLeave,
                                                      "call /Controller#GameManager.ChangeUI Menu\n"
                                                      "wait 3\ncall /Menu#Scene.Exit\n"},
                                            LeaveCase{"TheRunEnds", "quit\n"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& c) { return std::string(c.param.name); });
 
 // ---------------------------------------------------------------- the settings file
 

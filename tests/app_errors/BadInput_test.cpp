@@ -215,7 +215,7 @@ INSTANTIATE_TEST_SUITE_P(
         EnumCase{"controllerType",
                  OneComponent(R"({"type": "SaveNotice", "dataManager": "data/x.json"})"),
                  {{"data/x.json", R"({"version": 1, "controller": {"controllerType": 12345}})"}}}),
-    [](const auto& info) { return std::string(info.param.field); });
+    [](const auto& c) { return std::string(c.param.field); });
 
 // ---------------------------------------------------------------- save files
 
@@ -334,7 +334,7 @@ std::vector<SaveCase> SaveCases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DamagedSave, ::testing::ValuesIn(SaveCases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& c) { return std::string(c.param.name); });
 
 /// A save as the save tool takes it, of a player with 50,000 coins.
 const char* const kRichSave = R"({"state": [true, false, false, false, false, false, false],
@@ -373,7 +373,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, BadSaveJson,
                                                         "bad.json:1:74: nested deeper than 64"},
                                            SaveJsonCase{"NestedTooDeepAtTheTop", Nested(100000),
                                                         "bad.json:1:65: nested deeper than 64"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& c) { return std::string(c.param.name); });
 
 // ---------------------------------------------------------------- command line and scenario lines
 

@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DamagedFile,
                                            DamagedCase{"NotAnObject", "[1, 2, 3]"},
                                            DamagedCase{"Null", "null"},
                                            DamagedCase{"Binary", std::string("\x89PNG\r\n\x1a\n\0\0", 10)}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& c) { return std::string(c.param.name); });
 
 TEST_F(SettingsFile, UnknownKeysANewerVersionAndWrongValuesAreReportedAndTheRestIsUsed) {
     Write(R"({"version": 4, "masterVolume": 30, "musicVolume": 250, "effectsVolume": "loud", "sparkles": [1],
@@ -212,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(
         RebindCase{"AMouseButton", "item1", "mouse:left", {{"item1", {"mouse:left"}}, {"fire", {"1"}}}},
         RebindCase{"ASecondKeyOfAnother", "fire", "p", {{"fire", {"p"}}, {"pause", {"escape"}}}},
         RebindCase{"NoGamepadButtons", "fire", "pad:a", {}}, RebindCase{"NoSuchAction", "jump", "j", {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 // The remembered character and weapon, at the start of the play scene after the save was read.
 struct EquipCase {
@@ -250,6 +250,6 @@ INSTANTIATE_TEST_SUITE_P(
                       EquipCase{"NoneYet", "", "", true, true, "Ranger", "Pistol"},
                       EquipCase{"NoSuchRow", "Ghost", "Bow", true, true, "Ranger", "Pistol"},
                       EquipCase{"OnlyTheWeapon", "Scout", "Uzi", false, true, "Ranger", "Uzi"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 } // namespace

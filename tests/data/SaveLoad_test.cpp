@@ -43,11 +43,11 @@ DataManager Tables(size_t items, size_t weapons, size_t characters) {
     s.score = 5678;
     s.diamond = 42;
     s.realMoney = 7;
-    for (size_t i = 0; i < items; ++i) s.items.push_back({"I" + std::to_string(i), int(i) + 2, 50, 5});
+    for (size_t i = 0; i < items; ++i) s.items.push_back({'I' + std::to_string(i), int(i) + 2, 50, 5});
     for (size_t i = 0; i < weapons; ++i)
-        s.weaponsShop.push_back({"W" + std::to_string(i), 100, i == 0, i % 2 == 0});
+        s.weaponsShop.push_back({'W' + std::to_string(i), 100, i == 0, i % 2 == 0});
     for (size_t i = 0; i < characters; ++i)
-        s.characterShop.push_back({"C" + std::to_string(i), 100, 100, 5, i == 0, i != 1});
+        s.characterShop.push_back({'C' + std::to_string(i), 100, 100, 5, i == 0, i != 1});
     return dm;
 }
 

@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(PlayerAt, EnemiesEnter,
                                            Stand{"SouthWest", {-30, -30}}, Stand{"SouthEast", {30, -30}},
                                            Stand{"East", {30, 0}}, Stand{"South", {0, -30}},
                                            Stand{"Middle", {0, 0}}),
-                         [](const auto& info) { return std::string(info.param.where); });
+                         [](const auto& c) { return std::string(c.param.where); });
 
 // ---------------------------------------------------------------- scenery
 
@@ -134,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, EnemiesInScenery,
                                            InRock{"brute", "/Arena/Rocks/Pillar", nullptr},
                                            InRock{"gunner", "/Arena/Rocks/Rock", "Attack : 6"},
                                            InRock{"sniper", "/Arena/Rocks/Pillar", "Attack : 15"}),
-                         [](const auto& info) { return std::string(info.param.enemy); });
+                         [](const auto& c) { return std::string(c.param.enemy); });
 
 // A sniper with a pillar between it and the player (its bullets would fly through, the player's
 // stop) steps out from behind it before it fires, and can then be shot.
@@ -209,10 +209,10 @@ INSTANTIATE_TEST_SUITE_P(Directions, ShootersInView,
                                            Post{"sniper", "Attack : 15", {0, -1}},
                                            Post{"gunner", "Attack : 6", {0, 1}},
                                            Post{"gunner", "Attack : 6", {-1, -1}}),
-                         [](const auto& info) {
-                             return std::string(info.param.enemy) +
-                                    (info.param.direction.x == 0 ? "" : "Diagonal") +
-                                    (info.param.direction.y > 0 ? "Above" : "Below");
+                         [](const auto& c) {
+                             return std::string(c.param.enemy) +
+                                    (c.param.direction.x == 0 ? "" : "Diagonal") +
+                                    (c.param.direction.y > 0 ? "Above" : "Below");
                          });
 
 // Beside the player, where the view is wide, the sniper keeps its long range.

@@ -219,7 +219,7 @@ TEST_F(Lifecycle, RootsKeepTheirOrderAsTheyComeAndGo) {
     std::vector<std::string> expected;
     int made = 0;
     auto make = [&] {
-        std::string name = "R" + std::to_string(made++);
+        std::string name = 'R' + std::to_string(made++);
         w.S().CreateObject(name)->SetTag("T");
         expected.push_back(name);
     };
@@ -416,7 +416,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Capped at 3 of the 5 due; 0.04 s is dropped down to one kept step, which runs next frame.
         CatchUpCase{"CappedFrameDropsTheRest", 0.1f, 3, {0.1f, 0.0f, 0.02f, 0.02f}, {3, 1, 1, 1}},
         CatchUpCase{"BadDeltasRunNothing", 0.1f, 8, {-1.0f, std::nanf(""), 0.0f, 0.02f}, {0, 0, 0, 1}}),
-    [](const ::testing::TestParamInfo<CatchUpCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<CatchUpCase>& c) { return std::string(c.param.name); });
 
 ew::Routine Blink(Probe& p, float wait) {
     Journal().push_back(p.label + ":red");

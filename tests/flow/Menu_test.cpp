@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, MenuPanels,
                          ::testing::Values(PanelCase{"One", "Shop", "Shop"},
                                            PanelCase{"BothOfTheSameName", "Help", "Help Help"},
                                            PanelCase{"CaseMatters", "shop", ""}, PanelCase{"NoName", "", ""}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& c) { return std::string(c.param.name); });
 
 TEST_F(Menu, AButtonSwitchesPanelsByName) {
     w.Frame();

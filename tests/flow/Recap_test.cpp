@@ -50,7 +50,7 @@ TEST_P(Recap, NamesTheEnemyWhoseHitEndedTheRun) {
 INSTANTIATE_TEST_SUITE_P(Enemies, Recap,
                          ::testing::Values(Ending{"grunt", {1.2f, 0}, "Last hit: Grunt"},
                                            Ending{"gunner", {0, 6}, "Last hit: Gunner"}),
-                         [](const auto& info) { return std::string(info.param.enemy); });
+                         [](const auto& c) { return std::string(c.param.enemy); });
 
 TEST(Recap, ARunEndedByNoEnemyTellsNothing) {
     LivePlay p;

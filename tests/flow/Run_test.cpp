@@ -135,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
         CountdownCase{"MaxRateZeroStepsEveryFrame", 3, 0, 1, {"2", "3", "4"}, 4},
         CountdownCase{"NegativeMaxRateStepsEveryFrame", 1, -1, 1, {"2"}, 2},
         CountdownCase{"FrozenTimeHoldsTheCountdown", 1, 0.25f, 0, {"1"}, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 // ---------------------------------------------------------------- pause, resume, shop
 
@@ -381,7 +381,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // Past 2^24 a float step of 15 can round back to where it was;
                       // the counter still arrives.
                       ScoreCountCase{"LargeScore", 20000001, 20000000, {20000001, 20000001}, {0, 1}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 struct AwardCase {
     const char* name;
@@ -431,7 +431,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, TallyAward,
                          ::testing::Values(AwardCase{"LevelZeroTiesAZeroBest", 0, 0, 0, 50, 1, true},
                                            AwardCase{"NewBestAtLevelTwo", 2, 300, 100, 150, 3, true},
                                            AwardCase{"BelowTheBest", 1, 40, 1000, 100, 2, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& c) { return std::string(c.param.name); });
 
 // ---------------------------------------------------------------- leaving the run
 

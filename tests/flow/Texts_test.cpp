@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Gm(f).playingSystem.score = 20;
                   },
                   {{p + "Score", "SCORE 000020"}, {o + "Best", "000300"}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 // ---------------------------------------------------------------- medal
 
@@ -171,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "art/bronze.png",
                   "Silver"},
         MedalCase{"NoPicturesOrNames", {100}, {}, {}, 1000, "art/none.png", "none"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 // ---------------------------------------------------------------- shop cards
 
@@ -285,7 +285,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"name", "Bomb"}, {"count", 7}, {"price", 120}, {"maxCount", 3}},
                  "Item",
                  {{"Count", "7 / 3"}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 TEST(CardGroups, AShortGroupShowsWhatItHasAndAnEmptyOneIsLeftAlone) {
     json scene = QuickScene();

@@ -298,7 +298,7 @@ TEST(AnimatorParameters, EachValueIsKeptApartWhateverTheirNumber) {
         for (int i = 0; i < n; ++i)
             params += std::string(i ? ", " : "") + R"({"name": "p)" + std::to_string(i) +
                       R"(", "kind": "Float", "defaultValue": )" + std::to_string(i) + "}";
-        std::string last = "p" + std::to_string(n - 1);
+        std::string last = 'p' + std::to_string(n - 1);
         std::string controller = R"({"version": 1, "parameters": [)" + params + R"(],
           "states": [{"name": "A", "frames": ["art/a.png"]}, {"name": "B", "frames": ["art/b.png"]}],
           "transitions": [{"from": "A", "to": "B", "conditions": [{"parameter": ")" +
@@ -313,11 +313,11 @@ TEST(AnimatorParameters, EachValueIsKeptApartWhateverTheirNumber) {
         auto* one = w.Get<ew::Animator>("/One");
         auto* two = w.Get<ew::Animator>("/Two");
         for (int i = 0; i < n; ++i)
-            EXPECT_FLOAT_EQ(one->GetFloat("p" + std::to_string(i)), static_cast<float>(i));
-        for (int i = 0; i < n; ++i) one->SetFloat("p" + std::to_string(i), 10.0f * static_cast<float>(i + 1));
+            EXPECT_FLOAT_EQ(one->GetFloat('p' + std::to_string(i)), static_cast<float>(i));
+        for (int i = 0; i < n; ++i) one->SetFloat('p' + std::to_string(i), 10.0f * static_cast<float>(i + 1));
         for (int i = 0; i < n; ++i) {
-            EXPECT_FLOAT_EQ(one->GetFloat("p" + std::to_string(i)), 10.0f * static_cast<float>(i + 1));
-            EXPECT_FLOAT_EQ(two->GetFloat("p" + std::to_string(i)), static_cast<float>(i));
+            EXPECT_FLOAT_EQ(one->GetFloat('p' + std::to_string(i)), 10.0f * static_cast<float>(i + 1));
+            EXPECT_FLOAT_EQ(two->GetFloat('p' + std::to_string(i)), static_cast<float>(i));
         }
         one->SetFloat(last, 101);
         w.Frames(2, 0.05f);

@@ -165,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
                 Body("Kinematic") + ", " + Box({1, 1}, false)},
         Pairing{"DynamicTriggerDynamicBody", Body("Dynamic") + ", " + Box({2, 2}, true),
                 Body("Dynamic") + ", " + Circle(0.5f, false)}),
-    [](const ::testing::TestParamInfo<Pairing>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<Pairing>& c) { return std::string(c.param.name); });
 
 // ---------------------------------------------------------------- activity
 
@@ -491,7 +491,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 Box({1, 1}, false), "Foe", "Default", false},
                       LayerCase{"SolidsOnOtherLayers", Body("Dynamic") + ", " + Circle(0.5f, false),
                                 Box({1, 1}, false), "Foe", "Shot", true}),
-    [](const ::testing::TestParamInfo<LayerCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<LayerCase>& c) { return std::string(c.param.name); });
 
 // An object made in the memory of one that was destroyed is a new object: none of the old one's
 // layer.
@@ -565,7 +565,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ImpulseCase{"TwoShapes", Circle(1, false) + ", " + Box({2, 5}, true), 4, false},
                       ImpulseCase{"NoCollider", "{\"type\": \"ContactProbe\"}", 0.5f, false},
                       ImpulseCase{"BeforeTheBodyExists", Circle(1, false), 2, true}),
-    [](const ::testing::TestParamInfo<ImpulseCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ImpulseCase>& c) { return std::string(c.param.name); });
 
 TEST_F(Physics, DragSlowsAndKinematicBodiesIgnoreImpulses) {
     auto w = Make({Obj("D", {0, 0}, R"({"type": "Rigidbody2D", "linearDrag": 5}, )" + Circle(0.5f, false)),
@@ -865,9 +865,9 @@ TEST_F(Physics, SameSeedSameRunBitForBit) {
         std::vector<std::string> objs;
         for (int i = 0; i < 6; ++i)
             objs.push_back(
-                Obj("T" + std::to_string(i), {static_cast<float>(i * 3 - 8), 0}, Circle(1.2f, true)));
+                Obj('T' + std::to_string(i), {static_cast<float>(i * 3 - 8), 0}, Circle(1.2f, true)));
         for (int i = 0; i < 30; ++i)
-            objs.push_back(Obj("D" + std::to_string(i),
+            objs.push_back(Obj('D' + std::to_string(i),
                                {static_cast<float>(i % 6) * 2 - 6, static_cast<float>(i / 6) - 3},
                                Body(i % 3 == 0 ? "Kinematic" : "Dynamic") + ", " + Circle(0.4f, i % 5 == 0)));
         auto w = Make(objs);

@@ -42,6 +42,6 @@ INSTANTIATE_TEST_SUITE_P(Keys, PlayerWalk,
                          ::testing::Values(WalkCase{"Right", {"d"}, {1, 0}}, WalkCase{"Down", {"s"}, {0, -1}},
                                            WalkCase{"UpRight", {"w", "d"}, {1, 1}},
                                            WalkCase{"UpLeft", {"w", "a"}, {-1, 1}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& c) { return std::string(c.param.name); });
 
 } // namespace

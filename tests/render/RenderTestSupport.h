@@ -58,7 +58,7 @@ struct Picture {
 };
 
 inline std::string Show(ew::Rgba8 c) {
-    return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
+    return '(' + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ')';
 }
 
 /// Colours within `tolerance` per channel (blending rounds).

@@ -313,7 +313,7 @@ TEST(ComposedWorld, ManyOverlappingSpritesMatchSdl) {
                        {"sprite", art[i % 3]},
                        {"sortingOrder", static_cast<int>(rng() % 3)},
                        {"color", {unit(rng), unit(rng), unit(rng), 0.3f + 0.7f * unit(rng)}}};
-        ew::json o = {{"name", "S" + std::to_string(i)},
+        ew::json o = {{"name", 'S' + std::to_string(i)},
                       {"position", {x(rng), y(rng)}},
                       {"rotation", i % 4 ? 360 * unit(rng) : 0},
                       {"components", {sr}}};

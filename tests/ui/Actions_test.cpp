@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ActionCase{"APressTheUiTook", {"mouse:left"}, {"mouse 0", "claim"}, false, false},
                       ActionCase{"AGamepadButton", {"escape", "pad:start"}, {"pad:start"}, true, true},
                       ActionCase{"NotBoundAtAll", {}, {"space", "mouse 0"}, false, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 TEST(Actions, HeldAfterTheFramePressedAndTheAxesReadTheMoves) {
     Input in;

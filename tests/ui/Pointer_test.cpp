@@ -157,8 +157,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, TopmostPress,
                                            HitCase{"higher sorting order listed first", 1100, 200, "top"},
                                            HitCase{"nothing", 640, 650, ""},
                                            HitCase{"edge counts as inside", 100, 100, "left"}),
-                         [](const auto& info) {
-                             std::string n = info.param.where;
+                         [](const auto& c) {
+                             std::string n = c.param.where;
                              for (char& ch : n)
                                  if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
                              return n;
@@ -289,7 +289,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ClickCase{"ReleasedElsewhere", {150, 150}, {400, 150}, true, false},
                       ClickCase{"PressedElsewhere", {400, 150}, {150, 150}, false, false},
                       ClickCase{"NotInteractable", {600, 150}, {600, 150}, false, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 TEST(ButtonClick, LeavingAndComingBackStillClicks) {
     TestWorld w(kButtons, Register);

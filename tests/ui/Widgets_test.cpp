@@ -76,9 +76,9 @@ INSTANTIATE_TEST_SUITE_P(
                                          PivotCase{0, {50, 300}, {-50, 250}},
                                          PivotCase{0.5f, {50, 300}, {-250, 150}},
                                          PivotCase{1, {50, 300}, {-450, 50}})),
-    [](const auto& info) {
-        const PivotCase& p = std::get<1>(info.param);
-        return std::string(std::get<0>(info.param).name) + "_pivot" +
+    [](const auto& c) {
+        const PivotCase& p = std::get<1>(c.param);
+        return std::string(std::get<0>(c.param).name) + "_pivot" +
                std::to_string(static_cast<int>(p.pivot * 10)) + "_" +
                std::to_string(static_cast<int>(p.canvasPoint.x));
     });

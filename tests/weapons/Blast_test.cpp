@@ -90,7 +90,7 @@ TEST_P(Blasts, HurtAsFarAsTheyAreDrawn) {
 INSTANTIATE_TEST_SUITE_P(Kinds, Blasts,
                          ::testing::Values(BlastCase{"Bomb", "templates/weapons/bomb", true},
                                            BlastCase{"Rocket", "templates/weapons/rocket", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& c) { return std::string(c.param.name); });
 
 TEST(BombLook, ADroppedBombIsDrawnAboveThePlayer) {
     LivePlay p;

@@ -30,6 +30,10 @@ preload=
 if ldd "$exe" 2>/dev/null | grep -q libasan; then
     gcc -shared -fPIC "$root/tools/keep_loaded.c" -o "$work/keep_loaded.so"
     preload="$(gcc -print-file-name=libasan.so) $work/keep_loaded.so"
+    # The leak check's thread walk reads each thread's dynamic TLS blocks; with the window's
+    # libraries one of them comes out as a bogus range and the walk itself crashes ("Tracer caught
+    # signal 11") at exit. Without following __tls_get_addr the check runs; it can only report more.
+    export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}intercept_tls_get_addr=0
 fi
 game() { # DATA-DIR SCENE ARGS...: the game in a small window, in the background; its settings file
     # lives beside its save, never in the player's own folder

@@ -82,7 +82,7 @@ enum class PrimitiveType : uint8_t {
 /// One primitive value: Boolean as bool; signed integers, TimeSpan and DateTime (raw 64-bit ticks)
 /// as int64_t; unsigned integers as uint64_t; Single and Double as double; Char (UTF-8) and Decimal
 /// (its text) as std::string.
-using Primitive = std::variant<bool, int64_t, uint64_t, double, std::string>;
+using PrimitiveValue = std::variant<bool, int64_t, uint64_t, double, std::string>;
 
 /// A member value or array element.
 struct Value {
@@ -94,7 +94,7 @@ struct Value {
     /// referred to by their id.
     int32_t id = 0;
     PrimitiveType primitiveType = PrimitiveType::Null; ///< Primitive
-    Primitive primitive;                               ///< Primitive
+    PrimitiveValue primitive;                          ///< Primitive
 };
 
 /// The layout of a class, shared by every object of it (ClassWithId records reuse it).

@@ -102,7 +102,7 @@ struct Codec<std::vector<E>> {
         if (!j.is_array()) return ctx.Expected("an array", j);
         v.assign(j.size(), E{});
         for (size_t i = 0; i < j.size(); ++i) {
-            LoadContext::Scope s(ctx, "[" + std::to_string(i) + "]");
+            LoadContext::Scope s(ctx, '[' + std::to_string(i) + ']');
             Codec<E>::Load(v[i], j[i], ctx);
         }
     }
