@@ -163,8 +163,12 @@ TEST_F(Lifecycle, AComponentSwitchedOffAndOnAgainTicksAgain) {
             if (!c.switcher && frame == 5) p->SetEnabled(true);
             const int frames = p->frames, physics = p->physics;
             w.Frame(0.02f);
-            std::string word = std::string(p->physics > physics ? "P" : "") + (p->frames > frames ? "F" : "");
-            pattern += (frame > 1 ? " " : "") + (word.empty() ? "-" : word);
+            std::string word;
+            if (p->physics > physics) word += 'P';
+            if (p->frames > frames) word += 'F';
+            if (word.empty()) word = '-';
+            if (frame > 1) pattern += ' ';
+            pattern += word;
         }
         EXPECT_EQ(pattern, c.pattern);
     }
@@ -263,7 +267,7 @@ TEST_F(Lifecycle, TheComponentListSkipsDestroyedComponentsInPlace) {
     TestWorld w(R"({"version": 1, "objects": []})", test::RegisterProbe);
     std::vector<Probe*> all;
     for (int i = 0; i < 12; ++i) {
-        ew::GameObject* o = w.S().CreateObject("O" + std::to_string(i));
+        ew::GameObject* o = w.S().CreateObject('O' + std::to_string(i));
         all.push_back(o->AddComponent<Probe>());
     }
     // Few enough that the scene leaves their places open.

@@ -856,7 +856,7 @@ INSTANTIATE_TEST_SUITE_P(
                       [](const b2Body& b) { return b.GetLinearDamping() == 3; }},
         ScriptSetCase{"Bullet", Body("Dynamic") + ", " + Circle(0.5f, false), "Rigidbody2D.bullet", true,
                       [](const b2Body& b) { return b.IsBullet(); }}),
-    [](const ::testing::TestParamInfo<ScriptSetCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ScriptSetCase>& c) { return std::string(c.param.name); });
 
 // ---------------------------------------------------------------- determinism
 
