@@ -459,7 +459,7 @@ bool SoftwareCompositor::Begin(uint32_t background) {
 
 bool SoftwareCompositor::Note(const PictureCopy& copy) {
     if (copy.image < 0) return false;
-    if (kept_[static_cast<size_t>(copy.image)].rule == BlendRule::Abgr && !abgrMatches_) return false;
+    if (!abgrMatches_ && kept_[static_cast<size_t>(copy.image)].rule == BlendRule::Abgr) return false;
     copies_.push_back(copy);
     return true;
 }
