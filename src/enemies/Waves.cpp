@@ -64,22 +64,20 @@ void SpawnEnemy::OnFrameTick() {
         }
 }
 
-namespace {
-
-// The viewport point 4 % of the view outside edge `edge` (0 right, 1 left, 2 bottom, 3 top), at `r`
-// along it.
-ew::Vec3 SpawnViewportPoint(int edge, float r) {
+ew::Vec3 ViewEdgePoint(int edge, float along, float outside) {
     switch (edge) {
     case 0:
-        return {1.04f, r, 0};
+        return {1 + outside, along, 0};
     case 1:
-        return {-0.04f, r, 0};
+        return {0 - outside, along, 0};
     case 2:
-        return {r, -0.04f, 0};
+        return {along, 0 - outside, 0};
     default:
-        return {r, 1.04f, 0};
+        return {along, 1 + outside, 0};
     }
 }
+
+namespace {
 
 // How far beyond the arena a spawn point on `edge` lies across that edge (0 inside). Only that
 // coordinate counts: the one along the edge is held to the arena without bringing the enemy into view.
