@@ -95,16 +95,17 @@ void SpawnEnemy::Place(const LevelManager& levels) {
         // would bring it into view: one of the edges whose point lies inside is taken instead, at
         // random. With none (a view wider than the arena) the edge whose point lies nearest it.
         ew::Vec3 points[4];
+        float beyond[4];
         int inside[4];
         int insideCount = 0, nearest = 0;
         for (int edge = 0; edge < 4; ++edge) {
-            points[edge] = cam->ViewportToWorldPoint(SpawnViewportPoint(edge, r));
-            if (BeyondArena(edge, points[edge]) == 0) inside[insideCount++] = edge;
-            if (BeyondArena(edge, points[edge]) < BeyondArena(nearest, points[nearest])) nearest = edge;
+            points[edge] = cam->ViewportToWorldPoint(ViewEdgePoint(edge, r, 0.04f));
+            beyond[edge] = BeyondArena(edge, points[edge]);
+            if (beyond[edge] == 0) inside[insideCount++] = edge;
+            if (beyond[edge] < beyond[nearest]) nearest = edge;
         }
         int edge = randomPosition;
-        if (BeyondArena(edge, points[edge]) > 0)
-            edge = insideCount > 0 ? inside[Rng().RangeInt(0, insideCount)] : nearest;
+        if (beyond[edge] > 0) edge = insideCount > 0 ? inside[Rng().RangeInt(0, insideCount)] : nearest;
         position = points[edge];
     }
 
