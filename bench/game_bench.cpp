@@ -5,8 +5,9 @@
 //
 // Every case times each frame on its own (manual timing) and reports the median and the 99th
 // percentile as counters; the peak case also counts heap allocations inside each frame through the
-// global operator new of this binary (aligned or not). Objects that die (enemies shot, bullets spent, pickups
-// taken) are replaced between frames, outside the timed region, so the population stays at its figure.
+// global operator new of this binary (aligned or not; bench/Allocations.cpp). Objects that die
+// (enemies shot, bullets spent, pickups taken) are replaced between frames, outside the timed
+// region, so the population stays at its figure.
 
 #include "Allocations.h"
 #include "app/App.h"
@@ -34,10 +35,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <new>
 #include <random>
 #include <unistd.h>
 

@@ -110,6 +110,7 @@ void ShootEnemy::KeepDistance() {
     const ew::Vec2 there = player->Position().xy();
     const float step = nv.speed * StepDelta();
     ew::Animator* body = animatorChar.Get();
+    ew::Vec2 next; // where it walks this step
     if (const ew::GameObject* cover = Cover()) {
         // Its bullets would fly through the rock, the player's would not: it steps aside, away from
         // the rock's middle, until the way is clear.
@@ -117,28 +118,23 @@ void ShootEnemy::KeepDistance() {
         ew::Vec2 aside{-along.y, along.x};
         const ew::Vec2 toCover = cover->Position().xy() - here;
         if (aside.x * toCover.x + aside.y * toCover.y > 0) aside = aside * -1.0f;
-        if (body) body->SetBool("walk", true);
-        const ew::Vec2 next = here + aside * step;
-        self.SetPosition({next.x, next.y, 0});
-        ClampToArena(self);
-        return;
-    }
-    const float d = ew::Distance2D(self.Position(), player->Position());
-    const float standOff = StandOff();
-    if (d > standOff) {
-        if (body) body->SetBool("walk", true);
-        ew::Vec2 next = ew::MoveTowards(here, there, step);
-        self.SetPosition({next.x, next.y, 0});
-        ClampToArena(self);
-    } else if (d < standOff - 0.2f) {
-        if (body) body->SetBool("walk", true);
-        // A negative step backs away along the line through both; coinciding positions stay put.
-        ew::Vec2 next = ew::MoveTowards(here, there, -step);
-        self.SetPosition({next.x, next.y, 0});
-        ClampToArena(self);
+        next = here + aside * step;
     } else {
-        if (body) body->SetBool("walk", false);
+        const float d = ew::Distance2D(self.Position(), player->Position());
+        const float standOff = StandOff();
+        if (d > standOff) {
+            next = ew::MoveTowards(here, there, step);
+        } else if (d < standOff - 0.2f) {
+            // A negative step backs away along the line through both; coinciding positions stay put.
+            next = ew::MoveTowards(here, there, -step);
+        } else {
+            if (body) body->SetBool("walk", false);
+            return;
+        }
     }
+    if (body) body->SetBool("walk", true);
+    self.SetPosition({next.x, next.y, 0});
+    ClampToArena(self);
 }
 
 float ShootEnemy::StandOff() const {

@@ -64,22 +64,20 @@ void SpawnEnemy::OnFrameTick() {
         }
 }
 
-namespace {
-
-// The viewport point 4 % of the view outside edge `edge` (0 right, 1 left, 2 bottom, 3 top), at `r`
-// along it.
-ew::Vec3 SpawnViewportPoint(int edge, float r) {
+ew::Vec3 ViewEdgePoint(int edge, float along, float outside) {
     switch (edge) {
     case 0:
-        return {1.04f, r, 0};
+        return {1 + outside, along, 0};
     case 1:
-        return {-0.04f, r, 0};
+        return {0 - outside, along, 0};
     case 2:
-        return {r, -0.04f, 0};
+        return {along, 0 - outside, 0};
     default:
-        return {r, 1.04f, 0};
+        return {along, 1 + outside, 0};
     }
 }
+
+namespace {
 
 // How far beyond the arena a spawn point on `edge` lies across that edge (0 inside). Only that
 // coordinate counts: the one along the edge is held to the arena without bringing the enemy into view.
@@ -97,16 +95,17 @@ void SpawnEnemy::Place(const LevelManager& levels) {
         // would bring it into view: one of the edges whose point lies inside is taken instead, at
         // random. With none (a view wider than the arena) the edge whose point lies nearest it.
         ew::Vec3 points[4];
+        float beyond[4];
         int inside[4];
         int insideCount = 0, nearest = 0;
         for (int edge = 0; edge < 4; ++edge) {
-            points[edge] = cam->ViewportToWorldPoint(SpawnViewportPoint(edge, r));
-            if (BeyondArena(edge, points[edge]) == 0) inside[insideCount++] = edge;
-            if (BeyondArena(edge, points[edge]) < BeyondArena(nearest, points[nearest])) nearest = edge;
+            points[edge] = cam->ViewportToWorldPoint(ViewEdgePoint(edge, r, 0.04f));
+            beyond[edge] = BeyondArena(edge, points[edge]);
+            if (beyond[edge] == 0) inside[insideCount++] = edge;
+            if (beyond[edge] < beyond[nearest]) nearest = edge;
         }
         int edge = randomPosition;
-        if (BeyondArena(edge, points[edge]) > 0)
-            edge = insideCount > 0 ? inside[Rng().RangeInt(0, insideCount)] : nearest;
+        if (beyond[edge] > 0) edge = insideCount > 0 ? inside[Rng().RangeInt(0, insideCount)] : nearest;
         position = points[edge];
     }
 

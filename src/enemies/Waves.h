@@ -13,6 +13,10 @@ namespace game {
 class GameManager;
 class LevelManager;
 
+/// The viewport point `outside` (a fraction of the view) beyond edge `edge` of the view (0 right,
+/// 1 left, 2 bottom, any other top), at `along` (0 .. 1) along it: where the spawners place things.
+ew::Vec3 ViewEdgePoint(int edge, float along, float outside);
+
 /// Places the enemies of a wave one at a time, `en.timeSpawn` apart, each 4 % of the view outside a
 /// random edge of the main camera's view (the first of a run from the right; near a wall, an edge
 /// whose spawn point lies inside the arena, so that no enemy enters in view), and clears the wave

@@ -47,23 +47,9 @@ void SpawnItem::OnFrameTick() {
     if (rate > iN.itemSpawnTime && currentItemSpawn < iN.countItemSpawn) {
         currentItemSpawn += 1;
         const float r = Rng().RangeFloat(0, 1);
-        ew::Vec3 viewport;
-        switch (randomPosition) {
-        case 0:
-            viewport = {1, r, 0};
-            break;
-        case 1:
-            viewport = {0, r, 0};
-            break;
-        case 2:
-            viewport = {r, 0, 0};
-            break;
-        default:
-            viewport = {r, 1, 0};
-            break;
-        }
-        // Without a camera the latest placement point is used again.
-        if (const ew::Camera* cam = ew::Camera::Main(scene())) position = cam->ViewportToWorldPoint(viewport);
+        // On the view's edge; without a camera the latest placement point is used again.
+        if (const ew::Camera* cam = ew::Camera::Main(scene()))
+            position = cam->ViewportToWorldPoint(ViewEdgePoint(randomPosition, r, 0));
         if (!ISO.empty()) {
             const ew::Template& chosen =
                 ISO[static_cast<size_t>(Rng().RangeInt(0, static_cast<int>(ISO.size())))];

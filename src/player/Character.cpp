@@ -64,11 +64,13 @@ void Character::OnFrameTick() {
         curHealth = 0;
 }
 
-void Character::GetDamage(float damageAmount) {
+void Character::GetDamage(float damageAmount) { HitBy(damageAmount, {}); }
+
+void Character::HitBy(float damageAmount, const std::string& from) {
     if (protectionValue > 0) return;
     GameManager* gm = gameManager.Get();
     if (curHealth <= 0) {
-        if (downedBy.empty()) downedBy = striker_;
+        if (downedBy.empty()) downedBy = from;
         if (gm) gm->ChangeUI("GameOver");
         ew::log::Info("Die");
         return;
@@ -78,12 +80,6 @@ void Character::GetDamage(float damageAmount) {
         if (Cam* cam = gm->scriptedObject.camera.Get()) cam->ShakeCamera(kHitShakeAmount, kHitShakeTime);
     curHealth -= damageAmount;
     ew::log::InfoValue("health decrease : ", damageAmount);
-}
-
-void Character::HitBy(float damageAmount, const std::string& from) {
-    striker_ = from;
-    GetDamage(damageAmount);
-    striker_.clear();
 }
 
 ew::SpriteRenderer* Character::FlashRenderer() const {

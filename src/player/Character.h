@@ -41,7 +41,6 @@ private:
 
     ew::CompRef<GameManager> gameManager;
     int indexSr = 0;
-    std::string striker_; // the kind of enemy dealing the hit in hand, during HitBy
 };
 
 } // namespace game
