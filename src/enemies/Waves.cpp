@@ -104,7 +104,8 @@ void SpawnEnemy::Place(const LevelManager& levels) {
             if (beyond[edge] == 0) inside[insideCount++] = edge;
             if (beyond[edge] < beyond[nearest]) nearest = edge;
         }
-        int edge = randomPosition;
+        // A value outside 0 to 3 (written by a script) is the top edge, as ViewEdgePoint reads it.
+        int edge = randomPosition >= 0 && randomPosition < 4 ? randomPosition : 3;
         if (beyond[edge] > 0) edge = insideCount > 0 ? inside[Rng().RangeInt(0, insideCount)] : nearest;
         position = points[edge];
     }

@@ -251,6 +251,19 @@ TEST(Spawner, EnemiesEnterJustOutsideTheEdgesOfTheView) {
     EXPECT_NEAR(upRight.y, 9.72f, 1e-4f);
 }
 
+// The edge of the next spawn is a saved and scriptable field: one outside 0 to 3 places at the top
+// edge, as the item spawner does, instead of reading beyond the four edge points.
+TEST(Spawner, AnEdgeOutsideTheFourIsTheTop) {
+    for (int edge : {4, 7, -1}) {
+        auto w = Waves(R"({"timeSpawn": 0.2, "curSpawnMax": 1})");
+        enemies_test::Write(*w, "/Controller#SpawnEnemy.randomPosition", edge);
+        const ew::Vec3 top = ew::Camera::Main(w->S())->ViewportToWorldPoint({0.5f, 1.04f, 0});
+        for (int frame = 0; frame < 8 && Foes(*w).empty(); ++frame) w->Frame(kStep);
+        ASSERT_EQ(Foes(*w).size(), 1u) << edge;
+        EXPECT_TRUE(Near(Foes(*w)[0]->Position().y, top.y)) << edge << ": " << Foes(*w)[0]->Position().y;
+    }
+}
+
 // ---------------------------------------------------------------- the level bar and caption
 
 // The bar shows the wave's kills out of its size: 3 of 6 is one half; a wave of no size shows an
