@@ -27,12 +27,6 @@ namespace app {
 
 namespace {
 
-/// Opens the sound device when the audio system offers it (a build without one runs silently).
-template <class Audio>
-void OpenAudioDevice(Audio& audio) {
-    if constexpr (requires { audio.OpenDevice(); }) audio.OpenDevice();
-}
-
 /// SDL set-up and tear-down in one place, so every exit path leaves SDL clean.
 struct SdlSession {
     SDL_Window* window = nullptr;
@@ -255,7 +249,7 @@ int RunWindowed(const Options& o) {
     {
         world.random.Seed(o.seed);
         world.SetAds(ew::MakeAdService(o.ads));
-        OpenAudioDevice(world.Audio());
+        world.Audio().OpenDevice(); // without a sound device the game runs silently
         world.Pads().Open();
         if (!world.LoadSceneNow(o.scene.empty() ? settings.startScene : o.scene)) return kExitContent;
         RunTools* tools = o.tools.get();
