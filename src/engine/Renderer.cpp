@@ -529,8 +529,8 @@ void Renderer::DrawImage(const Image& image, ScreenRect r, float shade) {
     float fill = image.fillMethod == FillMethod::Horizontal ? image.FillAmount() : 1.0f;
     if (fill <= 0) return;
     SDL_FRect dst{r.x, r.y, r.w * fill, r.h};
-    SDL_Texture* tex = image.sprite ? SpriteTextureFor(*image.sprite).texture : nullptr;
-    if (!tex) {
+    Source picture = image.sprite ? SpriteTextureFor(*image.sprite) : Source{};
+    if (!picture.texture) {
         const Color& c = image.color;
         SDL_SetRenderDrawColor(sdl_, Channel(c.r * shade), Channel(c.g * shade), Channel(c.b * shade),
                                Channel(c.a));
@@ -538,15 +538,13 @@ void Renderer::DrawImage(const Image& image, ScreenRect r, float shade) {
         return;
     }
     if (fill >= 1) {
-        Blit(SpriteTextureFor(*image.sprite), dst, image.color, shade, 0, {}, 0);
+        Blit(picture, dst, image.color, shade, 0, {}, 0);
         return;
     }
     // A horizontal fill keeps the left part of the picture (not baked: fills change all the time).
-    Modulate(tex, image.color, shade);
-    int tw = 0, th = 0;
-    SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
-    SDL_Rect src{0, 0, std::max(1, static_cast<int>(std::lround(tw * fill))), th};
-    SDL_RenderCopyF(sdl_, tex, &src, &dst);
+    Modulate(picture.texture, image.color, shade);
+    SDL_Rect src{0, 0, std::max(1, static_cast<int>(std::lround(picture.width * fill))), picture.height};
+    SDL_RenderCopyF(sdl_, picture.texture, &src, &dst);
 }
 
 TTF_Font* Renderer::Font(bool bold, int pixelSize) {
