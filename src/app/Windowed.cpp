@@ -12,13 +12,12 @@
 #include "engine/Reflection.h"
 #include "engine/RenderAds.h"
 #include "engine/Renderer.h"
-#include "engine/Storage.h"
 #include "game/Registry.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include <cmath>
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
