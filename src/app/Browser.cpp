@@ -113,25 +113,6 @@ struct Page {
 
 Page* gPage = nullptr;
 
-/// Feeds one SDL event to the world's input: keys by position as in the desktop window, pointer
-/// and touch in drawable pixels.
-void Feed(Page& page, const SDL_Event& e) {
-    ew::Input& input = page.world->GetInput();
-    if (e.type == SDL_KEYDOWN) {
-        if (const char* k = KeyName(e.key.keysym.scancode); k && !e.key.repeat) input.KeyDown(k);
-        return;
-    }
-    if (e.type == SDL_KEYUP) {
-        if (const char* k = KeyName(e.key.keysym.scancode)) input.KeyUp(k);
-        return;
-    }
-    int ww = 1, wh = 1, dw = 0, dh = 0;
-    SDL_GetWindowSize(page.window, &ww, &wh);
-    SDL_GetRendererOutputSize(page.sdlRenderer, &dw, &dh);
-    ew::Vec2 drawable{static_cast<float>(dw), static_cast<float>(dh)};
-    input.HandleSdlEvent(e, {drawable.x / std::max(1, ww), drawable.y / std::max(1, wh)}, drawable);
-}
-
 void RunScriptStep(Page& page) {
     if (!page.script || page.scriptFrames > 0) return;
     page.scriptFrames = page.script->Advance(*page.world, 1.0f / 60.0f);
@@ -148,19 +129,13 @@ void Frame(void*) {
     SDL_Event e;
     while (SDL_PollEvent(&e))
         if (!(tools && tools->OwnsInput()) && !ew::AdOverlayTakesEvent(world.Ads(), e, page.window))
-            Feed(page, e);
+            FeedInput(world.GetInput(), page.window, page.sdlRenderer, e);
     RunScriptStep(page);
 
     double now = emscripten_get_now();
     float dt = static_cast<float>((now - page.lastMs) / 1000.0);
     page.lastMs = now;
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(page.sdlRenderer, &w, &h);
-    if (w > 0 && h > 0) world.screenSize = {static_cast<float>(w), static_cast<float>(h)};
-    if (tools)
-        tools->Frame(world, dt);
-    else
-        world.Frame(dt);
+    StepFrame(world, tools, page.sdlRenderer, dt);
     if (page.scriptFrames > 0) --page.scriptFrames;
     page.log.Clear();
     page.renderer->Draw();

@@ -12,13 +12,12 @@
 #include "engine/Reflection.h"
 #include "engine/RenderAds.h"
 #include "engine/Renderer.h"
-#include "engine/Storage.h"
 #include "game/Registry.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include <cmath>
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -27,10 +26,8 @@ namespace app {
 
 namespace {
 
-/// Opens the sound device when the audio system offers it (a build without one runs silently).
-template <class Audio>
-void OpenAudioDevice(Audio& audio) {
-    if constexpr (requires { audio.OpenDevice(); }) audio.OpenDevice();
+bool AsksToClose(const SDL_Event& e) {
+    return e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE);
 }
 
 /// SDL set-up and tear-down in one place, so every exit path leaves SDL clean.
@@ -49,9 +46,8 @@ struct SdlSession {
     }
 };
 
-/// Turns SDL events into the world's input. Keys go by position (scancode), so WASD stays WASD on
-/// any keyboard layout; mouse, touch and focus go through Input::HandleSdlEvent, gamepads through
-/// the world's Gamepads. Also keeps the window's full screen and v-sync as the player's settings say.
+/// Turns SDL events into the world's input (FeedInput), gamepads through the world's Gamepads, F11
+/// into full screen. Also keeps the window's full screen and v-sync as the player's settings say.
 class InputFeed {
 public:
     InputFeed(SDL_Window* window, SDL_Renderer* renderer, ew::World& world, SdlSession& sdl)
@@ -72,33 +68,11 @@ public:
 
     /// Returns false when the event asks the application to close.
     bool Handle(const SDL_Event& e) {
-        switch (e.type) {
-        case SDL_QUIT:
-            return false;
-        case SDL_KEYDOWN:
-            if (e.key.repeat) break;
-            if (e.key.keysym.scancode == SDL_SCANCODE_F11)
-                ToggleFullscreen();
-            else if (const char* k = KeyName(e.key.keysym.scancode))
-                input_.KeyDown(k);
-            break;
-        case SDL_KEYUP:
-            if (const char* k = KeyName(e.key.keysym.scancode)) input_.KeyUp(k);
-            break;
-        case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_CLOSE) return false;
-            [[fallthrough]];
-        default: {
-            if (world_.Pads().HandleSdlEvent(e)) break;
-            int ww = 1, wh = 1, dw = 0, dh = 0;
-            SDL_GetWindowSize(window_, &ww, &wh);
-            SDL_GetRendererOutputSize(renderer_, &dw, &dh);
-            // Window coordinates are points; the world works in drawable pixels (2x on high-DPI).
-            ew::Vec2 drawable{static_cast<float>(dw), static_cast<float>(dh)};
-            input_.HandleSdlEvent(e, {drawable.x / std::max(1, ww), drawable.y / std::max(1, wh)}, drawable);
-            break;
-        }
-        }
+        if (AsksToClose(e)) return false;
+        if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_F11)
+            ToggleFullscreen();
+        else if (!world_.Pads().HandleSdlEvent(e))
+            FeedInput(input_, window_, renderer_, e);
         return true;
     }
 
@@ -204,6 +178,33 @@ const char* KeyName(int scancode) {
     return nullptr;
 }
 
+void FeedInput(ew::Input& input, SDL_Window* window, SDL_Renderer* renderer, const SDL_Event& e) {
+    if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) {
+        const char* k = KeyName(e.key.keysym.scancode);
+        if (k && e.type == SDL_KEYUP)
+            input.KeyUp(k);
+        else if (k && !e.key.repeat)
+            input.KeyDown(k);
+        return;
+    }
+    int ww = 1, wh = 1, dw = 0, dh = 0;
+    SDL_GetWindowSize(window, &ww, &wh);
+    SDL_GetRendererOutputSize(renderer, &dw, &dh);
+    // Window coordinates are points; the world works in drawable pixels (2x on high-DPI).
+    ew::Vec2 drawable{static_cast<float>(dw), static_cast<float>(dh)};
+    input.HandleSdlEvent(e, {drawable.x / std::max(1, ww), drawable.y / std::max(1, wh)}, drawable);
+}
+
+void StepFrame(ew::World& world, RunTools* tools, SDL_Renderer* output, float dt) {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(output, &w, &h);
+    if (w > 0 && h > 0) world.screenSize = {static_cast<float>(w), static_cast<float>(h)};
+    if (tools)
+        tools->Frame(world, dt);
+    else
+        world.Frame(dt);
+}
+
 int RunWindowed(const Options& o) {
     ew::Content content(o.contentDir);
     ew::Settings settings;
@@ -255,7 +256,7 @@ int RunWindowed(const Options& o) {
     {
         world.random.Seed(o.seed);
         world.SetAds(ew::MakeAdService(o.ads));
-        OpenAudioDevice(world.Audio());
+        world.Audio().OpenDevice(); // without a sound device the game runs silently
         world.Pads().Open();
         if (!world.LoadSceneNow(o.scene.empty() ? settings.startScene : o.scene)) return kExitContent;
         RunTools* tools = o.tools.get();
@@ -277,9 +278,7 @@ int RunWindowed(const Options& o) {
             SDL_Event e;
             while (SDL_PollEvent(&e)) {
                 if (tools && tools->OwnsInput()) { // the bot or the replay plays: only closing counts
-                    if (e.type == SDL_QUIT ||
-                        (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE))
-                        running = false;
+                    if (AsksToClose(e)) running = false;
                 } else if (!ew::AdOverlayTakesEvent(world.Ads(), e, sdl.window) && !feed.Handle(e)) {
                     running = false;
                 }
@@ -300,13 +299,7 @@ int RunWindowed(const Options& o) {
             uint64_t now = SDL_GetPerformanceCounter();
             double dt = static_cast<double>(now - last) / frequency;
             last = now;
-            int w = 0, h = 0;
-            SDL_GetRendererOutputSize(sdl.renderer, &w, &h);
-            if (w > 0 && h > 0) world.screenSize = {static_cast<float>(w), static_cast<float>(h)};
-            if (tools)
-                tools->Frame(world, static_cast<float>(dt));
-            else
-                world.Frame(static_cast<float>(dt));
+            StepFrame(world, tools, sdl.renderer, static_cast<float>(dt));
             if (burst > 0) --burst;
             if (waitLeft > 0) waitLeft -= dt;
             log.Clear();

@@ -4,6 +4,14 @@
 
 #include "app/App.h"
 
+struct SDL_Renderer;
+struct SDL_Window;
+union SDL_Event;
+
+namespace ew {
+class Input;
+} // namespace ew
+
 namespace app {
 
 /// Opens a resizable, high-DPI aware window with vsync and runs the start scene (or
@@ -17,5 +25,14 @@ int RunWindowed(const Options& options);
 /// "escape", "return", "tab", "backspace", "shift", "ctrl", "alt", "f1".."f12"), or null for keys
 /// the game does not read (F11 among them: it switches full screen).
 const char* KeyName(int scancode);
+
+/// Feeds one SDL event to `input`, as the window and the browser's page both do: keys by position
+/// (KeyName), so WASD stays WASD on any keyboard layout; mouse, touch and focus through
+/// Input::HandleSdlEvent, in the drawable pixels of `renderer`'s output in `window`.
+void FeedInput(ew::Input& input, SDL_Window* window, SDL_Renderer* renderer, const SDL_Event& e);
+
+/// One real-time frame of `dt` seconds: the world's screen follows `output`'s size in pixels, then
+/// `tools` (the bot, a recorder or a replay) run the frame, or the world does without them.
+void StepFrame(ew::World& world, RunTools* tools, SDL_Renderer* output, float dt);
 
 } // namespace app

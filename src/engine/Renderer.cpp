@@ -27,8 +27,7 @@ namespace ew {
 struct Renderer::SpriteTexture {
     uint64_t owner = 0;
     uint64_t id = 0;
-    SDL_Texture* texture = nullptr;
-    bool failed = false; ///< the image could not be read; drawn as a plain rectangle
+    SDL_Texture* texture = nullptr; ///< null: the image could not be read; drawn as a plain rectangle
     int width = 0, height = 0;
     int image = -1; ///< its pixels as the compositor keeps them
 };
@@ -329,9 +328,8 @@ void Renderer::DrawPlaced(const Placed& p) {
 Renderer::Source Renderer::SpriteTextureFor(const Sprite& sprite) {
     if (auto* mine = static_cast<const SpriteTexture*>(sprite.texture.get()); mine && mine->owner == serial_)
         return {mine->texture, mine->id, mine->width, mine->height, mine->image};
-    std::shared_ptr<SpriteTexture> slot;
     // First draw by this renderer (another renderer's slot stays with that renderer).
-    slot = std::make_shared<SpriteTexture>();
+    auto slot = std::make_shared<SpriteTexture>();
     slot->owner = serial_;
     slot->id = nextSourceId_++;
     sprite.texture = slot;
@@ -340,7 +338,6 @@ Renderer::Source Renderer::SpriteTextureFor(const Sprite& sprite) {
     auto path = world_.GetContent().Resolve(sprite.assetPath, error);
     SDL_Surface* surface = path ? IMG_Load(path->string().c_str()) : nullptr;
     if (!surface) {
-        slot->failed = true;
         log::Error("cannot draw " + sprite.assetPath + ": " + (path ? IMG_GetError() : error));
         return {};
     }
@@ -350,7 +347,6 @@ Renderer::Source Renderer::SpriteTextureFor(const Sprite& sprite) {
     if (slot->texture && composer_) slot->image = composer_->KeepPicture(surface, format);
     SDL_FreeSurface(surface);
     if (!slot->texture) {
-        slot->failed = true;
         log::Error("cannot make a texture of " + sprite.assetPath + ": " + SDL_GetError());
         return {};
     }
@@ -529,8 +525,8 @@ void Renderer::DrawImage(const Image& image, ScreenRect r, float shade) {
     float fill = image.fillMethod == FillMethod::Horizontal ? image.FillAmount() : 1.0f;
     if (fill <= 0) return;
     SDL_FRect dst{r.x, r.y, r.w * fill, r.h};
-    SDL_Texture* tex = image.sprite ? SpriteTextureFor(*image.sprite).texture : nullptr;
-    if (!tex) {
+    Source picture = image.sprite ? SpriteTextureFor(*image.sprite) : Source{};
+    if (!picture.texture) {
         const Color& c = image.color;
         SDL_SetRenderDrawColor(sdl_, Channel(c.r * shade), Channel(c.g * shade), Channel(c.b * shade),
                                Channel(c.a));
@@ -538,15 +534,13 @@ void Renderer::DrawImage(const Image& image, ScreenRect r, float shade) {
         return;
     }
     if (fill >= 1) {
-        Blit(SpriteTextureFor(*image.sprite), dst, image.color, shade, 0, {}, 0);
+        Blit(picture, dst, image.color, shade, 0, {}, 0);
         return;
     }
     // A horizontal fill keeps the left part of the picture (not baked: fills change all the time).
-    Modulate(tex, image.color, shade);
-    int tw = 0, th = 0;
-    SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
-    SDL_Rect src{0, 0, std::max(1, static_cast<int>(std::lround(tw * fill))), th};
-    SDL_RenderCopyF(sdl_, tex, &src, &dst);
+    Modulate(picture.texture, image.color, shade);
+    SDL_Rect src{0, 0, std::max(1, static_cast<int>(std::lround(picture.width * fill))), picture.height};
+    SDL_RenderCopyF(sdl_, picture.texture, &src, &dst);
 }
 
 TTF_Font* Renderer::Font(bool bold, int pixelSize) {

@@ -25,9 +25,9 @@ public:
     AudioSystem(const AudioSystem&) = delete;
     AudioSystem& operator=(const AudioSystem&) = delete;
 
-    /// Opens the default sound device (the windowed application calls this once at start-up; tests
-    /// and headless runs never do). Without a device it logs one information line and returns
-    /// false, and the game runs silently; later calls return the first answer.
+    /// Opens the default sound device (the window and the browser's page call this once at start-up;
+    /// tests and headless runs never do). Without a device it logs one warning and returns false,
+    /// and the game runs silently; later calls return the first answer.
     bool OpenDevice();
     /// Halts every channel, frees the decoded clips and closes the device (also on destruction).
     void CloseDevice();

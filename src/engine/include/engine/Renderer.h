@@ -18,7 +18,6 @@
 #include "engine/RenderInterpolation.h"
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
