@@ -128,7 +128,8 @@ void Frame(void*) {
     RunTools* tools = page.tools.get();
     SDL_Event e;
     while (SDL_PollEvent(&e))
-        if (!(tools && tools->OwnsInput()) && !ew::AdOverlayTakesEvent(world.Ads(), e, page.window))
+        if (!(tools && tools->OwnsInput()) && !ew::AdOverlayTakesEvent(world.Ads(), e, page.window) &&
+            !world.Pads().HandleSdlEvent(e))
             FeedInput(world.GetInput(), page.window, page.sdlRenderer, e);
     RunScriptStep(page);
 
@@ -166,17 +167,19 @@ int RunBrowser() {
     gPage = &page;
     // ?autoplay=1: the bot plays a run of the play scene and logs its summary (speed measurements).
     o.autoplay = PageOptionString("autoplay") == "1";
-    if (!RunTools::Make(o, page.tools)) return 3;
+    // Kept in the options too, as the desktop keeps them: a run the bot plays reads no player settings.
+    if (!RunTools::Make(o, o.tools)) return kExitScript;
+    page.tools = o.tools;
     page.content = std::make_unique<ew::Content>(o.contentDir);
     ew::Settings settings;
-    if (!PrepareRun(o, *page.content, settings)) return 2;
+    if (!PrepareRun(o, *page.content, settings)) return kExitContent;
     ew::storage::OnFileReplaced([](const std::string& path) {
         if (path.rfind(LastingFolder() + "/", 0) == 0) PersistFiles();
     });
 
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         ew::log::Error(std::string("cannot use the page's canvas: ") + SDL_GetError());
-        return 4;
+        return kExitNoWindow;
     }
     IMG_Init(IMG_INIT_PNG);
     double cssW = 0, cssH = 0;
@@ -186,7 +189,7 @@ int RunBrowser() {
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!page.window) {
         ew::log::Error(std::string("cannot use the page's canvas: ") + SDL_GetError());
-        return 4;
+        return kExitNoWindow;
     }
     // WebGL draws where a graphics processor runs it; elsewhere, or with ?renderer=software, SDL's
     // software renderer draws into the canvas through a 2D context (?renderer=webgl insists on WebGL).
@@ -196,7 +199,7 @@ int RunBrowser() {
     if (!page.sdlRenderer) page.sdlRenderer = SDL_CreateRenderer(page.window, -1, SDL_RENDERER_SOFTWARE);
     if (!page.sdlRenderer) {
         ew::log::Error(std::string("cannot draw into the page's canvas: ") + SDL_GetError());
-        return 4;
+        return kExitNoWindow;
     }
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(page.sdlRenderer, &info);
@@ -210,7 +213,7 @@ int RunBrowser() {
     // The player's settings live in the page's lasting folder, like the save.
     OpenPlayerSettings(o, *page.world, true);
     page.world->Pads().Open();
-    if (!page.world->LoadSceneNow(o.scene.empty() ? settings.startScene : o.scene)) return 2;
+    if (!page.world->LoadSceneNow(o.scene.empty() ? settings.startScene : o.scene)) return kExitContent;
     if (page.tools) page.tools->Attach(*page.world);
     // No fontconfig in the page: the build packs DejaVu Sans at Debian's paths (cmake/Web.cmake).
     ew::RendererOptions drawing;
