@@ -52,7 +52,6 @@ void Physics::Impl::Reset() {
     records = {};
     childColliders.clear();
     orphans.clear();
-    bodyCount = 0;
     box2d.Reset(world.GetSettings().continuousPhysics, events);
     events.Clear();
     pass.Clear();
@@ -91,7 +90,6 @@ uint32_t Physics::Impl::NewBody(GameObject* obj, Rigidbody2D* rb) {
     b.isStatic = def.type == b2_staticBody;
     b.hasVelocity = false;
     b.version = obj->TransformVersion();
-    ++bodyCount;
     return slot;
 }
 
@@ -102,7 +100,6 @@ void Physics::Impl::FreeBody(uint32_t slot) {
     b.rb = nullptr;
     b.colliders.clear();
     records.freeBodies.push_back(slot);
-    --bodyCount;
 }
 
 // Density from mass over the colliders' areas, so the body weighs what the content says.
@@ -393,7 +390,8 @@ GameObject* Physics::FirstStaticOnSegment(Vec2 from, Vec2 to) {
     return impl_->pass.FirstStaticOnSegment(from, to);
 }
 
-size_t Physics::BodyCount() const { return impl_->bodyCount; }
+// Every body slot not freed.
+size_t Physics::BodyCount() const { return impl_->records.bodies.size() - impl_->records.freeBodies.size(); }
 size_t Physics::TouchingPairCount() const { return impl_->events.Touching(); }
 b2World& Physics::Box2DWorld() {
     impl_->box2d.PoseSwitchedOff();

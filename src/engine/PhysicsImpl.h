@@ -53,7 +53,6 @@ struct Physics::Impl {
     std::vector<uint32_t> childColliders; // colliders on a child of their body's object
     std::vector<uint32_t> orphans;        // colliders whose body went away while they stayed
     std::vector<uint32_t> orphanScratch;  // (kept for its capacity)
-    size_t bodyCount = 0;
     // Working lists of adding and removing bodies (neither nests: both run outside any handler).
     std::vector<Collider*> belowScratch;
     std::vector<uint32_t> carriedScratch;
