@@ -233,12 +233,7 @@ void Physics::Impl::WriteShape(const ColliderRec& r, b2Shape* shape) const {
 
 void Physics::Impl::Attach(uint32_t slot, int32_t bodySlot) {
     ColliderRec& r = records.colliders[slot];
-    if (bodySlot < 0) {
-        bodySlot = static_cast<int32_t>(NewBody(r.obj, nullptr));
-        r.ownBody = true;
-    } else {
-        r.ownBody = false;
-    }
+    if (bodySlot < 0) bodySlot = static_cast<int32_t>(NewBody(r.obj, nullptr)); // a static body of its own
     r.body = bodySlot;
     BodyRec& b = records.BodyOf(r);
     if (!r.trigger && ++b.solids == 1) {
@@ -292,7 +287,7 @@ void Physics::Impl::Detach(uint32_t slot) {
     if (r.obj != b.obj) std::erase(childColliders, slot);
     int32_t bodySlot = r.body;
     r.body = -1;
-    if (r.ownBody) {
+    if (!b.rb) { // its own static body, which goes with it
         FreeBody(static_cast<uint32_t>(bodySlot));
     } else {
         UpdateMass(b);
@@ -303,7 +298,6 @@ void Physics::Impl::Detach(uint32_t slot) {
                 b.body->SetSleepingAllowed(true);
         }
     }
-    r.ownBody = false;
 }
 
 void Physics::Impl::AddCollider(Collider& c) {
