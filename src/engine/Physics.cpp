@@ -142,13 +142,9 @@ void Physics::Impl::AddBody(Rigidbody2D& rb) {
         Attach(static_cast<uint32_t>(c->slot_), static_cast<int32_t>(slot));
     }
     UpdateMass(records.bodies[slot]);
-    b2Body* body = records.bodies[slot].body;
-    if (rb.hasPendingVelocity_) {
-        body->SetLinearVelocity({rb.pendingVelocity_.x, rb.pendingVelocity_.y});
-        if (body->GetType() == b2_kinematicBody) VelocitySet(rb, rb.pendingVelocity_);
-    }
-    if (rb.pendingImpulse_.x != 0 || rb.pendingImpulse_.y != 0)
-        body->ApplyLinearImpulseToCenter({rb.pendingImpulse_.x, rb.pendingImpulse_.y}, true);
+    // What was given the body before it existed, given again now that it does.
+    if (rb.hasPendingVelocity_) rb.SetVelocity(rb.pendingVelocity_);
+    if (rb.pendingImpulse_.x != 0 || rb.pendingImpulse_.y != 0) rb.AddImpulse(rb.pendingImpulse_);
     rb.pendingImpulse_ = {};
     rb.hasPendingVelocity_ = false;
 }
@@ -349,8 +345,6 @@ void Physics::Impl::RefreshShape(uint32_t slot, bool force) {
     ProxiesMoved(b);
 }
 
-void Physics::Impl::VelocitySet(const Rigidbody2D& rb, Vec2 v) { box2d.VelocitySet(rb.slot_, v); }
-
 // ---------------------------------------------------------------- the service
 
 Physics::Physics(World& world) : impl_(std::make_unique<Impl>(world)) {}
@@ -367,7 +361,7 @@ void Physics::RemoveBody(Rigidbody2D& rb) { impl_->RemoveBody(rb); }
 void Physics::AddCollider(Collider& c) { impl_->AddCollider(c); }
 void Physics::RemoveCollider(Collider& c) { impl_->RemoveCollider(c); }
 
-void Physics::KinematicVelocitySet(const Rigidbody2D& rb, Vec2 v) { impl_->VelocitySet(rb, v); }
+void Physics::KinematicVelocitySet(const Rigidbody2D& rb, Vec2 v) { impl_->box2d.VelocitySet(rb.slot_, v); }
 
 void Physics::ShapeChanged(Collider& c) {
     if (c.slot_ >= 0) impl_->RefreshShape(static_cast<uint32_t>(c.slot_), true);

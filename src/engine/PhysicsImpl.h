@@ -34,7 +34,6 @@ struct Physics::Impl {
     void AddCollider(Collider& c);
     void RemoveCollider(Collider& c);
     void RefreshShape(uint32_t slot, bool force);
-    void VelocitySet(const Rigidbody2D& rb, Vec2 v);
 
     // ---- the step (PhysicsSync.cpp)
     void Step(float dt);
