@@ -361,7 +361,9 @@ void Physics::RemoveBody(Rigidbody2D& rb) { impl_->RemoveBody(rb); }
 void Physics::AddCollider(Collider& c) { impl_->AddCollider(c); }
 void Physics::RemoveCollider(Collider& c) { impl_->RemoveCollider(c); }
 
-void Physics::KinematicVelocitySet(const Rigidbody2D& rb, Vec2 v) { impl_->box2d.VelocitySet(rb.slot_, v); }
+void Physics::KinematicVelocitySet(const Rigidbody2D& rb, Vec2 v) {
+    impl_->box2d.VelocitySet(static_cast<uint32_t>(rb.slot_), v);
+}
 
 void Physics::ShapeChanged(Collider& c) {
     if (c.slot_ >= 0) impl_->RefreshShape(static_cast<uint32_t>(c.slot_), true);
