@@ -275,7 +275,6 @@ void Physics::Impl::Detach(uint32_t slot) {
     ColliderRec& r = records.colliders[slot];
     if (r.body < 0) return;
     pass.Drop(slot);
-    r.moved = false;
     BodyRec& b = records.BodyOf(r);
     b.body->DestroyFixture(r.fixture); // ends its Box2D contacts through EndContact
     r.fixture = nullptr;
