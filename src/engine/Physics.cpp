@@ -167,7 +167,7 @@ void Physics::Impl::RemoveBody(Rigidbody2D& rb) {
         // A collider whose object is being destroyed leaves next, not worth a body of its own.
         ColliderRec& r = records.colliders[c];
         if (StaysActive(*r.comp) && !r.obj->PendingDestroy())
-            Attach(c, FindBody(*r.comp, true));
+            AttachToItsBody(c);
         else
             orphans.push_back(c);
     }
@@ -189,6 +189,13 @@ int32_t Physics::Impl::FindBody(const Collider& c, bool wake) {
 }
 
 // ---------------------------------------------------------------- colliders and fixtures
+
+// A rigid body woken by FindBody takes every collider below it that waits for a body (AddBody), this
+// one among them; only a collider still waiting is attached here.
+void Physics::Impl::AttachToItsBody(uint32_t slot) {
+    int32_t bodySlot = FindBody(*records.colliders[slot].comp, true);
+    if (records.colliders[slot].body < 0) Attach(slot, bodySlot);
+}
 
 // Also notes in `r` what the shape was worked out from: its object's world scale and, for a collider
 // on a child, the child's transform version (see SyncBodies).
@@ -307,7 +314,7 @@ void Physics::Impl::AddCollider(Collider& c) {
     r.box = dynamic_cast<BoxCollider2D*>(&c);
     r.trigger = c.IsTrigger();
     r.partners.clear();
-    Attach(slot, FindBody(c, true));
+    AttachToItsBody(slot);
 }
 
 void Physics::Impl::RemoveCollider(Collider& c) {

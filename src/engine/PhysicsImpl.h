@@ -28,6 +28,9 @@ struct Physics::Impl {
     int32_t FindBody(const Collider& c, bool wake);
     ShapeParams ComputeShape(ColliderRec& r, const BodyRec& b) const;
     void WriteShape(const ColliderRec& r, b2Shape* shape) const;
+    /// Attaches the collider to its body: the rigid body up its chain (woken if need be), or, with
+    /// none, a static body of its own.
+    void AttachToItsBody(uint32_t slot);
     void Attach(uint32_t slot, int32_t bodySlot);
     void Detach(uint32_t slot);
     void OwnChanged(uint32_t bodySlot);
