@@ -36,6 +36,7 @@ void Physics::PairPass::Drop(uint32_t slot) {
     while (!r.partners.empty()) EndPair(slot, r.partners.back());
     Grid(r.reach).Remove(slot, r.cells);
     scenery_.Remove(slot, r.sceneryCells);
+    r.moved = false;
 }
 
 void Physics::PairPass::Moved(uint32_t slot) {

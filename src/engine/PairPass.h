@@ -27,7 +27,7 @@ public:
     /// Lists the collider in record slot `slot`, on its body, in the grid of its kind (and the
     /// scenery's); its pairs are found at the next pass.
     void Add(uint32_t slot);
-    /// Takes it out of the grids, ending the pairs the pass found for it.
+    /// Takes it out of the grids and the next pass, ending the pairs the pass found for it.
     void Drop(uint32_t slot);
     /// Its body moved or it changed shape: its box follows, and its pairs are checked again.
     void Moved(uint32_t slot);

@@ -52,7 +52,6 @@ void Physics::Impl::Reset() {
     records = {};
     childColliders.clear();
     orphans.clear();
-    bodyCount = 0;
     box2d.Reset(world.GetSettings().continuousPhysics, events);
     events.Clear();
     pass.Clear();
@@ -91,7 +90,6 @@ uint32_t Physics::Impl::NewBody(GameObject* obj, Rigidbody2D* rb) {
     b.isStatic = def.type == b2_staticBody;
     b.hasVelocity = false;
     b.version = obj->TransformVersion();
-    ++bodyCount;
     return slot;
 }
 
@@ -102,7 +100,6 @@ void Physics::Impl::FreeBody(uint32_t slot) {
     b.rb = nullptr;
     b.colliders.clear();
     records.freeBodies.push_back(slot);
-    --bodyCount;
 }
 
 // Density from mass over the colliders' areas, so the body weighs what the content says.
@@ -145,13 +142,9 @@ void Physics::Impl::AddBody(Rigidbody2D& rb) {
         Attach(static_cast<uint32_t>(c->slot_), static_cast<int32_t>(slot));
     }
     UpdateMass(records.bodies[slot]);
-    b2Body* body = records.bodies[slot].body;
-    if (rb.hasPendingVelocity_) {
-        body->SetLinearVelocity({rb.pendingVelocity_.x, rb.pendingVelocity_.y});
-        if (body->GetType() == b2_kinematicBody) VelocitySet(rb, rb.pendingVelocity_);
-    }
-    if (rb.pendingImpulse_.x != 0 || rb.pendingImpulse_.y != 0)
-        body->ApplyLinearImpulseToCenter({rb.pendingImpulse_.x, rb.pendingImpulse_.y}, true);
+    // What was given the body before it existed, given again now that it does.
+    if (rb.hasPendingVelocity_) rb.SetVelocity(rb.pendingVelocity_);
+    if (rb.pendingImpulse_.x != 0 || rb.pendingImpulse_.y != 0) rb.AddImpulse(rb.pendingImpulse_);
     rb.pendingImpulse_ = {};
     rb.hasPendingVelocity_ = false;
 }
@@ -174,7 +167,7 @@ void Physics::Impl::RemoveBody(Rigidbody2D& rb) {
         // A collider whose object is being destroyed leaves next, not worth a body of its own.
         ColliderRec& r = records.colliders[c];
         if (StaysActive(*r.comp) && !r.obj->PendingDestroy())
-            Attach(c, FindBody(*r.comp, true));
+            AttachToItsBody(c);
         else
             orphans.push_back(c);
     }
@@ -196,6 +189,13 @@ int32_t Physics::Impl::FindBody(const Collider& c, bool wake) {
 }
 
 // ---------------------------------------------------------------- colliders and fixtures
+
+// A rigid body woken by FindBody takes every collider below it that waits for a body (AddBody), this
+// one among them; only a collider still waiting is attached here.
+void Physics::Impl::AttachToItsBody(uint32_t slot) {
+    int32_t bodySlot = FindBody(*records.colliders[slot].comp, true);
+    if (records.colliders[slot].body < 0) Attach(slot, bodySlot);
+}
 
 // Also notes in `r` what the shape was worked out from: its object's world scale and, for a collider
 // on a child, the child's transform version (see SyncBodies).
@@ -236,12 +236,7 @@ void Physics::Impl::WriteShape(const ColliderRec& r, b2Shape* shape) const {
 
 void Physics::Impl::Attach(uint32_t slot, int32_t bodySlot) {
     ColliderRec& r = records.colliders[slot];
-    if (bodySlot < 0) {
-        bodySlot = static_cast<int32_t>(NewBody(r.obj, nullptr));
-        r.ownBody = true;
-    } else {
-        r.ownBody = false;
-    }
+    if (bodySlot < 0) bodySlot = static_cast<int32_t>(NewBody(r.obj, nullptr)); // a static body of its own
     r.body = bodySlot;
     BodyRec& b = records.BodyOf(r);
     if (!r.trigger && ++b.solids == 1) {
@@ -287,7 +282,6 @@ void Physics::Impl::Detach(uint32_t slot) {
     ColliderRec& r = records.colliders[slot];
     if (r.body < 0) return;
     pass.Drop(slot);
-    r.moved = false;
     BodyRec& b = records.BodyOf(r);
     b.body->DestroyFixture(r.fixture); // ends its Box2D contacts through EndContact
     r.fixture = nullptr;
@@ -295,7 +289,7 @@ void Physics::Impl::Detach(uint32_t slot) {
     if (r.obj != b.obj) std::erase(childColliders, slot);
     int32_t bodySlot = r.body;
     r.body = -1;
-    if (r.ownBody) {
+    if (!b.rb) { // its own static body, which goes with it
         FreeBody(static_cast<uint32_t>(bodySlot));
     } else {
         UpdateMass(b);
@@ -306,7 +300,6 @@ void Physics::Impl::Detach(uint32_t slot) {
                 b.body->SetSleepingAllowed(true);
         }
     }
-    r.ownBody = false;
 }
 
 void Physics::Impl::AddCollider(Collider& c) {
@@ -321,7 +314,7 @@ void Physics::Impl::AddCollider(Collider& c) {
     r.box = dynamic_cast<BoxCollider2D*>(&c);
     r.trigger = c.IsTrigger();
     r.partners.clear();
-    Attach(slot, FindBody(c, true));
+    AttachToItsBody(slot);
 }
 
 void Physics::Impl::RemoveCollider(Collider& c) {
@@ -358,8 +351,6 @@ void Physics::Impl::RefreshShape(uint32_t slot, bool force) {
     ProxiesMoved(b);
 }
 
-void Physics::Impl::VelocitySet(const Rigidbody2D& rb, Vec2 v) { box2d.VelocitySet(rb.slot_, v); }
-
 // ---------------------------------------------------------------- the service
 
 Physics::Physics(World& world) : impl_(std::make_unique<Impl>(world)) {}
@@ -376,7 +367,9 @@ void Physics::RemoveBody(Rigidbody2D& rb) { impl_->RemoveBody(rb); }
 void Physics::AddCollider(Collider& c) { impl_->AddCollider(c); }
 void Physics::RemoveCollider(Collider& c) { impl_->RemoveCollider(c); }
 
-void Physics::KinematicVelocitySet(const Rigidbody2D& rb, Vec2 v) { impl_->VelocitySet(rb, v); }
+void Physics::KinematicVelocitySet(const Rigidbody2D& rb, Vec2 v) {
+    impl_->box2d.VelocitySet(static_cast<uint32_t>(rb.slot_), v);
+}
 
 void Physics::ShapeChanged(Collider& c) {
     if (c.slot_ >= 0) impl_->RefreshShape(static_cast<uint32_t>(c.slot_), true);
@@ -393,7 +386,8 @@ GameObject* Physics::FirstStaticOnSegment(Vec2 from, Vec2 to) {
     return impl_->pass.FirstStaticOnSegment(from, to);
 }
 
-size_t Physics::BodyCount() const { return impl_->bodyCount; }
+// Every body slot not freed.
+size_t Physics::BodyCount() const { return impl_->records.bodies.size() - impl_->records.freeBodies.size(); }
 size_t Physics::TouchingPairCount() const { return impl_->events.Touching(); }
 b2World& Physics::Box2DWorld() {
     impl_->box2d.PoseSwitchedOff();

@@ -28,13 +28,15 @@ struct Physics::Impl {
     int32_t FindBody(const Collider& c, bool wake);
     ShapeParams ComputeShape(ColliderRec& r, const BodyRec& b) const;
     void WriteShape(const ColliderRec& r, b2Shape* shape) const;
+    /// Attaches the collider to its body: the rigid body up its chain (woken if need be), or, with
+    /// none, a static body of its own.
+    void AttachToItsBody(uint32_t slot);
     void Attach(uint32_t slot, int32_t bodySlot);
     void Detach(uint32_t slot);
     void OwnChanged(uint32_t bodySlot);
     void AddCollider(Collider& c);
     void RemoveCollider(Collider& c);
     void RefreshShape(uint32_t slot, bool force);
-    void VelocitySet(const Rigidbody2D& rb, Vec2 v);
 
     // ---- the step (PhysicsSync.cpp)
     void Step(float dt);
@@ -53,7 +55,6 @@ struct Physics::Impl {
     std::vector<uint32_t> childColliders; // colliders on a child of their body's object
     std::vector<uint32_t> orphans;        // colliders whose body went away while they stayed
     std::vector<uint32_t> orphanScratch;  // (kept for its capacity)
-    size_t bodyCount = 0;
     // Working lists of adding and removing bodies (neither nests: both run outside any handler).
     std::vector<Collider*> belowScratch;
     std::vector<uint32_t> carriedScratch;

@@ -87,7 +87,6 @@ struct ColliderRec {
     Vec2 scale; // the object's world scale when its shape was last worked out
     uint32_t gen = 1;
     int32_t body = -1; // BodyRec index; -1 while waiting for a body
-    bool ownBody = false;
     bool trigger = false;
     bool moved = false;                   // check its own-pass pairs before the next step
     uint16_t category = 1, mask = 0xFFFF; // its layer's bit, and the layers it touches

@@ -25,8 +25,7 @@ void Physics::Impl::SyncBodies() {
     if (!orphans.empty()) {
         orphanScratch.swap(orphans);
         for (uint32_t slot : orphanScratch)
-            if (records.colliders[slot].comp && records.colliders[slot].body < 0)
-                Attach(slot, FindBody(*records.colliders[slot].comp, true));
+            if (records.colliders[slot].comp && records.colliders[slot].body < 0) AttachToItsBody(slot);
         orphanScratch.clear();
     }
 

@@ -2,7 +2,6 @@
 
 #include "PairPass.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace ew {
@@ -61,8 +60,8 @@ void Physics::PhysicsWorld::RemoveBody(uint32_t slot) {
     b.body = nullptr;
 }
 
-void Physics::PhysicsWorld::VelocitySet(int32_t slot, Vec2 v) {
-    if (slot >= 0) records_.bodies[static_cast<size_t>(slot)].hasVelocity = v.x != 0 || v.y != 0;
+void Physics::PhysicsWorld::VelocitySet(uint32_t slot, Vec2 v) {
+    records_.bodies[slot].hasVelocity = v.x != 0 || v.y != 0;
     float speed = std::abs(v.x) + std::abs(v.y);
     if (speed > fastestKinematic_) fastestKinematic_ = speed;
 }

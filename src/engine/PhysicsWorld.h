@@ -36,8 +36,8 @@ public:
     /// A body moved by hand (SetTransform) while switched on: Box2D looks for its new pairs at the
     /// start of the next step, not at its end, so that they touch in the step they meet.
     void MovedByHand() { lookForPairs_ = true; }
-    /// A kinematic body was given velocity `v` (its record's slot, or -1 before it has one).
-    void VelocitySet(int32_t slot, Vec2 v);
+    /// The kinematic body of the record in `slot` was given velocity `v`.
+    void VelocitySet(uint32_t slot, Vec2 v);
     /// Switches off a non-dynamic body that lost its last solid collider.
     void OwnNow(uint32_t slot);
 

@@ -858,6 +858,55 @@ INSTANTIATE_TEST_SUITE_P(
                       [](const b2Body& b) { return b.IsBullet(); }}),
     [](const ::testing::TestParamInfo<ScriptSetCase>& c) { return std::string(c.param.name); });
 
+// However its rigid body comes in, each collider of object A is one fixture on it: one listed before
+// the rigid body, which the body takes as it wakes, or one carried over to a body built again for a
+// script's setting, is not put on twice.
+struct OneFixtureCase {
+    const char* name;
+    std::string components; // of object A
+    int colliders;
+    std::function<void(TestWorld&)> change;
+    friend void PrintTo(const OneFixtureCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class OneFixture : public Physics, public ::testing::WithParamInterface<OneFixtureCase> {};
+
+TEST_P(OneFixture, PerColliderOnItsBody) {
+    const OneFixtureCase& c = GetParam();
+    auto w = Make({Obj("A", {0, 0}, c.components)});
+    c.change(*w);
+    w->Frame(kStep);
+    int fixtures = 0;
+    for (const b2Fixture* f = w->Obj("/A")->GetComponent<ew::Rigidbody2D>()->Body()->GetFixtureList(); f;
+         f = f->GetNext())
+        ++fixtures;
+    EXPECT_EQ(fixtures, c.colliders);
+    EXPECT_EQ(w->W().GetPhysics().BodyCount(), 1u);
+}
+
+void ScriptSets(TestWorld& w, const std::string& field, const ew::json& value) {
+    std::string error;
+    EXPECT_TRUE(ew::SetField(w.W(), "/A#" + field, value, error)) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bodies, OneFixture,
+    ::testing::Values(
+        OneFixtureCase{"ColliderBeforeItsBody", Circle(0.5f, false) + ", " + Body("Dynamic"), 1,
+                       [](TestWorld&) {}},
+        OneFixtureCase{"ColliderBeforeItsBodyComingBack", Circle(0.5f, false) + ", " + Body("Dynamic"), 1,
+                       [](TestWorld& w) {
+                           w.Obj("/A")->SetActive(false);
+                           w.Frame(kStep);
+                           w.Obj("/A")->SetActive(true);
+                       }},
+        OneFixtureCase{"BodyBuiltAgain", Body("Dynamic") + ", " + Circle(0.5f, false), 1,
+                       [](TestWorld& w) { ScriptSets(w, "Rigidbody2D.mass", 5); }},
+        OneFixtureCase{"TwoCollidersBodyBuiltAgain",
+                       Body("Kinematic") + ", " + Circle(0.5f, false) + ", " + Box({1, 1}, true), 2,
+                       [](TestWorld& w) { ScriptSets(w, "Rigidbody2D.bodyType", "Dynamic"); }}),
+    [](const ::testing::TestParamInfo<OneFixtureCase>& c) { return std::string(c.param.name); });
+
 // ---------------------------------------------------------------- determinism
 
 TEST_F(Physics, SameSeedSameRunBitForBit) {

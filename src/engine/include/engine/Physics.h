@@ -72,7 +72,8 @@ public:
     void RemoveCollider(Collider& c);
     /// Re-reads the collider's shape (size, radius, offset, the object's scale) into its fixture now.
     void ShapeChanged(Collider& c);
-    /// Kinematic body `rb` was given velocity `v` (it may carry a solid toward a dynamic body).
+    /// Kinematic body `rb`, in the world, was given velocity `v` (it may carry a solid toward a
+    /// dynamic body).
     void KinematicVelocitySet(const Rigidbody2D& rb, Vec2 v);
     /// The rigid body whose Box2D body carries `c`'s fixture, or null (static body of its own, or
     /// not in the world).
