@@ -280,7 +280,7 @@ void Scene::PhysicsTicks() {
         // Most steps move their object: its pose is asked for once the component has come.
         if (i + kObjectsAhead < n) PrefetchPose(physicsTicks_[i + kObjectsAhead]->owner_);
         Component* c = physicsTicks_[i];
-        if (c->wantsPhysics_ && c->started_ && c->enabled_ && c->objectActive_ && !c->dead_)
+        if (c->physicsReady_)
             c->OnPhysicsTick();
         else if (c->type_ && c->type_->quietPhysics)
             continue;
