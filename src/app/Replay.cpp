@@ -363,15 +363,6 @@ RunTools::~RunTools() = default;
 bool RunTools::Make(Options& o, std::shared_ptr<RunTools>& out) {
     out.reset();
     if (!o.autoplay && o.record.empty() && o.replay.empty()) return true;
-    if (!o.replay.empty() && o.autoplay) {
-        ew::log::Error("--replay feeds the recorded input in place of the bot: give --replay or --autoplay");
-        return false;
-    }
-    if (!o.replay.empty() && !o.script.empty()) {
-        ew::log::Error(
-            "--replay feeds the recorded input; a script would feed more: give --replay or --script");
-        return false;
-    }
     std::shared_ptr<RunTools> tools(new RunTools);
     if (!o.replay.empty()) {
         std::error_code ec;

@@ -74,7 +74,8 @@ public:
     /// Reads the options' replay file and checks the combination. Null `out` when no tool is asked
     /// for. A replay's start overrides the options' seed, scene, controls and advertising service,
     /// and autoplay starts in the play scene unless a scene is named. False with the error logged
-    /// when the replay file is damaged or unreadable or the options conflict.
+    /// when the replay file is damaged or unreadable or the recording would overwrite it (the
+    /// command line itself refuses --replay with --autoplay or --script).
     static bool Make(Options& options, std::shared_ptr<RunTools>& out);
     ~RunTools();
 
