@@ -69,7 +69,6 @@ GameObject* Scene::CreateObject(std::string objName, GameObject* parent) {
         roots_.push_back(obj);
         rootSerials_.push_back(obj->rootSerial_);
     }
-    ++liveObjects_;
     ++objectsMade_;
     return obj;
 }
@@ -386,7 +385,6 @@ size_t Scene::FlushDestroyed() {
         Slot& s = slots_[o->id_.index];
         if (++s.generation == 0) s.generation = 1;
         free_.push_back(o->id_.index);
-        --liveObjects_;
         ++removed;
         s.obj->Recycle();
         if (spare_.size() < 4096)
