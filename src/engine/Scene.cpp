@@ -30,10 +30,7 @@ Scene::Scene(World* world, std::string name, bool live)
     : memory_(kPooled ? static_cast<std::pmr::memory_resource*>(&pool_) : std::pmr::new_delete_resource()),
       world_(world), name_(std::move(name)), live_(live) {}
 
-Scene::~Scene() {
-    Clear();
-    spare_.clear();
-}
+Scene::~Scene() { Clear(); }
 
 void Scene::ObjectDelete::operator()(GameObject* obj) const noexcept {
     std::pmr::memory_resource& memory = obj->GetScene().Memory();
