@@ -349,12 +349,7 @@ void FeedCall(ew::Input& input, const ew::InputCall& c) {
     }
 }
 
-std::string RunHash(const ew::World& world) {
-    ew::json dump = ew::DumpScene(world.CurrentScene());
-    dump["frame"] = world.time.frame;
-    dump["time"] = world.time.time;
-    return ew::StateHash(dump);
-}
+std::string RunHash(const ew::World& world) { return ew::StateHash(ew::DumpRun(world)); }
 
 // ---------------------------------------------------------------- RunTools
 

@@ -62,8 +62,7 @@ std::string FormatReplay(const Replay& replay);
 bool ParseReplay(const std::string& text, const std::string& file, Replay& out, std::string& error);
 /// Feeds one recorded call to `input`.
 void FeedCall(ew::Input& input, const ew::InputCall& call);
-/// The state hash of a run: the scene's dump with its frame count and game time, as --dump-state
-/// prints it.
+/// The state hash of a run: of its state as --dump-state prints it (ew::DumpRun).
 std::string RunHash(const ew::World& world);
 
 /// What --autoplay, --record and --replay add to a run, headless or in the window. The runner
