@@ -376,7 +376,7 @@ size_t Scene::FlushDestroyed() {
     auto dead = [](Component* c) { return c->dead_; };
     std::erase_if(frameTicks_, dead);
     std::erase_if(physicsTicks_, dead);
-    std::erase_if(pendingStart_, [](Component* c) { return c->dead_; });
+    std::erase_if(pendingStart_, dead);
     auto freeTree = [&](auto&& self, GameObject* o) -> void {
         for (GameObject* c : o->children_) self(self, c);
         Slot& s = slots_[o->id_.index];
