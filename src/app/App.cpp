@@ -199,11 +199,8 @@ int RunHeadless(const Options& o) {
     }
 
     if (o.dumpState) {
-        ew::json dump = ew::DumpScene(world.CurrentScene());
-        dump["frame"] = world.time.frame;
-        dump["time"] = world.time.time;
-        std::string hash = ew::StateHash(dump);
-        dump["hash"] = hash;
+        ew::json dump = ew::DumpRun(world);
+        dump["hash"] = ew::StateHash(dump);
         std::cout << dump.dump(2) << "\n";
     }
     return code;

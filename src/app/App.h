@@ -8,11 +8,6 @@
 #include <optional>
 #include <string>
 
-namespace CLI {
-class App;
-class ParseError;
-} // namespace CLI
-
 namespace app {
 
 class RunTools;

@@ -349,12 +349,7 @@ void FeedCall(ew::Input& input, const ew::InputCall& c) {
     }
 }
 
-std::string RunHash(const ew::World& world) {
-    ew::json dump = ew::DumpScene(world.CurrentScene());
-    dump["frame"] = world.time.frame;
-    dump["time"] = world.time.time;
-    return ew::StateHash(dump);
-}
+std::string RunHash(const ew::World& world) { return ew::StateHash(ew::DumpRun(world)); }
 
 // ---------------------------------------------------------------- RunTools
 
@@ -363,15 +358,6 @@ RunTools::~RunTools() = default;
 bool RunTools::Make(Options& o, std::shared_ptr<RunTools>& out) {
     out.reset();
     if (!o.autoplay && o.record.empty() && o.replay.empty()) return true;
-    if (!o.replay.empty() && o.autoplay) {
-        ew::log::Error("--replay feeds the recorded input in place of the bot: give --replay or --autoplay");
-        return false;
-    }
-    if (!o.replay.empty() && !o.script.empty()) {
-        ew::log::Error(
-            "--replay feeds the recorded input; a script would feed more: give --replay or --script");
-        return false;
-    }
     std::shared_ptr<RunTools> tools(new RunTools);
     if (!o.replay.empty()) {
         std::error_code ec;

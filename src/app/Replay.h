@@ -62,8 +62,7 @@ std::string FormatReplay(const Replay& replay);
 bool ParseReplay(const std::string& text, const std::string& file, Replay& out, std::string& error);
 /// Feeds one recorded call to `input`.
 void FeedCall(ew::Input& input, const ew::InputCall& call);
-/// The state hash of a run: the scene's dump with its frame count and game time, as --dump-state
-/// prints it.
+/// The state hash of a run: of its state as --dump-state prints it (ew::DumpRun).
 std::string RunHash(const ew::World& world);
 
 /// What --autoplay, --record and --replay add to a run, headless or in the window. The runner
@@ -74,7 +73,8 @@ public:
     /// Reads the options' replay file and checks the combination. Null `out` when no tool is asked
     /// for. A replay's start overrides the options' seed, scene, controls and advertising service,
     /// and autoplay starts in the play scene unless a scene is named. False with the error logged
-    /// when the replay file is damaged or unreadable or the options conflict.
+    /// when the replay file is damaged or unreadable or the recording would overwrite it (the
+    /// command line itself refuses --replay with --autoplay or --script).
     static bool Make(Options& options, std::shared_ptr<RunTools>& out);
     ~RunTools();
 

@@ -162,11 +162,11 @@ int RunSaveTool(int argc, char** argv) {
         return ParseFailure(cli, e);
     }
 
+    // Asked for only when needed: the per-user folder is made when it is first named.
+    auto savePath = [&] { return dataDir.empty() ? game::SaveLoadManager::SavePath() : SavePathIn(dataDir); };
     std::string error;
     if (show->parsed()) {
-        const std::string path = !file.empty()     ? file
-                                 : dataDir.empty() ? game::SaveLoadManager::SavePath()
-                                                   : SavePathIn(dataDir);
+        const std::string path = file.empty() ? savePath() : file;
         if (!ew::storage::FileExists(path)) return Fail("there is no save file at " + path);
         game::ManagerData data;
         if (!game::SaveLoadManager::ReadFile(path, data, error)) return Fail(error);
@@ -178,8 +178,7 @@ int RunSaveTool(int argc, char** argv) {
     if (!ReadText(file, text, error)) return Fail(error);
     game::ManagerData data;
     if (!SaveFromJson(text, file, data, error)) return Fail(error);
-    if (!dataDir.empty()) ew::storage::SetDataDir(dataDir);
-    const std::string path = game::SaveLoadManager::SavePath();
+    const std::string path = savePath();
     if (!game::SaveLoadManager::WriteFile(path, data, error)) return Fail(error);
     std::cout << "wrote " << path << "\n";
     return 0;

@@ -217,6 +217,13 @@ json DumpScene(const Scene& scene) {
     return out;
 }
 
+json DumpRun(const World& world) {
+    json out = DumpScene(world.CurrentScene());
+    out["frame"] = world.time.frame;
+    out["time"] = world.time.time;
+    return out;
+}
+
 std::string StateHash(const json& dump) {
     std::string text = dump.dump();
     uint64_t h = 1469598103934665603ull;

@@ -30,10 +30,7 @@ Scene::Scene(World* world, std::string name, bool live)
     : memory_(kPooled ? static_cast<std::pmr::memory_resource*>(&pool_) : std::pmr::new_delete_resource()),
       world_(world), name_(std::move(name)), live_(live) {}
 
-Scene::~Scene() {
-    Clear();
-    spare_.clear();
-}
+Scene::~Scene() { Clear(); }
 
 void Scene::ObjectDelete::operator()(GameObject* obj) const noexcept {
     std::pmr::memory_resource& memory = obj->GetScene().Memory();
@@ -69,7 +66,6 @@ GameObject* Scene::CreateObject(std::string objName, GameObject* parent) {
         roots_.push_back(obj);
         rootSerials_.push_back(obj->rootSerial_);
     }
-    ++liveObjects_;
     ++objectsMade_;
     return obj;
 }
@@ -280,7 +276,7 @@ void Scene::PhysicsTicks() {
         // Most steps move their object: its pose is asked for once the component has come.
         if (i + kObjectsAhead < n) PrefetchPose(physicsTicks_[i + kObjectsAhead]->owner_);
         Component* c = physicsTicks_[i];
-        if (c->wantsPhysics_ && c->started_ && c->enabled_ && c->objectActive_ && !c->dead_)
+        if (c->physicsReady_)
             c->OnPhysicsTick();
         else if (c->type_ && c->type_->quietPhysics)
             continue;
@@ -380,13 +376,12 @@ size_t Scene::FlushDestroyed() {
     auto dead = [](Component* c) { return c->dead_; };
     std::erase_if(frameTicks_, dead);
     std::erase_if(physicsTicks_, dead);
-    std::erase_if(pendingStart_, [](Component* c) { return c->dead_; });
+    std::erase_if(pendingStart_, dead);
     auto freeTree = [&](auto&& self, GameObject* o) -> void {
         for (GameObject* c : o->children_) self(self, c);
         Slot& s = slots_[o->id_.index];
         if (++s.generation == 0) s.generation = 1;
         free_.push_back(o->id_.index);
-        --liveObjects_;
         ++removed;
         s.obj->Recycle();
         if (spare_.size() < 4096)

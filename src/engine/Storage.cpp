@@ -69,8 +69,7 @@ bool Running(long pid) { return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) =
 } // namespace
 
 void SetDataDir(const std::string& dir) {
-    std::string d = dir;
-    while (d.size() > 1 && d.back() == '/') d.pop_back();
+    std::string d = WithoutTrailingSlash(dir);
     std::error_code ec;
     std::filesystem::create_directories(d, ec);
     Dir() = d;
@@ -80,9 +79,8 @@ const std::string& DataDir() {
     std::string& dir = Dir();
     if (dir.empty()) {
         char* pref = SDL_GetPrefPath("Edgewave", "Edgewave");
-        dir = pref ? pref : ".";
+        dir = WithoutTrailingSlash(pref ? pref : ".");
         SDL_free(pref);
-        while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
     }
     return dir;
 }

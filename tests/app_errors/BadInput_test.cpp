@@ -60,6 +60,14 @@ std::string Nested(size_t depth, const std::string& inner = "") {
     return std::string(depth, '[') + inner + std::string(depth, ']');
 }
 
+/// A file's text (a save as JSON, a scenario script), and what the refusal of it says.
+struct TextCase {
+    const char* name;
+    std::string text;
+    const char* message;
+};
+void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
+
 // ---------------------------------------------------------------- content
 
 struct ContentCase {
@@ -341,14 +349,7 @@ const char* const kRichSave = R"({"state": [true, false, false, false, false, fa
     "charactersState": [true, false, false, false, false], "stats": [50000, 0, 0, 0], "statsItem": [0, 0, 0]})";
 
 // The save tool's JSON: refused with its reason, and the save in the folder stays as it was.
-struct SaveJsonCase {
-    const char* name;
-    std::string json;
-    const char* message;
-};
-void PrintTo(const SaveJsonCase& c, std::ostream* os) { *os << c.name; }
-
-class BadSaveJson : public ::testing::TestWithParam<SaveJsonCase> {};
+class BadSaveJson : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(BadSaveJson, IsRefusedAndTheSaveIsKept) {
     test::TempDir data;
@@ -358,7 +359,7 @@ TEST_P(BadSaveJson, IsRefusedAndTheSaveIsKept) {
             .status,
         0);
     const std::string before = Slurp(data.Path() / "SaveFile.sav");
-    data.Write("bad.json", GetParam().json);
+    data.Write("bad.json", GetParam().text);
     ExpectCleanRefusal(
         RunGame("save write " + (data.Path() / "bad.json").string() + " --data-dir " + data.Path().string()),
         GetParam().message);
@@ -366,13 +367,13 @@ TEST_P(BadSaveJson, IsRefusedAndTheSaveIsKept) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BadSaveJson,
-                         ::testing::Values(SaveJsonCase{"NestedTooDeep",
-                                                        R"({"state": [)" + Nested(100000) +
-                                                            R"(, true, true, true, true, true, true],
+                         ::testing::Values(TextCase{"NestedTooDeep",
+                                                    R"({"state": [)" + Nested(100000) +
+                                                        R"(, true, true, true, true, true, true],
                          "charactersState": [true, true, true, true, true], "stats": [1, 2, 3, 4], "statsItem": [1, 2, 3]})",
-                                                        "bad.json:1:74: nested deeper than 64"},
-                                           SaveJsonCase{"NestedTooDeepAtTheTop", Nested(100000),
-                                                        "bad.json:1:65: nested deeper than 64"}),
+                                                    "bad.json:1:74: nested deeper than 64"},
+                                           TextCase{"NestedTooDeepAtTheTop", Nested(100000),
+                                                    "bad.json:1:65: nested deeper than 64"}),
                          [](const auto& c) { return std::string(c.param.name); });
 
 // ---------------------------------------------------------------- command line and scenario lines
@@ -423,19 +424,12 @@ INSTANTIATE_TEST_SUITE_P(
         ArgsCase{"FramesTooLarge", "--headless --frames 99999999999", "--frames"},
         ArgsCase{"SaveToolUnknownFlag", "save show --fly", "--fly"}));
 
-struct ScriptCase {
-    const char* name;
-    std::string script;
-    const char* message;
-};
-void PrintTo(const ScriptCase& c, std::ostream* os) { *os << c.name; }
-
-class BadScenario : public ::testing::TestWithParam<ScriptCase> {};
+class BadScenario : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(BadScenario, IsRefusedWithItsLine) {
     test::TempDir data;
     fs::path script = data.Path() / "run.txt";
-    std::ofstream(script, std::ios::binary) << GetParam().script;
+    std::ofstream(script, std::ios::binary) << GetParam().text;
     ExpectCleanRefusal(RunGame("--headless --scene PlayScene --script " + script.string() + " --data-dir " +
                                data.Path().string()),
                        GetParam().message);
@@ -444,31 +438,30 @@ TEST_P(BadScenario, IsRefusedWithItsLine) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadScenario,
     ::testing::Values(
-        ScriptCase{"UnknownCommand", "wait 1\njump 3\n", "run.txt:2"},
-        ScriptCase{"BadNumber", "wait soon\n", "run.txt:1"},
-        ScriptCase{"BadKey", "press banana\n", "run.txt:1"},
-        ScriptCase{"NoSuchObject", "wait 2\nget /Nobody#Camera.main\n", "Nobody"},
-        ScriptCase{"NoSuchField", "wait 2\nset /Controller#GameManager.nothing 3\n", "nothing"},
-        ScriptCase{"FailedAssert", "wait 2\nassert /Controller#LevelManager.level == 99\n", "level"},
-        ScriptCase{"MissedLog", "wait 2\nexpect-log a line no one writes\n", "a line no one writes"},
-        ScriptCase{"BinaryJunk", "\x01\x02\xff\xfe\n", "run.txt:1"},
-        ScriptCase{"NotUtf8Value", "wait 1\nset /Controller#GameManager.playingSystem.score \xff\xfe\n",
-                   "run.txt:2: the line is not UTF-8"},
-        ScriptCase{"SetNestedTooDeep",
-                   "wait 1\nset /Controller#GameManager.playingSystem.score " + Nested(200000),
-                   "run.txt:2: the value nests deeper than 64"},
-        ScriptCase{"AssertNestedTooDeep",
-                   "wait 1\nassert /Controller#GameManager.playingSystem.score == " + Nested(200000),
-                   "run.txt:2: the value nests deeper than 64"},
-        ScriptCase{"SetOutOfRange", "wait 1\nset /Player#Rigidbody2D.linearDrag -1\n",
-                   "run.txt:2: set /Player#Rigidbody2D.linearDrag: expected a number at least 0"},
-        ScriptCase{"SetNaN", "wait 1\nset /Player#Movement.speed \"NaN\"\n", "speed: expected a number"},
-        ScriptCase{"CallWithNaN", "wait 1\ncall /Player#Character.GetDamage nan\n",
-                   "run.txt:2: GetDamage expects a number argument, got \"nan\""},
-        ScriptCase{"BadPadButton", "wait 1\npad press z\n", "run.txt:2"},
-        ScriptCase{"PadAxisOutOfRange", "pad axis leftx 1.5\n", "run.txt:1"},
-        ScriptCase{"PadNeverPluggedIn", "wait 1\npad press a\n", "pad connect"},
-        ScriptCase{"PadPluggedInTwice", "pad connect\npad connect\n", "already"}));
+        TextCase{"UnknownCommand", "wait 1\njump 3\n", "run.txt:2"},
+        TextCase{"BadNumber", "wait soon\n", "run.txt:1"}, TextCase{"BadKey", "press banana\n", "run.txt:1"},
+        TextCase{"NoSuchObject", "wait 2\nget /Nobody#Camera.main\n", "Nobody"},
+        TextCase{"NoSuchField", "wait 2\nset /Controller#GameManager.nothing 3\n", "nothing"},
+        TextCase{"FailedAssert", "wait 2\nassert /Controller#LevelManager.level == 99\n", "level"},
+        TextCase{"MissedLog", "wait 2\nexpect-log a line no one writes\n", "a line no one writes"},
+        TextCase{"BinaryJunk", "\x01\x02\xff\xfe\n", "run.txt:1"},
+        TextCase{"NotUtf8Value", "wait 1\nset /Controller#GameManager.playingSystem.score \xff\xfe\n",
+                 "run.txt:2: the line is not UTF-8"},
+        TextCase{"SetNestedTooDeep",
+                 "wait 1\nset /Controller#GameManager.playingSystem.score " + Nested(200000),
+                 "run.txt:2: the value nests deeper than 64"},
+        TextCase{"AssertNestedTooDeep",
+                 "wait 1\nassert /Controller#GameManager.playingSystem.score == " + Nested(200000),
+                 "run.txt:2: the value nests deeper than 64"},
+        TextCase{"SetOutOfRange", "wait 1\nset /Player#Rigidbody2D.linearDrag -1\n",
+                 "run.txt:2: set /Player#Rigidbody2D.linearDrag: expected a number at least 0"},
+        TextCase{"SetNaN", "wait 1\nset /Player#Movement.speed \"NaN\"\n", "speed: expected a number"},
+        TextCase{"CallWithNaN", "wait 1\ncall /Player#Character.GetDamage nan\n",
+                 "run.txt:2: GetDamage expects a number argument, got \"nan\""},
+        TextCase{"BadPadButton", "wait 1\npad press z\n", "run.txt:2"},
+        TextCase{"PadAxisOutOfRange", "pad axis leftx 1.5\n", "run.txt:1"},
+        TextCase{"PadNeverPluggedIn", "wait 1\npad press a\n", "pad connect"},
+        TextCase{"PadPluggedInTwice", "pad connect\npad connect\n", "already"}));
 
 // ---------------------------------------------------------------- the save file during play
 

@@ -40,6 +40,9 @@ bool CallOperation(World& world, const std::string& path, const std::optional<st
 /// The whole scene as JSON: objects in hierarchy order with their components' fields.
 json DumpScene(const Scene& scene);
 json DumpObject(const GameObject& obj);
+/// The current scene's dump with the world's frame count and game time: what --dump-state prints,
+/// and what the state hash of a run is taken of.
+json DumpRun(const World& world);
 /// 64-bit FNV-1a of the dump's text, as 16 hexadecimal digits.
 std::string StateHash(const json& dump);
 

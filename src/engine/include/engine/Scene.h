@@ -89,7 +89,8 @@ public:
     T* FindObjectOfType() const;
     /// Every component of the scene in scene order (destroyed ones go at the end of each frame).
     ComponentList AllComponents() const { return ComponentList(components_); }
-    size_t ObjectCount() const { return liveObjects_; }
+    /// Objects in the scene: every slot but the free ones.
+    size_t ObjectCount() const { return slots_.size() - free_.size(); }
     /// Objects made in this scene since it was created (each spawned copy counts all of its objects).
     uint64_t ObjectsMade() const { return objectsMade_; }
     /// Cameras that have been active in this live scene and are not destroyed, in scene order (each
@@ -165,7 +166,6 @@ private:
     std::vector<GameObject*> flushing_, toFree_; // FlushDestroyed's working lists
     // Freed objects kept for reuse: spawning and destroying copies is the common case.
     std::vector<ObjectPtr> spare_;
-    size_t liveObjects_ = 0;
     uint64_t objectsMade_ = 0;
 };
 

@@ -36,8 +36,6 @@ namespace ew {
 using json = nlohmann::json;
 
 class LoadContext;
-class Content;
-class AssetCache;
 template <class T>
 class TypeInfo;
 
@@ -169,9 +167,6 @@ template <class T>
 concept Described = requires(TypeInfo<T>& t) {
     T::Describe(t);
 };
-
-template <class T>
-const TypeDesc& RecordDesc();
 
 /// Parses an operation's optional string argument (buttons, scripts, animation events).
 bool ParseOperationArg(const std::optional<std::string>& arg, std::string& out, std::string& err);
