@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <stdlib.h> // setenv
 #include <string>
 
 namespace app {
@@ -213,6 +214,11 @@ int RunWindowed(const Options& o) {
     if (!ReadScript(o, script)) return kExitScript;
 
     SdlSession sdl;
+    // The window's class is the desktop entry's name (its StartupWMClass, and Wayland's app id), so
+    // a desktop puts the running game under its own icon, whatever the executable is called. SDL
+    // reads these from the environment, not as hints; a player's own value stays.
+    setenv("SDL_VIDEO_X11_WMCLASS", EDGEWAVE_APP_ID, 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", EDGEWAVE_APP_ID, 0);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         ew::log::Error(std::string("cannot open a window: ") + SDL_GetError() +
                        " (run `edgewave --headless` to play without a display)");

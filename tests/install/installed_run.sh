@@ -61,6 +61,11 @@ deb)
     cpack -G DEB --config "$BUILD/CPackConfig.cmake" -B "$WORK/package" >"$WORK/cpack.log" 2>&1 ||
         fail "cpack failed: $(cat "$WORK/cpack.log")"
     deb=$(ls "$WORK"/package/*.deb)
+    # Reproducible: made again a moment later, the package has the same bytes.
+    sleep 1
+    cpack -G DEB --config "$BUILD/CPackConfig.cmake" -B "$WORK/again" >"$WORK/cpack.log" 2>&1 ||
+        fail "cpack failed the second time: $(cat "$WORK/cpack.log")"
+    cmp -s "$deb" "$WORK/again/$(basename "$deb")" || fail "two packages of one build differ"
     dpkg-deb -x "$deb" "$WORK/root"
     ROOT="$WORK/root/usr"
     # The libraries come from dpkg-shlibdeps, the font by name.
@@ -70,9 +75,9 @@ deb)
     done
     [ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "the package is not in section games"
     if command -v lintian >/dev/null; then
-        lintian --fail-on error "$deb" >"$WORK/lintian.log" 2>&1 || fail "lintian found errors: $(cat "$WORK/lintian.log")"
-        echo "lintian on $(basename "$deb"): no errors, $(grep -c '^W:' "$WORK/lintian.log" || true) warnings"
-        grep '^W:' "$WORK/lintian.log" || true
+        lintian --fail-on error,warning "$deb" >"$WORK/lintian.log" 2>&1 ||
+            fail "lintian found errors or warnings: $(cat "$WORK/lintian.log")"
+        echo "lintian on $(basename "$deb"): no errors, no warnings"
     else
         echo "lintian is not installed: the .deb is not linted (./test installs it)"
     fi
@@ -92,8 +97,9 @@ if command -v desktop-file-validate >/dev/null; then
     desktop-file-validate "$ROOT/share/applications/$APPID.desktop" || fail "the desktop entry is not valid"
 fi
 if command -v appstreamcli >/dev/null; then
-    appstreamcli validate --no-net "$ROOT/share/metainfo/$APPID.metainfo.xml" >"$WORK/appstream.log" 2>&1 ||
+    appstreamcli validate --pedantic --no-net "$ROOT/share/metainfo/$APPID.metainfo.xml" >"$WORK/appstream.log" 2>&1 ||
         fail "the metainfo is not valid: $(cat "$WORK/appstream.log")"
+    if grep -q '^[EWIP]: ' "$WORK/appstream.log"; then fail "the metainfo has remarks: $(cat "$WORK/appstream.log")"; fi
 fi
 # Nothing in the installed executable points back at the sources' content.
 if grep -qF "$SOURCE/content" "$ROOT/$BINDIR/edgewave"; then fail "the installed executable names $SOURCE/content"; fi

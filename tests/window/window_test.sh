@@ -8,9 +8,10 @@
 #          remembered in the file (Xvfb has no window manager to carry out a full screen, so the
 #          game's own log line says what it asked SDL for);
 #   gamepad  the script's virtual gamepad through the window's own SDL event loop: it moves the
-#          player, and unplugging it pauses the run.
+#          player, and unplugging it pauses the run;
+#   class  the window's class is the one its desktop entry (built beside the executable) names.
 #
-#   tests/window/window_test.sh focus|close|settings|gamepad path/to/edgewave
+#   tests/window/window_test.sh focus|close|settings|gamepad|class path/to/edgewave
 set -eu
 case=$1
 exe=$2
@@ -110,8 +111,23 @@ gamepad)
     wait $pid || fail "the virtual gamepad did not move the player and pause the run in the window"
     echo "the virtual gamepad moved the player and its unplugging paused the run"
     ;;
+class)
+    # The desktop matches a running window to its desktop entry by the window's class.
+    entry=$(ls "$(dirname "$exe")"/*.desktop 2>/dev/null | head -n 1)
+    [ -n "$entry" ] || fail "no desktop entry beside $exe"
+    wmclass=$(sed -n 's/^StartupWMClass=//p' "$entry")
+    [ -n "$wmclass" ] || fail "$entry has no StartupWMClass"
+    game "$work/a" Menu --frames 100000
+    pid=$!
+    win=$(window_of $pid)
+    xdotool search --classname "^$wmclass\$" | grep -qx "$win" || fail "the window's class is not $wmclass"
+    xdotool search --class "^$wmclass\$" | grep -qx "$win" || fail "the window's class name is not $wmclass"
+    kill -TERM $pid
+    wait $pid || fail "the game did not close cleanly"
+    echo "the window's class is $wmclass, its desktop entry's StartupWMClass"
+    ;;
 *)
-    echo "unknown case $case: focus, close, settings or gamepad"
+    echo "unknown case $case: focus, close, settings, gamepad or class"
     exit 2
     ;;
 esac
