@@ -255,7 +255,11 @@ TEST_F(Tally, CountsScoreThenKillsThenTwoSecondsPerLevelAndAwardsOnce) {
         EXPECT_EQ(Gv().diamondGet, bar);
         EXPECT_EQ(Gv().levelFloatCount, 0);
         EXPECT_EQ(f.Data().shopData.coin, 100) << "the balances change only at the close";
-        EXPECT_EQ(f.ReadSave().stats[0], 100);
+        {
+            int32_t saved = 0;
+            ASSERT_NO_FATAL_FAILURE(f.ReadSavedCoins(saved));
+            EXPECT_EQ(saved, 100);
+        }
     }
 
     // The close: 50 x (level + 1) coins and level + 1 gems, saved at once.
@@ -263,7 +267,8 @@ TEST_F(Tally, CountsScoreThenKillsThenTwoSecondsPerLevelAndAwardsOnce) {
     EXPECT_FALSE(Gv().isCountingScoreLast);
     EXPECT_EQ(f.Data().shopData.coin, 200);
     EXPECT_EQ(f.Data().shopData.diamond, 4);
-    game::ManagerData saved = f.ReadSave();
+    game::ManagerData saved;
+    ASSERT_NO_FATAL_FAILURE(f.ReadSave(saved));
     EXPECT_EQ(saved.stats[0], 200);
     EXPECT_EQ(saved.stats[2], 4);
     EXPECT_TRUE(ButtonsShown());
@@ -298,7 +303,11 @@ TEST_F(Tally, ALateGameOverRepeatsItsStepsButNeitherTheSoundNorTheAward) {
     f.w.Frames(200, kDt);
     EXPECT_EQ(f.Data().shopData.coin, 200);
     EXPECT_EQ(f.Data().shopData.diamond, 4);
-    EXPECT_EQ(f.ReadSave().stats[0], 200);
+    {
+        int32_t saved = 0;
+        ASSERT_NO_FATAL_FAILURE(f.ReadSavedCoins(saved));
+        EXPECT_EQ(saved, 200);
+    }
     EXPECT_TRUE(ButtonsShown());
 }
 
@@ -418,8 +427,9 @@ TEST_P(TallyAward, AddsFiftyCoinsAndAGemPerLevelOnceAndSaves) {
     EXPECT_EQ(f.Text(path::kOver + "Level"), "Level " + std::to_string(c.level + 2));
     EXPECT_EQ(f.Data().shopData.coin, 1000 + c.coins);
     EXPECT_EQ(f.Data().shopData.diamond, 10 + c.gems);
-    EXPECT_EQ(f.ReadSave().stats,
-              (std::vector<int32_t>{1000 + c.coins, std::max(c.best, c.score), 10 + c.gems, 0}));
+    game::ManagerData saved;
+    ASSERT_NO_FATAL_FAILURE(f.ReadSave(saved));
+    EXPECT_EQ(saved.stats, (std::vector<int32_t>{1000 + c.coins, std::max(c.best, c.score), 10 + c.gems, 0}));
     EXPECT_EQ(f.ClipOf(f.Effects()), c.congratulation ? "sounds/congratulation.ogg" : "sounds/gameover.ogg");
 
     f.Gm().ChangeUI("GameOver");
@@ -450,7 +460,11 @@ TEST_F(RunWithAds, ReplayHidesTheBannerSavesAndLetsTimeRunBeforeTheSceneReloads)
     EXPECT_NE(std::find(f.ads->calls.begin(), f.ads->calls.end(), "HideBanner"), f.ads->calls.end());
     EXPECT_FALSE(savedBeforeHide);
     ASSERT_TRUE(f.SaveExists());
-    EXPECT_EQ(f.ReadSave().stats[0], 321);
+    {
+        int32_t saved = 0;
+        ASSERT_NO_FATAL_FAILURE(f.ReadSavedCoins(saved));
+        EXPECT_EQ(saved, 321);
+    }
     EXPECT_EQ(f.w.W().PendingScene(), "PlayScene");
     EXPECT_EQ(f.Shown(), "Pause");
     EXPECT_EQ(f.w.W().time.timeScale, 1) << "the new run must count down";
@@ -509,13 +523,21 @@ TEST_F(RunWithAds, ARewardedAdPaysTwoHundredCoinsWhenItFinishesAndSavesThem) {
     f.Gm().OnRewardPlay();
     EXPECT_NE(std::find(f.ads->calls.begin(), f.ads->calls.end(), "Show Rewarded_Android"),
               f.ads->calls.end());
-    EXPECT_EQ(f.ReadSave().stats[0], 50);
+    {
+        int32_t saved = 0;
+        ASSERT_NO_FATAL_FAILURE(f.ReadSavedCoins(saved));
+        EXPECT_EQ(saved, 50);
+    }
     EXPECT_EQ(f.Data().shopData.coin, 50);
 
     f.w.Frame(kDt);
     EXPECT_EQ(f.Data().shopData.coin, 250);
     EXPECT_EQ(f.ClipOf(f.Effects()), "sounds/coin.ogg");
-    EXPECT_EQ(f.ReadSave().stats[0], 250) << "the coins are saved as they are credited";
+    {
+        int32_t saved = 0;
+        ASSERT_NO_FATAL_FAILURE(f.ReadSavedCoins(saved));
+        EXPECT_EQ(saved, 250) << "the coins are saved as they are credited";
+    }
 }
 
 TEST(RewardedAd, AFinishAfterTheControllerIsGoneGrantsNothing) {
