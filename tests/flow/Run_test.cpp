@@ -7,6 +7,7 @@
 #include "enemies/OriginalEnemy.h"
 #include "enemies/ShootEnemy.h"
 #include "enemies/Waves.h"
+#include "engine/Input.h"
 #include "items/Spawning.h"
 #include "player/Cam.h"
 #include "player/Character.h"
@@ -406,40 +407,70 @@ void PrintTo(const AwardCase& c, std::ostream* os) { *os << c.name; }
 
 class TallyAward : public ::testing::TestWithParam<AwardCase> {};
 
+// Counted to its end, or hurried by a key a moment in, the tally pays the same, saves once and
+// shows the buttons; a key at once (a fire button hammered as the player went down) hurries nothing.
 TEST_P(TallyAward, AddsFiftyCoinsAndAGemPerLevelOnceAndSaves) {
-    const AwardCase& c = GetParam();
-    FlowWorld f(SceneWithCountdown(0, 0));
-    ASSERT_TRUE(f.w.Loaded());
-    f.w.Get<game::LevelManager>(path::kGm)->level = c.level;
-    f.WriteSave({1000, c.best, 10, 0});
-    f.w.Frames(2, kDt);
-    f.Gm().playingSystem.score = c.score;
-    f.Gm().ChangeUI("GameOver");
-    int frames = 0;
-    while (f.Gm().playingSystem.GVRSC.isCountingScoreLast && frames < 2000) {
-        f.w.Frame(kDt);
-        ++frames;
-    }
-    ASSERT_LT(frames, 2000);
-    EXPECT_EQ(f.Gm().playingSystem.GVRSC.coinGet, c.coins);
-    EXPECT_EQ(f.Gm().playingSystem.GVRSC.diamondGet, c.gems);
-    EXPECT_EQ(f.Gm().playingSystem.GVRSC.levelCount, c.level + 1);
-    EXPECT_EQ(f.Text(path::kOver + "Level"), "Level " + std::to_string(c.level + 2));
-    EXPECT_EQ(f.Data().shopData.coin, 1000 + c.coins);
-    EXPECT_EQ(f.Data().shopData.diamond, 10 + c.gems);
-    game::ManagerData saved;
-    ASSERT_NO_FATAL_FAILURE(f.ReadSave(saved));
-    EXPECT_EQ(saved.stats, (std::vector<int32_t>{1000 + c.coins, std::max(c.best, c.score), 10 + c.gems, 0}));
-    EXPECT_EQ(f.ClipOf(f.Effects()), c.congratulation ? "sounds/congratulation.ogg" : "sounds/gameover.ogg");
+    for (const char* how : {"counted", "hurried"}) {
+        SCOPED_TRACE(how);
+        const bool hurried = std::string(how) == "hurried";
+        const AwardCase& c = GetParam();
+        FlowWorld f(SceneWithCountdown(0, 0));
+        ASSERT_TRUE(f.w.Loaded());
+        f.w.Get<game::LevelManager>(path::kGm)->level = c.level;
+        f.WriteSave({1000, c.best, 10, 0});
+        f.w.Frames(2, kDt);
+        f.Gm().playingSystem.score = c.score;
+        int saves = 0;
+        ew::storage::OnFileReplaced([&](const std::string& file) {
+            if (file == game::SaveLoadManager::SavePath()) ++saves;
+        });
+        f.Gm().ChangeUI("GameOver");
+        int frames = 0;
+        auto press = [&](const char* key) {
+            f.w.W().GetInput().KeyDown(key);
+            f.w.Frame(kDt);
+            f.w.W().GetInput().KeyUp(key);
+            ++frames;
+        };
+        if (hurried) {
+            press("space");
+            EXPECT_TRUE(f.Gm().playingSystem.GVRSC.isCountingScoreLast)
+                << "a press as the tally opens hurries nothing";
+            while (frames * kDt < f.Gm().tallySkipAfter) f.w.Frame(kDt), ++frames;
+            press("space");
+            EXPECT_FALSE(f.Gm().playingSystem.GVRSC.isCountingScoreLast) << "the press finished the tally";
+            EXPECT_TRUE(f.w.Obj(path::kOver + "Buttons")->ActiveSelf());
+        }
+        while (f.Gm().playingSystem.GVRSC.isCountingScoreLast && frames < 2000) {
+            f.w.Frame(kDt);
+            ++frames;
+        }
+        ASSERT_LT(frames, 2000);
+        ew::storage::OnFileReplaced({});
+        EXPECT_EQ(saves, 1);
+        EXPECT_EQ(f.Gm().playingSystem.GVRSC.coinGet, c.coins);
+        EXPECT_EQ(f.Gm().playingSystem.GVRSC.diamondGet, c.gems);
+        EXPECT_EQ(f.Gm().playingSystem.GVRSC.levelCount, c.level + 1);
+        EXPECT_EQ(f.Text(path::kOver + "Level"), "Level " + std::to_string(c.level + 2));
+        EXPECT_EQ(f.Data().shopData.coin, 1000 + c.coins);
+        EXPECT_EQ(f.Data().shopData.diamond, 10 + c.gems);
+        game::ManagerData saved;
+        ASSERT_NO_FATAL_FAILURE(f.ReadSave(saved));
+        EXPECT_EQ(saved.stats,
+                  (std::vector<int32_t>{1000 + c.coins, std::max(c.best, c.score), 10 + c.gems, 0}));
+        EXPECT_EQ(f.ClipOf(f.Effects()),
+                  c.congratulation ? "sounds/congratulation.ogg" : "sounds/gameover.ogg");
 
-    f.Gm().ChangeUI("GameOver");
-    f.w.Frames(100, kDt);
-    EXPECT_EQ(f.Data().shopData.coin, 1000 + c.coins);
+        f.Gm().ChangeUI("GameOver");
+        f.w.Frames(100, kDt);
+        EXPECT_EQ(f.Data().shopData.coin, 1000 + c.coins);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TallyAward,
                          ::testing::Values(AwardCase{"LevelZeroTiesAZeroBest", 0, 0, 0, 50, 1, true},
                                            AwardCase{"NewBestAtLevelTwo", 2, 300, 100, 150, 3, true},
+                                           AwardCase{"LevelTwenty", 20, 5000, 100, 1050, 21, true},
                                            AwardCase{"BelowTheBest", 1, 40, 1000, 100, 2, false}),
                          [](const auto& c) { return std::string(c.param.name); });
 
