@@ -228,15 +228,16 @@ INSTANTIATE_TEST_SUITE_P(
         // The d-pad and the left stick move a visible focus through the menus; A presses the
         // focused button and B goes back.
         ScriptCase{"TheGamepadWorksThePauseScreenAndTheMenu", "off",
-                   std::string(kInPlay) + "pad connect\n" + Tap("start") +
-                       Tap("dpdown") + // the focus shows on Resume, the first button
+                   std::string(kInPlay) + "pad connect\n" +
+                       Tap("start") + // the focus shows on Resume, the first button, at once
                        Tap("dpdown") + Tap("dpdown") + Tap("dpdown") + Tap("a") +
                        "assert /Canvas/Screens/Settings.active == true\n" + Tap("b") +
                        "assert /Canvas/Screens/Pause.active == true\n" + // on Settings still; down to Menu
                        "pad axis lefty 1.0\nwait 1\npad axis lefty 0\nwait 1\n"
                        "pad axis lefty 0.8\nwait 1\npad axis lefty 0\nwait 1\n" +
-                       Tap("a") + "wait 3\nassert /Canvas/Panels/Main.active == true\n" + Tap("dpdown") +
-                       Tap("dpdown") + Tap("a") + "assert /Canvas/Panels/HowTo.active == true\n" + Tap("b") +
+                       Tap("a") + "wait 3\nassert /Canvas/Panels/Main.active == true\n" +
+                       Tap("dpdown") + // from Play, where the focus showed at once
+                       Tap("a") + "assert /Canvas/Panels/HowTo.active == true\n" + Tap("b") +
                        "assert /Canvas/Panels/Main.active == true\n"},
         // A gamepad unplugged in play pauses the run; plugged in again, Start resumes it.
         ScriptCase{"UnpluggingTheGamepadPausesTheRun", "off",
