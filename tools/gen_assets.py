@@ -1991,6 +1991,13 @@ def gen_ui():
     cv = Canvas(64, 64)
     glyph(cv, arc(32, 33, 16, 6, -40, 230) | poly([(36, 8), (52, 20), (34, 27)], 1.5))
     save(cv, "ui/icon_replay.png", "Replay (circular arrow).")
+    cv = Canvas(56, 56)
+    arrow = poly([(8, 10), (48, 28), (8, 46), (18, 28)], 2.5)
+    cv.fill(arrow.grow(4.0), C("#000000", 0.55), soft=3)
+    cv.fill(arrow.grow(3.0), INK)
+    cv.fill(arrow, linear(WHITE, C("#d8dde6"), 0, 10, 0, 46))
+    save(cv, "ui/edge_marker.png", "Arrow at the view's edge pointing (along +x) at an enemy out of view; "
+         "white, tinted by the enemy's kind. Centre pivot.")
     cv = Canvas(64, 64)
     glyph(cv, poly([(32, 10), (55, 31), (49, 31), (49, 53), (15, 53), (15, 31), (9, 31)], 2.5) - rect(27, 38, 37, 53, 1.5))
     save(cv, "ui/icon_home.png", "Home / back to the menu.")
