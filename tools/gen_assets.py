@@ -1402,12 +1402,18 @@ def gen_projectiles():
     save(cv, "projectiles/bullet_enemy.png", "Enemy bullet (Gunner and Sniper): magenta-red orb. Centre pivot.")
 
     section("effects")
-    # explosion, 8 frames in 128x128
+    # explosion, 8 frames in 128x128. The blast hurts out to the frame's edge on every frame, so every
+    # frame shows that reach: a hot haze over the whole circle and a bright shock front at its rim,
+    # fading a little as the fire burns down inside it.
     for f in range(8):
         t = f / 7.0
         cv = Canvas(128, 128)
         rng = random.Random(1700)
         cx = cy = 64.0
+        reach = 60.5
+        cv.fill(circle(cx, cy, reach), C("#ffd27a", 0.26 - 0.12 * t), soft=5)
+        cv.fill(ring(cx, cy, reach - 6.0, 8.0), C("#ff9a3c", 0.40 - 0.2 * t))
+        cv.fill(ring(cx, cy, reach - 1.5, 3.0), C("#fff6d8", 0.95 - 0.35 * t))
         if f == 0:
             cv.fill(circle(cx, cy, 18), C("#fff3c4", 0.9), soft=14)
             cv.fill(star(cx, cy, 30, 9, 8, rot=-90), C("#fffbe6"))
@@ -1416,9 +1422,6 @@ def gen_projectiles():
             grow = min(1.0, t * 2.2)
             fade = 1.0 if t < 0.45 else 1.0 - 0.85 * (t - 0.45) / 0.55
             r = 18 + 24 * grow
-            # shock ring
-            if f <= 5:
-                cv.fill(ring(cx, cy, 30 + 28 * t, 5 * (1 - t) + 1), C("#fff1c2", 0.7 * (1 - t)))
             smoke = blob(cx, cy - 4 * t, r * 0.8 * (0.9 + 0.25 * t), rng, n=8)
             sm = mix(C("#8a7f8c"), C("#5b5566"), t) if t > 0.3 else C("#ff6a1f")
             cv.fill(smoke.grow(2), alpha(INK, 0.6 * fade))
@@ -1988,6 +1991,13 @@ def gen_ui():
     cv = Canvas(64, 64)
     glyph(cv, arc(32, 33, 16, 6, -40, 230) | poly([(36, 8), (52, 20), (34, 27)], 1.5))
     save(cv, "ui/icon_replay.png", "Replay (circular arrow).")
+    cv = Canvas(56, 56)
+    arrow = poly([(8, 10), (48, 28), (8, 46), (18, 28)], 2.5)
+    cv.fill(arrow.grow(4.0), C("#000000", 0.55), soft=3)
+    cv.fill(arrow.grow(3.0), INK)
+    cv.fill(arrow, linear(WHITE, C("#d8dde6"), 0, 10, 0, 46))
+    save(cv, "ui/edge_marker.png", "Arrow at the view's edge pointing (along +x) at an enemy out of view; "
+         "white, tinted by the enemy's kind. Centre pivot.")
     cv = Canvas(64, 64)
     glyph(cv, poly([(32, 10), (55, 31), (49, 31), (49, 53), (15, 53), (15, 31), (9, 31)], 2.5) - rect(27, 38, 37, 53, 1.5))
     save(cv, "ui/icon_home.png", "Home / back to the menu.")

@@ -1,5 +1,6 @@
 #include "game/Registry.h"
 
+#include "enemies/EdgeMarkers.h"
 #include "enemies/Enemy.h"
 #include "enemies/OriginalEnemy.h"
 #include "enemies/ShootEnemy.h"
@@ -15,6 +16,7 @@ void RegisterEnemyTypes(ew::TypeRegistry& types) {
     types.Add<BulletEnemy>("BulletEnemy");
     types.Add<SpawnEnemy>("SpawnEnemy");
     types.Add<LevelManager>("LevelManager");
+    types.Add<EdgeMarkers>("EdgeMarkers");
 }
 
 } // namespace game

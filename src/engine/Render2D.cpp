@@ -18,6 +18,8 @@ void SpriteRenderer::Describe(TypeInfo<SpriteRenderer>& t) {
 void Camera::Describe(TypeInfo<Camera>& t) {
     t.Field("orthographicSize", &Camera::orthographicSize)
         .Above(0)
+        .Field("minAspect", &Camera::minAspect)
+        .Range(0, 100)
         .Field("background", &Camera::background)
         .Field("main", &Camera::main);
 }
@@ -45,15 +47,20 @@ float Camera::Aspect() const {
     return s.y > 0 ? s.x / s.y : 1.0f;
 }
 
+float Camera::ViewHalfHeight() const {
+    float aspect = Aspect();
+    return minAspect > 0 && aspect < minAspect ? orthographicSize * (minAspect / aspect) : orthographicSize;
+}
+
 Vec3 Camera::ViewportToWorldPoint(Vec3 v) const {
     Vec3 c = gameObject().Position();
-    float h = orthographicSize, w = orthographicSize * Aspect();
+    float h = ViewHalfHeight(), w = h * Aspect();
     return {c.x + (v.x * 2 - 1) * w, c.y + (v.y * 2 - 1) * h, v.z};
 }
 
 Vec3 Camera::WorldToViewportPoint(Vec3 p) const {
     Vec3 c = gameObject().Position();
-    float h = orthographicSize, w = orthographicSize * Aspect();
+    float h = ViewHalfHeight(), w = h * Aspect();
     if (h == 0 || w == 0) return {0.5f, 0.5f, p.z}; // a view of no size sees everything at its centre
     return {((p.x - c.x) / w + 1) * 0.5f, ((p.y - c.y) / h + 1) * 0.5f, p.z};
 }

@@ -172,7 +172,7 @@ void Renderer::DrawWorld() {
     float alpha = world_.time.physicsAlpha;
     Vec3 camPos = options_.interpolate ? poses_.Track(camera->gameObject(), alpha).position
                                        : camera->gameObject().Position();
-    float pixelsPerUnit = world_.screenSize.y / (2 * camera->orthographicSize);
+    float pixelsPerUnit = world_.screenSize.y / (2 * camera->ViewHalfHeight());
 
     SortSprites();
     Vec2 cam = camPos.xy();

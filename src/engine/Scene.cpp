@@ -99,8 +99,13 @@ void CollectTagged(GameObject* obj, std::string_view tag, std::vector<GameObject
 
 std::vector<GameObject*> Scene::FindAllWithTag(std::string_view tag) const {
     std::vector<GameObject*> out;
-    for (GameObject* root : roots_) CollectTagged(root, tag, out);
+    FindAllWithTag(tag, out);
     return out;
+}
+
+void Scene::FindAllWithTag(std::string_view tag, std::vector<GameObject*>& out) const {
+    out.clear();
+    for (GameObject* root : roots_) CollectTagged(root, tag, out);
 }
 
 namespace {

@@ -33,21 +33,31 @@ FocusGroup* GroupOf(const Button& b) {
     return nullptr;
 }
 
-// Where a button lies on the screen: its rectangle's centre in pixels, y down.
-bool ScreenCentre(const Button& b, Vec2& out) {
+// Where a button lies on the screen: its rectangle's centre and half its size in pixels, y down.
+bool ScreenBox(const Button& b, Vec2& centre, Vec2& half) {
     const RectTransform* rt = b.gameObject().GetComponent<RectTransform>();
     const Canvas* canvas = rt ? rt->GetCanvas() : nullptr;
     if (!canvas) return false;
     Rect r = rt->CanvasRect();
-    out = canvas->CanvasToScreen({r.x + r.width * 0.5f, r.y + r.height * 0.5f});
+    centre = canvas->CanvasToScreen({r.x + r.width * 0.5f, r.y + r.height * 0.5f});
+    Vec2 corner = canvas->CanvasToScreen({r.x + r.width, r.y});
+    half = {std::abs(corner.x - centre.x), std::abs(corner.y - centre.y)};
     return true;
 }
 
 struct Reachable {
     Button* button;
     FocusGroup* group;
-    Vec2 at;
+    Vec2 at;   ///< the centre on the screen
+    Vec2 half; ///< half the size on the screen
 };
+
+// Reading order: rows from the top (two buttons whose heights overlap share a row), then left to
+// right in a row.
+bool ReadsBefore(const Reachable& a, const Reachable& b) {
+    if (std::abs(a.at.y - b.at.y) >= std::min(a.half.y, b.half.y)) return a.at.y < b.at.y;
+    return a.at.x < b.at.x;
+}
 
 } // namespace
 
@@ -168,7 +178,21 @@ void UiSystem::Know(FocusGroup& group) {
     if (std::find(groups_.begin(), groups_.end(), &group) == groups_.end()) groups_.push_back(&group);
 }
 
-void UiSystem::Forget(const FocusGroup& group) { std::erase(groups_, &group); }
+void UiSystem::Forget(const FocusGroup& group) {
+    std::erase(groups_, &group);
+    std::erase_if(lastFocus_, [&](const auto& last) { return last.first == &group; });
+}
+
+void UiSystem::Focus(Button* button, FocusGroup* group) {
+    focus_ = CompRef<Button>(button);
+    focusGroup_ = CompRef<FocusGroup>(group);
+    auto last =
+        std::find_if(lastFocus_.begin(), lastFocus_.end(), [&](const auto& l) { return l.first == group; });
+    if (last == lastFocus_.end())
+        lastFocus_.emplace_back(group, focus_);
+    else
+        last->second = focus_;
+}
 
 void UiSystem::SceneChanging() {
     groups_.clear(); // the new scene's groups make themselves known as it activates
@@ -176,6 +200,7 @@ void UiSystem::SceneChanging() {
     scene_ = nullptr;
     focus_ = {};
     focusGroup_ = {};
+    lastFocus_.clear();
 }
 
 Button* UiSystem::Focused() const {
@@ -188,22 +213,26 @@ const FocusGroup* UiSystem::FocusedGroup() const { return Focused() ? focusGroup
 void UiSystem::DispatchNavigation(const Input& input) {
     static constexpr const char* kMoves[4] = {"ui-up", "ui-down", "ui-left", "ui-right"};
     static constexpr Vec2 kWays[4] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}}; // on the screen, y down
-    if (!input.AnythingPressed() || std::none_of(groups_.begin(), groups_.end(),
-                                                 [](const FocusGroup* g) { return g->IsActiveAndEnabled(); }))
+    // With a gamepad in the hands the focus shows as soon as a screen of buttons does: a pad has no
+    // pointer to show where it is.
+    const bool showAtOnce = input.LastDevice() == InputDevice::Gamepad && !Focused();
+    if ((!input.AnythingPressed() && !showAtOnce) ||
+        std::none_of(groups_.begin(), groups_.end(),
+                     [](const FocusGroup* g) { return g->IsActiveAndEnabled(); }))
         return;
     int way = -1;
     for (int i = 0; i < 4 && way < 0; ++i)
         if (input.ActionPressed(kMoves[i])) way = i;
     const bool press = input.ActionPressed("ui-press");
-    if (way < 0 && !press) return;
+    if (way < 0 && !press && !showAtOnce) return;
 
     std::vector<Reachable> reachable;
     for (FocusGroup* g : groups_) {
         if (!g->IsActiveAndEnabled()) continue;
         for (Button* b : g->gameObject().GetComponentsInChildren<Button>()) {
-            Vec2 at;
-            if (!b->interactable || !b->IsActiveAndEnabled() || !ScreenCentre(*b, at)) continue;
-            if (GroupOf(*b) == g) reachable.push_back({b, g, at}); // a group inside takes its own
+            Vec2 at, half;
+            if (!b->interactable || !b->IsActiveAndEnabled() || !ScreenBox(*b, at, half)) continue;
+            if (GroupOf(*b) == g) reachable.push_back({b, g, at, half}); // a group inside takes its own
         }
     }
     if (reachable.empty()) return; // nothing to reach (a screen waiting for a key): the focus stays
@@ -211,31 +240,43 @@ void UiSystem::DispatchNavigation(const Input& input) {
     auto mine = std::find_if(reachable.begin(), reachable.end(),
                              [&](const Reachable& r) { return r.button == current; });
     if (mine == reachable.end()) {
-        // Nothing focused that can be reached: the press shows where the focus starts, on the first
-        // button in scene order (a screen lists its main button first).
-        focus_ = CompRef<Button>(reachable.front().button);
-        focusGroup_ = CompRef<FocusGroup>(reachable.front().group);
+        // Nothing focused that can be reached: the press shows where the focus starts, on the
+        // button a shown group had last, else on the first button in scene order (a screen lists
+        // its main button first) of a group it may start in.
+        auto hadIt = [&](const Reachable& r) {
+            return std::any_of(lastFocus_.begin(), lastFocus_.end(), [&](const auto& last) {
+                return last.first == r.group && last.second.Get() == r.button;
+            });
+        };
+        auto start = std::find_if(reachable.begin(), reachable.end(),
+                                  [&](const Reachable& r) { return r.group->startsFocus && hadIt(r); });
+        if (start == reachable.end())
+            start = std::find_if(reachable.begin(), reachable.end(),
+                                 [](const Reachable& r) { return r.group->startsFocus; });
+        if (start == reachable.end()) start = reachable.begin();
+        Focus(start->button, start->group);
         return;
     }
     if (way >= 0) {
-        // The nearest button that way, a step across the way counting twice a step along it.
+        // The nearest button that way, a step across the way counting twice a step along it; left
+        // and right keep to the row (a button whose height overlaps this one's), and of two as near,
+        // the first in reading order.
         const Vec2 d = kWays[way];
+        const bool sideways = d.y == 0;
         const Reachable* best = nullptr;
         float bestScore = 0;
         for (const Reachable& r : reachable) {
             Vec2 delta = r.at - mine->at;
             float along = delta.x * d.x + delta.y * d.y;
             if (along < 1) continue;
+            if (sideways && std::abs(delta.y) >= r.half.y + mine->half.y) continue;
             float score = along + 2 * std::abs(delta.x * d.y - delta.y * d.x);
-            if (!best || score < bestScore) {
+            if (!best || score < bestScore || (score == bestScore && ReadsBefore(r, *best))) {
                 best = &r;
                 bestScore = score;
             }
         }
-        if (best) {
-            focus_ = CompRef<Button>(best->button);
-            focusGroup_ = CompRef<FocusGroup>(best->group);
-        }
+        if (best) Focus(best->button, best->group);
         return;
     }
     mine->button->Click();

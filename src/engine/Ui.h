@@ -44,10 +44,13 @@ public:
     /// Right after the actions, unless they clicked something: when "ui-up", "ui-down", "ui-left"
     /// or "ui-right" was pressed, the focus moves to the nearest shown, interactable button of an
     /// active FocusGroup that lies that way on the screen (it stays where there is none);
-    /// "ui-press" clicks the focused button. While no such button is focused, the first of these
-    /// presses only focuses the first one (of the group first active, in scene order). A pointer
-    /// press takes the focus away. Frames without these presses, or without an active group, walk
-    /// nothing.
+    /// "ui-press" clicks the focused button; left and right keep to the focused button's row, and
+    /// of two buttons as near the first in reading order wins. While no such button is focused, the
+    /// first of these presses only focuses one: the button a shown group had last, else the first
+    /// one (of the group first active, in scene order) of a group that `startsFocus`. With a
+    /// gamepad used last, that happens without a press, as soon as a screen of buttons shows. A
+    /// pointer press takes the focus away. Frames without these presses, or without an active
+    /// group, walk nothing.
     void DispatchNavigation(const Input& input);
     /// Focus groups of the live scene make themselves known when first active, and go as they are
     /// removed: the focus looks for buttons below them alone, and not at all while none is active.
@@ -85,8 +88,12 @@ private:
     std::vector<Capture> captures_;
     std::vector<std::string> buttonActions_; // the actions buttons name
     std::vector<FocusGroup*> groups_;        // in the order they first became active
+    void Focus(Button* button, FocusGroup* group);
     CompRef<Button> focus_;
     CompRef<FocusGroup> focusGroup_;
+    // The button each group had the focus on last, so that a screen shown again (the pause screen
+    // after the settings) gives it back where the player left it.
+    std::vector<std::pair<const FocusGroup*, CompRef<Button>>> lastFocus_;
     const Scene* scene_ = nullptr; // the scene the captures belong to
 };
 

@@ -194,7 +194,9 @@ void Button::Click() {
 }
 
 void FocusGroup::Describe(TypeInfo<FocusGroup>& t) {
-    t.Field("color", &FocusGroup::color).Field("width", &FocusGroup::width);
+    t.Field("color", &FocusGroup::color)
+        .Field("width", &FocusGroup::width)
+        .Field("startsFocus", &FocusGroup::startsFocus);
 }
 
 void FocusGroup::OnActivation(bool active) {

@@ -232,7 +232,10 @@ void GameManager::Describe(ew::TypeInfo<GameManager>& t) {
         .Field("dataManager", &GameManager::dataManager)
         .Field("runsPerInterstitial", &GameManager::runsPerInterstitial)
         .AtLeast(0)
+        .Field("tallySkipAfter", &GameManager::tallySkipAfter)
+        .Range(0, 60)
         .State("tallyClosed", &GameManager::tallyClosed)
+        .State("tallyTime", &GameManager::tallyTime)
         .State("screen", &GameManager::screen)
         .State("shopOpenedFrom", &GameManager::shopOpenedFrom)
         .State("running", &GameManager::running)
@@ -299,9 +302,10 @@ void GameManager::HoldForAdsAndFocus() {
         }
     }
     // A game in a window the player left waits on the pause screen until the player comes back; so
-    // does a game whose gamepad was unplugged.
+    // does a game whose gamepad was unplugged, and a countdown, which would start the run unseen.
     const ew::Input& input = world().GetInput();
-    if (running && (!input.HasFocus() || input.PadUnplugged())) ChangeUI("Pause");
+    bool counting = playingSystem.isCount && screen == "Start";
+    if ((running || counting) && (!input.HasFocus() || input.PadUnplugged())) ChangeUI("Pause");
 }
 
 // ---------------------------------------------------------------- screens
@@ -333,15 +337,23 @@ void GameManager::ChangeUI(std::string act) {
             if (AdsManager* ads = scriptedObject.adsManager.Get()) ads->ShowBannerAd();
         }
         // A closed tally has paid out already; only a run that has not been tallied starts it.
-        if (!tallyClosed) playingSystem.GVRSC.isCountingScoreLast = true;
+        if (!tallyClosed && !playingSystem.GVRSC.isCountingScoreLast) {
+            playingSystem.GVRSC.isCountingScoreLast = true;
+            tallyTime = 0;
+        }
         WriteRecap();
         SelectUI("GameOver");
         enablingMainScript(false);
     } else if (act == "Resume") {
-        if (music) music->Play();
         world().time.timeScale = 1;
-        enablingMainScript(true);
-        SelectUI("Play");
+        if (playingSystem.isCount) {
+            // Paused in the countdown: it goes on from where it waited, and the run starts at its end.
+            SelectUI("Start");
+        } else {
+            if (music) music->Play();
+            enablingMainScript(true);
+            SelectUI("Play");
+        }
     } else if (act == "Shop") {
         if (screen != "Shop") shopOpenedFrom = screen;
         SelectUI("Shop");
@@ -401,6 +413,22 @@ void GameManager::enablingMainScript(bool state) {
 
 // ---------------------------------------------------------------- countdown and tally
 
+void GameManager::FinishTallyCounters() {
+    PlayingSystem& ps = playingSystem;
+    PlayingSystem::GVRScoreCounting& gv = ps.GVRSC;
+    gv.scoreCount = ps.score;
+    gv.m_enemiesKill = gv.enemiesKillCount;
+    // Each level bar still to come adds what its filling would: 50 coins and a gem.
+    LevelManager* levels = scriptedObject.levelManager.Get();
+    long long bars = static_cast<long long>(levels ? levels->level : 0) + 1 - gv.levelCount;
+    if (bars <= 0) return;
+    long long last = std::min<long long>(static_cast<long long>(gv.levelCount) + bars, INT_MAX);
+    gv.coinGet = AddClamped(gv.coinGet, static_cast<int>(std::min<long long>(50 * bars, INT_MAX)));
+    gv.diamondGet = AddClamped(gv.diamondGet, static_cast<int>(std::min<long long>(bars, INT_MAX)));
+    gv.levelCount = static_cast<int>(last);
+    gv.levelFloatCount = 0;
+}
+
 void GameManager::SystemEvent() {
     PlayingSystem& ps = playingSystem;
     PlayingSystem::GVRScoreCounting& gv = ps.GVRSC;
@@ -420,8 +448,11 @@ void GameManager::SystemEvent() {
     }
 
     // Tally: score, then kills, then one level bar at a time; each frame does the first stage that
-    // still has work, and a finished stage only pins its counter on the way through.
+    // still has work, and a finished stage only pins its counter on the way through. A press a
+    // moment in brings every counter to its end, and the close below pays in this same frame.
     if (gv.isCountingScoreLast) {
+        tallyTime += FrameDelta();
+        if (tallyTime >= tallySkipAfter && world().GetInput().AnythingPressed()) FinishTallyCounters();
         if (gv.scoreCount < ps.score) {
             gv.scoreCount = CountUp(gv.scoreCount, ps.score, 15.0f);
         } else {

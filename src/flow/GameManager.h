@@ -157,6 +157,10 @@ public:
     ew::Asset<DataManager> dataManager;
     /// Leaving a game-over screen shows the interstitial once in this many runs (0: never).
     int runsPerInterstitial = 3;
+    /// Seconds into the game-over tally after which a press (a click, a tap, a key, a gamepad
+    /// button) finishes it at once: a fire button still held or hammered as the player went down
+    /// does not skip it.
+    float tallySkipAfter = 0.4f;
 
     /// Switches the run by act word: "Play", "Pause", "GameOver", "Resume", "Shop", "Back" (from the
     /// shop to the screen it was opened from), "Replay", "Menu" (the menu scene), "Quit"; any other
@@ -189,6 +193,9 @@ private:
     /// a game-over screen may show the interstitial.
     void LeaveRun(const std::string& scene, bool alwaysSave);
     void SystemEvent();
+    /// Brings the tally's counters to where the full count ends (every level bar filled and
+    /// counted), so that this frame's tally closes and pays exactly what counting would have.
+    void FinishTallyCounters();
     void EventUI();
     void WriteRecap();
     void OnRewardedAdSuccess();
@@ -196,6 +203,7 @@ private:
     // Set when this run's tally has awarded its coins and gems; later "GameOver" requests (an enemy
     // bullet still in flight) must not start it again and award twice.
     bool tallyClosed = false;
+    float tallyTime = 0;         // seconds this run's tally has counted
     std::string screen;          // the screen SelectUI showed last
     std::string shopOpenedFrom;  // the screen "Back" returns to
     bool running = false;        // the gameplay group is enabled

@@ -20,6 +20,7 @@
 #include "player/Character.h"
 #include "player/CharacterSelect.h"
 #include "player/ControlScheme.h"
+#include "player/Movement.h"
 #include "shop/ShopManager.h"
 #include "weapons/Projectiles.h"
 
@@ -122,6 +123,8 @@ INSTANTIATE_TEST_SUITE_P(
         // for the screen it was opened from.
         ScriptCase{"KeysPauseResumeAndLeaveTheShop", "off",
                    "wait 30\npress escape\nwait 1\nrelease escape\nwait 1\n"
+                   "assert /Canvas/Screens/Pause.active == true\n"
+                   "press escape\nwait 1\nrelease escape\nwait 1\n"
                    "assert /Canvas/Screens/Start.active == true\n" +
                        std::string(kInPlay) +
                        "press escape\nwait 1\nrelease escape\nwait 1\n"
@@ -140,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
                        "press escape\nwait 1\nrelease escape\nwait 1\n"
                        "assert /Canvas/Screens/GameOver.active == true\n"},
         // A window that loses the focus pauses the run, and it stays paused when the focus comes
-        // back; a focus lost during the countdown pauses the run as soon as it starts.
+        // back; a focus lost during the countdown pauses the countdown.
         ScriptCase{"FocusLostPausesUntilResumed", "off",
                    std::string(kInPlay) + "focus lost\nwait 2\n"
                                           "assert /Canvas/Screens/Pause.active == true\n"
@@ -148,8 +151,9 @@ INSTANTIATE_TEST_SUITE_P(
                                           "assert /Canvas/Screens/Pause.active == true\n"
                                           "call /Controller#GameManager.ChangeUI Resume\nwait 2\n"
                                           "assert /Canvas/Screens/Play.active == true\n"},
-        ScriptCase{"FocusLostInTheCountdownPausesTheStart", "off",
-                   "wait 10\nfocus lost\nwait 250\nassert /Canvas/Screens/Pause.active == true\n"},
+        ScriptCase{"FocusLostInTheCountdownPausesIt", "off",
+                   "wait 10\nfocus lost\nwait 250\nassert /Canvas/Screens/Pause.active == true\n"
+                   "assert /Controller#GameManager.playingSystem.isCount == true\n"},
         // 1, 2 and 3 use the stored items as the HUD's buttons do (the save holds 2, 1 and 1).
         ScriptCase{"KeysUseTheStoredItems", "off",
                    std::string(kInPlay) + "press 1\nwait 1\nrelease 1\nwait 1\n"
@@ -224,15 +228,16 @@ INSTANTIATE_TEST_SUITE_P(
         // The d-pad and the left stick move a visible focus through the menus; A presses the
         // focused button and B goes back.
         ScriptCase{"TheGamepadWorksThePauseScreenAndTheMenu", "off",
-                   std::string(kInPlay) + "pad connect\n" + Tap("start") +
-                       Tap("dpdown") + // the focus shows on Resume, the first button
+                   std::string(kInPlay) + "pad connect\n" +
+                       Tap("start") + // the focus shows on Resume, the first button, at once
                        Tap("dpdown") + Tap("dpdown") + Tap("dpdown") + Tap("a") +
                        "assert /Canvas/Screens/Settings.active == true\n" + Tap("b") +
                        "assert /Canvas/Screens/Pause.active == true\n" + // on Settings still; down to Menu
                        "pad axis lefty 1.0\nwait 1\npad axis lefty 0\nwait 1\n"
                        "pad axis lefty 0.8\nwait 1\npad axis lefty 0\nwait 1\n" +
-                       Tap("a") + "wait 3\nassert /Canvas/Panels/Main.active == true\n" + Tap("dpdown") +
-                       Tap("dpdown") + Tap("a") + "assert /Canvas/Panels/HowTo.active == true\n" + Tap("b") +
+                       Tap("a") + "wait 3\nassert /Canvas/Panels/Main.active == true\n" +
+                       Tap("dpdown") + // from Play, where the focus showed at once
+                       Tap("a") + "assert /Canvas/Panels/HowTo.active == true\n" + Tap("b") +
                        "assert /Canvas/Panels/Main.active == true\n"},
         // A gamepad unplugged in play pauses the run; plugged in again, Start resumes it.
         ScriptCase{"UnpluggingTheGamepadPausesTheRun", "off",
@@ -424,6 +429,60 @@ TEST_F(PlayScene, ASaveButtonPressWritesAtOnce) {
     ASSERT_FALSE(std::filesystem::exists(w->DataDir() / "SaveFile.sav"));
     w->Get<ew::Button>("/Canvas/Screens/Pause/Save")->Click();
     EXPECT_TRUE(std::filesystem::exists(w->DataDir() / "SaveFile.sav"));
+}
+
+// The countdown pauses like play does (Esc and the others bound to pause, its own pause button, the
+// window losing the focus) and waits on the pause screen; resumed, it counts on from where it
+// stopped, and only its end starts the run.
+TEST_F(PlayScene, TheCountdownPausesAndWaits) {
+    ew::Input& input = w->W().GetInput();
+    auto press = [&](const char* key) {
+        input.KeyDown(key);
+        w->Frame(kDt);
+        input.KeyUp(key);
+        w->Frame(kDt);
+    };
+    auto click = [&](const std::string& path) {
+        input.PointerMove(Centre(path));
+        input.PointerDown(0);
+        w->Frame(kDt);
+        input.PointerUp(0);
+        w->Frame(kDt);
+    };
+    const auto& ps = Gm().playingSystem;
+    auto pausedAndWaiting = [&](const char* how) {
+        SCOPED_TRACE(how);
+        ASSERT_TRUE(Shown("Pause"));
+        ASSERT_TRUE(ps.isCount);
+        const int count = ps.onCount;
+        const float rate = ps.rate;
+        w->Frames(600, kDt);
+        EXPECT_TRUE(Shown("Pause")) << "the countdown waits for the player";
+        EXPECT_EQ(ps.onCount, count);
+        EXPECT_EQ(ps.rate, rate);
+        EXPECT_FALSE(w->Get<game::Movement>("/Player")->Enabled()) << "the run has not started behind it";
+        press("escape"); // Resume takes the same key
+        EXPECT_TRUE(Shown("Start")) << "resumed, the countdown goes on";
+        EXPECT_TRUE(ps.isCount);
+        EXPECT_FALSE(w->Get<game::Movement>("/Player")->Enabled());
+    };
+
+    w->Frames(10, kDt);
+    press("escape");
+    pausedAndWaiting("Esc");
+    press("p");
+    pausedAndWaiting("P");
+    click("/Canvas/Screens/Start/Pause");
+    pausedAndWaiting("the pause button");
+    input.FocusLost();
+    w->Frame(kDt);
+    input.FocusGained();
+    w->Frame(kDt);
+    pausedAndWaiting("the focus lost");
+
+    for (int i = 0; i < 600 && !Shown("Play"); ++i) w->Frame(kDt);
+    EXPECT_TRUE(Shown("Play")) << "the countdown's end starts the run";
+    EXPECT_TRUE(w->Get<game::Movement>("/Player")->Enabled());
 }
 
 // A press on a button of the HUD or the shop belongs to the button: the weapon does not fire.

@@ -248,6 +248,7 @@ TEST_F(SaveLoad, SaveIfChangedWritesOnlyAChangeSinceTheLastReadOrWrite) {
     ManagerData file;
     std::string error;
     ASSERT_TRUE(SaveLoadManager::ReadFile(SaveLoadManager::SavePath(), file, error)) << error;
+    ASSERT_EQ(file.statsItem.size(), 3u);
     EXPECT_EQ(file.statsItem[0], player.shopData.items[0].count + 1);
     EXPECT_EQ(Errors(), 0);
 }
@@ -376,6 +377,8 @@ TEST_F(SaveLoad, ASaveKilledAtAnyMomentLeavesAReadableFile) {
         ManagerData got;
         std::string error;
         ASSERT_TRUE(SaveLoadManager::ReadFile(path, got, error)) << "round " << round << ": " << error;
+        ASSERT_EQ(got.stats.size(), 4u) << "round " << round;
+        ASSERT_EQ(got.state.size(), 7u) << "round " << round;
         const int32_t i = got.stats[0];
         EXPECT_EQ(got.stats[1], i ^ 0x5A5A5A) << "round " << round;
         EXPECT_EQ(got.stats[2], -i) << "round " << round;

@@ -7,6 +7,7 @@
 #include "engine/Render2D.h"
 #include "engine/UiComponents.h"
 #include "flow/GameManager.h"
+#include "support/LivePlay.h"
 
 #include <gtest/gtest.h>
 
@@ -303,6 +304,37 @@ TEST(LevelBar, ShowsKillsOutOfTheWaveAndTheCaptionFollowsTheLevel) {
     EXPECT_EQ(bar->FillAmount(), 0);
     w.Frame(kStep);
     EXPECT_EQ(caption->text, "Level 2");
+}
+
+} // namespace
+
+namespace {
+
+// In a tall window the play camera sees as far across as in a 16:9 one, and the waves still enter
+// just outside the edges of what it sees.
+TEST(Spawner, ATallWindowSeesTheWholeWidthAndEnemiesStillEnterJustOutsideIt) {
+    test::LivePlay p;
+    p.Shield();
+    p.w->W().screenSize = {600, 740};
+    const ew::Camera* cam = ew::Camera::Main(p.w->S());
+    ASSERT_NE(cam, nullptr);
+    const float across =
+        cam->ViewportToWorldPoint({1, 0.5f, 0}).x - cam->ViewportToWorldPoint({0, 0.5f, 0}).x;
+    EXPECT_GE(across, 13.0f * 1280 / 720 - 1e-3f) << "as wide as the 16:9 view of 13 units' height";
+
+    p.Spawners(true);
+    std::set<ew::GameObject*> seen;
+    for (int step = 0; step < 1500 && seen.size() < 6; ++step) {
+        p.Steps(1);
+        for (ew::GameObject* o : p.w->S().FindAllWithTag("Enemy")) {
+            if (!seen.insert(o).second) continue;
+            const ew::Vec3 v = cam->WorldToViewportPoint(o->Position());
+            const bool outside = v.x < 0 || v.x > 1 || v.y < 0 || v.y > 1;
+            const bool near = v.x > -0.1f && v.x < 1.1f && v.y > -0.1f && v.y < 1.1f;
+            EXPECT_TRUE(outside && near) << o->name << " entered at viewport (" << v.x << ", " << v.y << ")";
+        }
+    }
+    EXPECT_GE(seen.size(), 3u) << "the waves came in";
 }
 
 } // namespace

@@ -115,6 +115,77 @@ TEST(Content, TheCheckReadsDataAssetsAndAnimators) {
     EXPECT_TRUE(AnyContains(errors, {"anim/walk.json", "fps", "expected a number"}));
 }
 
+// A component whose fields hold each kind of number a range can limit, for the range checks.
+class Ranged final : public ew::Component {
+public:
+    int count = 0;
+    float radius = 1;
+    ew::Vec2 size{1, 1};
+    ew::Vec3 offset{0, 0, 0};
+    std::vector<float> weights;
+    std::vector<int> counts;
+    ew::Color tint;
+
+    static void Describe(ew::TypeInfo<Ranged>& t) {
+        t.Field("count", &Ranged::count)
+            .AtLeast(0)
+            .Field("radius", &Ranged::radius)
+            .Above(0)
+            .Field("size", &Ranged::size)
+            .Range(0.5, 64)
+            .Field("offset", &Ranged::offset)
+            .Range(-10, 10)
+            .Field("weights", &Ranged::weights)
+            .Range(0, 1)
+            .Field("counts", &Ranged::counts)
+            .AtLeast(1)
+            .Field("tint", &Ranged::tint)
+            .Range(0, 1);
+    }
+};
+
+// A range holds for every number of a value: a whole number, a float, each coordinate of a vector
+// and of a colour, each entry of a list; at load and on a script's `set` alike. Its edges are
+// exact: "at least" takes the edge, "above" does not.
+TEST(Content, RangesHoldForEveryNumberOfAValue) {
+    struct Case {
+        const char* field;
+        const char* value;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"count", "0", true},           {"count", "-1", false},           {"radius", "0.001", true},
+        {"radius", "0", false},         {"radius", "-2", false},          {"size", "[0.5, 64]", true},
+        {"size", "[-64, 1]", false}, // a wall drawn inside out
+        {"size", "[1, 65]", false},     {"offset", "[0, 0, 10]", true},   {"offset", "[0, 0, -11]", false},
+        {"weights", "[]", true},        {"weights", "[0, 0.5, 1]", true}, {"weights", "[0.5, 1.5]", false},
+        {"counts", "[1, 2, 0]", false}, {"tint", "[1, 1, 1, 1]", true},   {"tint", "[1, 1, 2, 1]", false},
+    };
+    auto registerRanged = [](ew::TypeRegistry& t) { t.Add<Ranged>("Ranged"); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " = " + c.value);
+        TestWorld loaded(
+            std::string(R"({"version": 1, "objects": [{"name": "A", "components": [{"type": "Ranged", ")") +
+                c.field + "\": " + c.value + "}]}]}",
+            registerRanged);
+        EXPECT_EQ(loaded.Loaded(), c.taken);
+        std::vector<std::string> errors;
+        for (const auto& l : loaded.Log().Lines())
+            if (l.level == ew::LogLevel::Error) errors.push_back(l.text);
+        if (!c.taken) {
+            EXPECT_TRUE(AnyContains(errors, {"/A", "Ranged", c.field}));
+        }
+
+        TestWorld set(R"({"version": 1, "objects": [{"name": "A", "components": [{"type": "Ranged"}]}]})",
+                      registerRanged);
+        ASSERT_TRUE(set.Loaded());
+        std::string err;
+        EXPECT_EQ(ew::SetField(set.W(), std::string("/A#Ranged.") + c.field, ew::json::parse(c.value), err),
+                  c.taken)
+            << err;
+    }
+}
+
 TEST(Inspect, SetGetAndCallByPath) {
     TestWorld w(
         R"({"version": 1, "objects": [{"name": "A", "components": [{"type": "Probe", "label": "a"}]}]})",

@@ -273,12 +273,20 @@ public:
     std::string ClipOf(const ew::AudioSource& s) { return s.PlayingClip() ? s.PlayingClip()->assetPath : ""; }
 
     bool SaveExists() { return ew::storage::FileExists(game::SaveLoadManager::SavePath()); }
-    /// The save file's content; fails the test when it cannot be read.
-    game::ManagerData ReadSave() {
-        game::ManagerData md;
+    /// The save file's content. A file that cannot be read, or balances of the wrong length, fail
+    /// the test here: call it as ASSERT_NO_FATAL_FAILURE(f.ReadSave(md)), so that the test stops
+    /// instead of reading past the balances.
+    void ReadSave(game::ManagerData& md) {
         std::string error;
-        EXPECT_TRUE(game::SaveLoadManager::ReadFile(game::SaveLoadManager::SavePath(), md, error)) << error;
-        return md;
+        ASSERT_TRUE(game::SaveLoadManager::ReadFile(game::SaveLoadManager::SavePath(), md, error)) << error;
+        ASSERT_EQ(md.stats.size(), 4u);
+        ASSERT_EQ(md.statsItem.size(), 3u);
+    }
+    /// The coins in the save file (ReadSave's rules: ASSERT_NO_FATAL_FAILURE around it).
+    void ReadSavedCoins(int32_t& coins) {
+        game::ManagerData md;
+        ASSERT_NO_FATAL_FAILURE(ReadSave(md));
+        coins = md.stats[0];
     }
     /// Writes a save file with these balances (coin, score, diamond, realMoney) before the first frame.
     void WriteSave(std::vector<int32_t> stats, std::vector<int32_t> items = {0, 0, 0}) {

@@ -7,6 +7,7 @@
 #include "enemies/OriginalEnemy.h"
 #include "enemies/ShootEnemy.h"
 #include "enemies/Waves.h"
+#include "engine/Input.h"
 #include "items/Spawning.h"
 #include "player/Cam.h"
 #include "player/Character.h"
@@ -255,7 +256,11 @@ TEST_F(Tally, CountsScoreThenKillsThenTwoSecondsPerLevelAndAwardsOnce) {
         EXPECT_EQ(Gv().diamondGet, bar);
         EXPECT_EQ(Gv().levelFloatCount, 0);
         EXPECT_EQ(f.Data().shopData.coin, 100) << "the balances change only at the close";
-        EXPECT_EQ(f.ReadSave().stats[0], 100);
+        {
+            int32_t saved = 0;
+            ASSERT_NO_FATAL_FAILURE(f.ReadSavedCoins(saved));
+            EXPECT_EQ(saved, 100);
+        }
     }
 
     // The close: 50 x (level + 1) coins and level + 1 gems, saved at once.
@@ -263,7 +268,8 @@ TEST_F(Tally, CountsScoreThenKillsThenTwoSecondsPerLevelAndAwardsOnce) {
     EXPECT_FALSE(Gv().isCountingScoreLast);
     EXPECT_EQ(f.Data().shopData.coin, 200);
     EXPECT_EQ(f.Data().shopData.diamond, 4);
-    game::ManagerData saved = f.ReadSave();
+    game::ManagerData saved;
+    ASSERT_NO_FATAL_FAILURE(f.ReadSave(saved));
     EXPECT_EQ(saved.stats[0], 200);
     EXPECT_EQ(saved.stats[2], 4);
     EXPECT_TRUE(ButtonsShown());
@@ -298,7 +304,11 @@ TEST_F(Tally, ALateGameOverRepeatsItsStepsButNeitherTheSoundNorTheAward) {
     f.w.Frames(200, kDt);
     EXPECT_EQ(f.Data().shopData.coin, 200);
     EXPECT_EQ(f.Data().shopData.diamond, 4);
-    EXPECT_EQ(f.ReadSave().stats[0], 200);
+    {
+        int32_t saved = 0;
+        ASSERT_NO_FATAL_FAILURE(f.ReadSavedCoins(saved));
+        EXPECT_EQ(saved, 200);
+    }
     EXPECT_TRUE(ButtonsShown());
 }
 
@@ -397,39 +407,70 @@ void PrintTo(const AwardCase& c, std::ostream* os) { *os << c.name; }
 
 class TallyAward : public ::testing::TestWithParam<AwardCase> {};
 
+// Counted to its end, or hurried by a key a moment in, the tally pays the same, saves once and
+// shows the buttons; a key at once (a fire button hammered as the player went down) hurries nothing.
 TEST_P(TallyAward, AddsFiftyCoinsAndAGemPerLevelOnceAndSaves) {
-    const AwardCase& c = GetParam();
-    FlowWorld f(SceneWithCountdown(0, 0));
-    ASSERT_TRUE(f.w.Loaded());
-    f.w.Get<game::LevelManager>(path::kGm)->level = c.level;
-    f.WriteSave({1000, c.best, 10, 0});
-    f.w.Frames(2, kDt);
-    f.Gm().playingSystem.score = c.score;
-    f.Gm().ChangeUI("GameOver");
-    int frames = 0;
-    while (f.Gm().playingSystem.GVRSC.isCountingScoreLast && frames < 2000) {
-        f.w.Frame(kDt);
-        ++frames;
-    }
-    ASSERT_LT(frames, 2000);
-    EXPECT_EQ(f.Gm().playingSystem.GVRSC.coinGet, c.coins);
-    EXPECT_EQ(f.Gm().playingSystem.GVRSC.diamondGet, c.gems);
-    EXPECT_EQ(f.Gm().playingSystem.GVRSC.levelCount, c.level + 1);
-    EXPECT_EQ(f.Text(path::kOver + "Level"), "Level " + std::to_string(c.level + 2));
-    EXPECT_EQ(f.Data().shopData.coin, 1000 + c.coins);
-    EXPECT_EQ(f.Data().shopData.diamond, 10 + c.gems);
-    EXPECT_EQ(f.ReadSave().stats,
-              (std::vector<int32_t>{1000 + c.coins, std::max(c.best, c.score), 10 + c.gems, 0}));
-    EXPECT_EQ(f.ClipOf(f.Effects()), c.congratulation ? "sounds/congratulation.ogg" : "sounds/gameover.ogg");
+    for (const char* how : {"counted", "hurried"}) {
+        SCOPED_TRACE(how);
+        const bool hurried = std::string(how) == "hurried";
+        const AwardCase& c = GetParam();
+        FlowWorld f(SceneWithCountdown(0, 0));
+        ASSERT_TRUE(f.w.Loaded());
+        f.w.Get<game::LevelManager>(path::kGm)->level = c.level;
+        f.WriteSave({1000, c.best, 10, 0});
+        f.w.Frames(2, kDt);
+        f.Gm().playingSystem.score = c.score;
+        int saves = 0;
+        ew::storage::OnFileReplaced([&](const std::string& file) {
+            if (file == game::SaveLoadManager::SavePath()) ++saves;
+        });
+        f.Gm().ChangeUI("GameOver");
+        int frames = 0;
+        auto press = [&](const char* key) {
+            f.w.W().GetInput().KeyDown(key);
+            f.w.Frame(kDt);
+            f.w.W().GetInput().KeyUp(key);
+            ++frames;
+        };
+        if (hurried) {
+            press("space");
+            EXPECT_TRUE(f.Gm().playingSystem.GVRSC.isCountingScoreLast)
+                << "a press as the tally opens hurries nothing";
+            while (frames * kDt < f.Gm().tallySkipAfter) f.w.Frame(kDt), ++frames;
+            press("space");
+            EXPECT_FALSE(f.Gm().playingSystem.GVRSC.isCountingScoreLast) << "the press finished the tally";
+            EXPECT_TRUE(f.w.Obj(path::kOver + "Buttons")->ActiveSelf());
+        }
+        while (f.Gm().playingSystem.GVRSC.isCountingScoreLast && frames < 2000) {
+            f.w.Frame(kDt);
+            ++frames;
+        }
+        ASSERT_LT(frames, 2000);
+        ew::storage::OnFileReplaced({});
+        EXPECT_EQ(saves, 1);
+        EXPECT_EQ(f.Gm().playingSystem.GVRSC.coinGet, c.coins);
+        EXPECT_EQ(f.Gm().playingSystem.GVRSC.diamondGet, c.gems);
+        EXPECT_EQ(f.Gm().playingSystem.GVRSC.levelCount, c.level + 1);
+        EXPECT_EQ(f.Text(path::kOver + "Level"), "Level " + std::to_string(c.level + 2));
+        EXPECT_EQ(f.Data().shopData.coin, 1000 + c.coins);
+        EXPECT_EQ(f.Data().shopData.diamond, 10 + c.gems);
+        game::ManagerData saved;
+        ASSERT_NO_FATAL_FAILURE(f.ReadSave(saved));
+        EXPECT_EQ(saved.stats,
+                  (std::vector<int32_t>{1000 + c.coins, std::max(c.best, c.score), 10 + c.gems, 0}));
+        EXPECT_EQ(f.ClipOf(f.Effects()),
+                  c.congratulation ? "sounds/congratulation.ogg" : "sounds/gameover.ogg");
 
-    f.Gm().ChangeUI("GameOver");
-    f.w.Frames(100, kDt);
-    EXPECT_EQ(f.Data().shopData.coin, 1000 + c.coins);
+        f.Gm().ChangeUI("GameOver");
+        f.w.Frames(100, kDt);
+        EXPECT_EQ(f.Data().shopData.coin, 1000 + c.coins);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TallyAward,
                          ::testing::Values(AwardCase{"LevelZeroTiesAZeroBest", 0, 0, 0, 50, 1, true},
                                            AwardCase{"NewBestAtLevelTwo", 2, 300, 100, 150, 3, true},
+                                           AwardCase{"LevelTwenty", 20, 5000, 100, 1050, 21, true},
                                            AwardCase{"BelowTheBest", 1, 40, 1000, 100, 2, false}),
                          [](const auto& c) { return std::string(c.param.name); });
 
@@ -450,7 +491,11 @@ TEST_F(RunWithAds, ReplayHidesTheBannerSavesAndLetsTimeRunBeforeTheSceneReloads)
     EXPECT_NE(std::find(f.ads->calls.begin(), f.ads->calls.end(), "HideBanner"), f.ads->calls.end());
     EXPECT_FALSE(savedBeforeHide);
     ASSERT_TRUE(f.SaveExists());
-    EXPECT_EQ(f.ReadSave().stats[0], 321);
+    {
+        int32_t saved = 0;
+        ASSERT_NO_FATAL_FAILURE(f.ReadSavedCoins(saved));
+        EXPECT_EQ(saved, 321);
+    }
     EXPECT_EQ(f.w.W().PendingScene(), "PlayScene");
     EXPECT_EQ(f.Shown(), "Pause");
     EXPECT_EQ(f.w.W().time.timeScale, 1) << "the new run must count down";
@@ -509,13 +554,21 @@ TEST_F(RunWithAds, ARewardedAdPaysTwoHundredCoinsWhenItFinishesAndSavesThem) {
     f.Gm().OnRewardPlay();
     EXPECT_NE(std::find(f.ads->calls.begin(), f.ads->calls.end(), "Show Rewarded_Android"),
               f.ads->calls.end());
-    EXPECT_EQ(f.ReadSave().stats[0], 50);
+    {
+        int32_t saved = 0;
+        ASSERT_NO_FATAL_FAILURE(f.ReadSavedCoins(saved));
+        EXPECT_EQ(saved, 50);
+    }
     EXPECT_EQ(f.Data().shopData.coin, 50);
 
     f.w.Frame(kDt);
     EXPECT_EQ(f.Data().shopData.coin, 250);
     EXPECT_EQ(f.ClipOf(f.Effects()), "sounds/coin.ogg");
-    EXPECT_EQ(f.ReadSave().stats[0], 250) << "the coins are saved as they are credited";
+    {
+        int32_t saved = 0;
+        ASSERT_NO_FATAL_FAILURE(f.ReadSavedCoins(saved));
+        EXPECT_EQ(saved, 250) << "the coins are saved as they are credited";
+    }
 }
 
 TEST(RewardedAd, AFinishAfterTheControllerIsGoneGrantsNothing) {

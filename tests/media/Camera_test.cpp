@@ -79,6 +79,37 @@ TEST(Camera, ConversionsFollowTheCameraAndTheScreenAsTheyChange) {
     ExpectNear(cam->ScreenToWorldPoint({100, 100}), {-3, 4, 0}, "empty screen");
 }
 
+// With minAspect, a screen narrower than that shape sees as far across as one of that shape (the
+// view grows taller); a screen as wide or wider keeps orthographicSize exactly; pixels, the view
+// and the conversions agree.
+TEST(Camera, ANarrowScreenSeesAsFarAcrossAsAWideOne) {
+    TestWorld w(R"({"version": 1, "objects": [{"name": "Cam", "position": [0, 0, -10],
+                    "components": [{"type": "Camera", "orthographicSize": 6.5, "minAspect": 1.7777778}]}]})");
+    ASSERT_TRUE(w.Loaded());
+    ew::Camera* cam = ew::Camera::Main(w.S());
+    ASSERT_NE(cam, nullptr);
+    const float wideHalfWidth = 6.5f * 1280 / 720;
+    struct Case {
+        ew::Vec2 screen;
+        float halfWidth, halfHeight;
+    };
+    const Case cases[] = {
+        {{1280, 720}, wideHalfWidth, 6.5f},                     // the shape itself: unchanged
+        {{1920, 800}, 6.5f * 1920 / 800, 6.5f},                 // wider: taller views are not made shorter
+        {{600, 740}, wideHalfWidth, wideHalfWidth * 740 / 600}, // a tall window
+        {{390, 844}, wideHalfWidth, wideHalfWidth * 844 / 390}, // a phone held upright
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.screen.x) + "x" + std::to_string(c.screen.y));
+        w.W().screenSize = c.screen;
+        EXPECT_NEAR(cam->ViewHalfHeight(), c.halfHeight, 1e-3f);
+        ExpectNear(cam->ViewportToWorldPoint({1, 1, 0}), {c.halfWidth, c.halfHeight, 0}, "top-right corner");
+        ExpectNear(cam->ScreenToWorldPoint({0, c.screen.y}), {-c.halfWidth, -c.halfHeight, 0}, "bottom-left");
+    }
+    w.W().screenSize = {1280, 720};
+    EXPECT_EQ(cam->ViewHalfHeight(), 6.5f) << "exactly, so a run at the shape itself is unchanged";
+}
+
 TEST(Camera, MainIsTheFirstLiveCameraMarkedMainElseTheFirstLiveOne) {
     TestWorld w(R"({"version": 1, "objects": [
       {"name": "Side", "components": [{"type": "Camera", "main": false}]},

@@ -96,11 +96,14 @@ struct Shop {
         ASSERT_TRUE(info->call(shop, arg, error)) << error;
     }
     int Saves() { return watch.Take(); }
-    game::ManagerData Saved() {
-        game::ManagerData d;
+    /// The save file as written. A file that cannot be read, or balances of the wrong length, fail
+    /// the test here: call it as ASSERT_NO_FATAL_FAILURE(shop.ReadSaved(d)), so that the test stops
+    /// instead of reading past them.
+    void ReadSaved(game::ManagerData& d) {
         std::string error;
-        EXPECT_TRUE(game::SaveLoadManager::ReadFile(game::SaveLoadManager::SavePath(), d, error)) << error;
-        return d;
+        ASSERT_TRUE(game::SaveLoadManager::ReadFile(game::SaveLoadManager::SavePath(), d, error)) << error;
+        ASSERT_EQ(d.stats.size(), 4u);
+        ASSERT_EQ(d.statsItem.size(), 3u);
     }
     /// Names of the active children of `holder`, in child order.
     std::string Shown(const std::string& holder) {
@@ -249,7 +252,8 @@ TEST(Shop, RowsSharingANameAreEachDecidedAndSavedOnTheirOwn) {
         EXPECT_EQ(shop.S().items[2].count, c.secondCount);
         EXPECT_EQ(shop.S().coin, c.coinAfter);
         EXPECT_EQ(shop.Saves(), c.saves);
-        game::ManagerData saved = shop.Saved();
+        game::ManagerData saved;
+        ASSERT_NO_FATAL_FAILURE(shop.ReadSaved(saved));
         EXPECT_EQ(saved.stats[0], c.coinAfter);
         EXPECT_EQ(saved.statsItem, (std::vector<int32_t>{c.firstCount, 0, c.secondCount}));
     }

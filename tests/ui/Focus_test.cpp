@@ -37,8 +37,10 @@ const std::string kScene = R"({"version": 1, "objects": [
     )" + ButtonAt("Hud", 600, 400) +
                            R"(]}]})";
 
-class MenuFocus : public ::testing::Test {
+/// A world of focus groups with the menu actions bound to keys of their own names.
+class FocusWorld : public ::testing::Test {
 protected:
+    explicit FocusWorld(const std::string& scene) : w(scene, test::RegisterProbe) {}
     void SetUp() override {
         ASSERT_TRUE(w.Loaded());
         for (const char* a : {"ui-up", "ui-down", "ui-left", "ui-right", "ui-press"}) in.Bind(a, {a});
@@ -54,8 +56,13 @@ protected:
         const ew::Button* b = w.W().Ui().Focused();
         return b ? b->gameObject().name : "";
     }
-    TestWorld w{kScene, test::RegisterProbe};
+    TestWorld w;
     ew::Input& in = w.W().GetInput();
+};
+
+class MenuFocus : public FocusWorld {
+protected:
+    MenuFocus() : FocusWorld(kScene) {}
 };
 
 TEST_F(MenuFocus, TheFirstPressShowsItOnTheFirstButtonAndTheNextOnesMoveItThatWay) {
@@ -119,6 +126,98 @@ TEST_F(MenuFocus, ASceneLoadLetsTheFocusGo) {
     EXPECT_EQ(w.W().Ui().FocusedGroup(), nullptr);
     Press("ui-down");
     EXPECT_EQ(Focused(), "TopLeft") << "the new scene's own button";
+}
+
+} // namespace
+
+namespace {
+
+// A row of two under a button, another button under them, and one far to the right whose height
+// meets only the lowest one's: left and right keep to the row, of two as near the first in reading
+// order wins.
+const std::string kRows = R"({"version": 1, "objects": [
+  {"name": "Log", "components": [{"type": "Probe"}]},
+  {"name": "UI", "components": [{"type": "Canvas"}], "children": [
+    {"name": "Corner", "components": [{"type": "FocusGroup", "startsFocus": false}], "children": [)" +
+                          ButtonAt("Mute", 1100, 650) + R"(]},
+    {"name": "Menu", "components": [{"type": "FocusGroup"}], "children": [)" +
+                          ButtonAt("Top", 300, 560) + ", " + ButtonAt("Minus", 250, 420) + ", " +
+                          ButtonAt("Plus", 350, 420) + ", " + ButtonAt("Off", 300, 300) + ", " +
+                          ButtonAt("Far", 900, 320) + R"(]}]}]})";
+
+class RowFocus : public FocusWorld {
+protected:
+    RowFocus() : FocusWorld(kRows) {}
+};
+
+TEST_F(RowFocus, SidewaysKeepsToTheRowAndTiesGoInReadingOrder) {
+    Press("ui-down");
+    EXPECT_EQ(Focused(), "Top") << "the screen's first button, not the corner's (which is above it)";
+    const std::pair<const char*, const char*> moves[] = {
+        {"ui-down", "Minus"}, // Minus and Plus lie as near: the first in reading order
+        {"ui-right", "Plus"}, // along the row
+        {"ui-right", "Plus"}, // Far's height does not meet Plus's: no row-changing jump
+        {"ui-down", "Off"},   //
+        {"ui-right", "Far"},  // Off's row reaches Far
+        {"ui-left", "Off"},   //
+        {"ui-up", "Minus"},   // again the first in reading order of the two
+        {"ui-left", "Minus"}, // nothing further left in the row
+    };
+    for (const auto& [action, to] : moves) {
+        Press(action);
+        EXPECT_EQ(Focused(), to) << action;
+    }
+}
+
+// With a gamepad used last, the focus shows as a screen of buttons does, without a press; a screen
+// shown again gives it back on the button it had.
+TEST_F(RowFocus, AGamepadSeesTheFocusAtOnceAndAScreenKeepsItsPlace) {
+    in.Bind("ui-down", {"pad:dpdown"});
+    in.KeyDown("pad:dpdown");
+    w.Frame();
+    in.KeyUp("pad:dpdown");
+    w.Frame();
+    ASSERT_EQ(in.LastDevice(), ew::InputDevice::Gamepad);
+    ASSERT_EQ(Focused(), "Top");
+    in.KeyDown("pad:dpdown");
+    w.Frame();
+    in.KeyUp("pad:dpdown");
+    w.Frame();
+    ASSERT_EQ(Focused(), "Minus");
+    w.Obj("/UI/Menu")->SetActive(false);
+    w.Frame();
+    EXPECT_EQ(Focused(), "Mute") << "the only buttons shown: the focus goes there by itself";
+    w.Obj("/UI/Menu")->SetActive(true);
+    w.Obj("/UI/Corner")->SetActive(false);
+    w.Frame();
+    EXPECT_EQ(Focused(), "Minus") << "back where the player left the screen";
+}
+
+// On the game's own settings screen (from the menu): the first Down shows the focus on the first
+// row, not on the mute button in the corner; right from a row of one button goes across, not up.
+TEST(SettingsFocus, TheFirstDownIsTheFirstRowAndSidewaysStaysInIt) {
+    auto w = TestWorld::OnGameContent("Menu");
+    ASSERT_TRUE(w->Loaded());
+    w->Frames(10);
+    w->Get<ew::Button>("/Canvas/Panels/Main/Settings")->Click();
+    w->Frames(2);
+    ew::Input& in = w->W().GetInput();
+    auto press = [&](const char* key) {
+        in.KeyDown(key);
+        w->Frame();
+        in.KeyUp(key);
+        w->Frame();
+    };
+    auto focused = [&] {
+        const ew::Button* b = w->W().Ui().Focused();
+        return b ? b->gameObject().Parent()->name + "/" + b->gameObject().name : std::string();
+    };
+    press("down");
+    EXPECT_EQ(focused(), "Master/Lower");
+    for (int i = 0; i < 3; ++i) press("down");
+    ASSERT_EQ(focused(), "Fullscreen/Button");
+    press("right");
+    EXPECT_EQ(focused(), "KeyMoveRight/Button") << "across to the row beside it, not up to the volumes";
 }
 
 } // namespace

@@ -25,6 +25,10 @@ public:
 class Camera final : public Component {
 public:
     float orthographicSize = 9; ///< half the view's height in world units
+    /// The narrowest view, as width over height (0: none). On a screen narrower than this the view
+    /// grows taller, so that it stays as wide as it is at this shape (a tall window sees as far
+    /// across as a wide one).
+    float minAspect = 0;
     Color background{0.06f, 0.07f, 0.1f, 1};
     bool main = true; ///< a candidate for Camera::Main
     static void Describe(TypeInfo<Camera>& t);
@@ -36,8 +40,11 @@ public:
     Vec2 ScreenSize() const;
     /// Width over height of the screen (1 for an empty screen).
     float Aspect() const;
+    /// Half the view's height in world units: orthographicSize, grown on a screen narrower than
+    /// minAspect.
+    float ViewHalfHeight() const;
     /// The view is centred on the camera object's position (its rotation is ignored): it spans
-    /// 2 × orthographicSize world units up and Aspect() times that across. Viewport (0, 0) is its
+    /// 2 × ViewHalfHeight() world units up and Aspect() times that across. Viewport (0, 0) is its
     /// bottom-left and (1, 1) its top-right corner; points outside the view map outside 0..1. z is
     /// carried through unchanged both ways. Read at the moment of the call.
     Vec3 ViewportToWorldPoint(Vec3 viewport) const;

@@ -83,6 +83,9 @@ public:
     GameObject* FindPath(std::string_view path) const;
     /// Active objects carrying `tag`, in scene order. Objects destroyed this frame are still found.
     std::vector<GameObject*> FindAllWithTag(std::string_view tag) const;
+    /// The same into `out` (emptied first): a caller that keeps its list allocates nothing once the
+    /// list has grown to the crowd's size.
+    void FindAllWithTag(std::string_view tag, std::vector<GameObject*>& out) const;
     GameObject* FindWithTag(std::string_view tag) const;
     /// The first component of type T on an active object (the "live" one), in scene order.
     template <class T>

@@ -188,6 +188,9 @@ class FocusGroup final : public Component {
 public:
     Color color{1, 0.82f, 0.4f, 1}; ///< the outline drawn around the focused button
     float width = 4;                ///< its thickness, canvas units
+    /// Whether the focus may start here when nothing has it yet (a screen's own buttons); off for
+    /// a corner button shown over every screen (the menu's mute).
+    bool startsFocus = true;
     static void Describe(TypeInfo<FocusGroup>& t);
 
 private:
