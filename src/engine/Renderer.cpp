@@ -691,6 +691,7 @@ bool PngBytes(SDL_Surface* surface, std::vector<uint8_t>& png, std::string& erro
     rw->write = [](SDL_RWops* r, const void* data, size_t size, size_t count) -> size_t {
         auto* k = static_cast<Sink*>(r->hidden.unknown.data1);
         const size_t n = size * count;
+        if (n == 0) return count;
         if (k->bytes->size() < k->at + n) k->bytes->resize(k->at + n);
         std::memcpy(k->bytes->data() + k->at, data, n);
         k->at += n;
