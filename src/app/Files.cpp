@@ -37,7 +37,7 @@ bool HardLinkedInto(const std::string& file, const std::string& folder) {
     if (!fs::is_regular_file(file, ec) || fs::hard_link_count(file, ec) < 2 || ec) return false;
     for (auto it = fs::recursive_directory_iterator(folder, ec);
          !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
-        if (fs::equivalent(file, it->path(), ec)) return true;
+        if (std::error_code other; fs::equivalent(file, it->path(), other)) return true;
     return false;
 }
 
