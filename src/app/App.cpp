@@ -2,6 +2,7 @@
 
 #include "app/Cli.h"
 #include "app/ContentDir.h"
+#include "app/Files.h"
 #include "app/Replay.h"
 #include "app/SaveTool.h"
 #include "app/Script.h"
@@ -23,11 +24,9 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <limits>
 #include <memory>
-#include <sstream>
 
 namespace app {
 
@@ -109,20 +108,7 @@ int RunHeadless(const Options& o) {
     }
 
     Script script;
-    if (!o.script.empty()) {
-        std::ifstream in(o.script, std::ios::binary);
-        if (!in) {
-            ew::log::Error("cannot read script " + o.script);
-            return kExitScript;
-        }
-        std::stringstream ss;
-        ss << in.rdbuf();
-        std::vector<std::string> errors;
-        if (!ParseScript(ss.str(), o.script, script, errors)) {
-            for (const auto& e : errors) ew::log::Error(e);
-            return kExitScript;
-        }
-    }
+    if (!o.script.empty() && !LoadScript(o.script, script)) return kExitScript;
 
     ew::LogCapture log;
     ew::World world(types, content, settings);
@@ -188,8 +174,9 @@ int RunHeadless(const Options& o) {
     int code = tools ? tools->Finish(world) : 0;
     if (renderer) {
         renderer->Draw();
+        std::vector<uint8_t> png;
         std::string error;
-        if (!picture->SavePng(o.screenshot, error)) {
+        if (!picture->EncodePng(png, error) || !WriteOutput(o.screenshot, png, error)) {
             ew::log::Error(error);
             return kExitOutput;
         }
@@ -205,6 +192,32 @@ int RunHeadless(const Options& o) {
     }
     return code;
 }
+
+namespace {
+
+// Before anything is written: an output that would land on a file the run reads is a wrong command
+// line (2), one that cannot be written at all is refused now (5), not after the run.
+int CheckOutputs(const Options& o) {
+    const std::vector<NamedPath> outputs{{"--record", o.record}, {"--screenshot", o.screenshot}};
+    if (o.record.empty() && o.screenshot.empty()) return kExitOk;
+    if (!o.dataDir.empty()) ew::storage::SetDataDir(o.dataDir);
+    const std::string config = o.configDir.empty() ? ew::storage::ConfigDir() : o.configDir;
+    const std::string clash =
+        OutputOverInput(outputs, {{"the script", o.script},
+                                  {"the replay", o.replay},
+                                  {"the save file", game::SaveLoadManager::SavePath()},
+                                  {"the settings file", config.empty() ? "" : config + "/settings.json"},
+                                  {"the content folder", o.contentDir}});
+    if (!clash.empty()) return UsageError("edgewave", clash);
+    for (const NamedPath& out : outputs)
+        if (std::string why = out.path.empty() ? "" : CannotWrite(out.path); !why.empty()) {
+            ew::log::Error("cannot write " + out.path + " (" + out.what + "): " + why);
+            return kExitOutput;
+        }
+    return kExitOk;
+}
+
+} // namespace
 
 int Main(int argc, char** argv) {
     if (argc > 1 && std::string(argv[1]) == "save") return RunSaveTool(argc - 1, argv + 1);
@@ -226,9 +239,8 @@ int Main(int argc, char** argv) {
                    "Folder of the player's settings file instead of ~/.config/edgewave (headless runs read "
                    "and write settings only with it)");
     cli.add_option("--content", o.contentDir,
-                   "Content folder (default: $EDGEWAVE_CONTENT, else the one installed with the executable)")
-        ->check(CLI::ExistingDirectory);
-    cli.add_option("--script", o.script, "Scenario script to run")->check(CLI::ExistingFile);
+                   "Content folder (default: $EDGEWAVE_CONTENT, else the one installed with the executable)");
+    cli.add_option("--script", o.script, "Scenario script to run");
     cli.add_option("--scene", o.scene, "Scene to start in");
     cli.add_flag("--dump-state", o.dumpState, "Print the final state as JSON with its hash");
     cli.add_flag("--check-content", o.checkContent, "Load every content file and report the errors");
@@ -267,13 +279,16 @@ int Main(int argc, char** argv) {
     }
     if (!size.empty()) ParseSize(size, o.width, o.height);
     ew::log::SetEcho(o.verbose);
-    if (!RunTools::Make(o, o.tools)) return kExitScript;
+    // A content folder that is not there is a fault of the game's files (6), wherever it was named;
+    // a script or replay that cannot be read, of that file (3).
     ContentSearch search = FindContent(o.contentDir, std::getenv("EDGEWAVE_CONTENT"), ExecutableDir());
     if (search.found.empty()) {
         ew::log::Error(search.Error());
         return kExitContent;
     }
     o.contentDir = search.found;
+    if (int refused = CheckOutputs(o)) return refused;
+    if (!RunTools::Make(o, o.tools)) return kExitScript;
     bool headless = o.headless || o.checkContent || o.dumpState ||
                     (!o.window && (!o.script.empty() || o.frames || o.seconds || !o.screenshot.empty()));
     if (headless) return RunHeadless(o);

@@ -23,9 +23,12 @@ CLI::Validator NumberFrom(double min, double max) {
     const std::string range = "from " + Shown(min) + " to " + Shown(max);
     return CLI::Validator(
         [min, max, range](std::string& text) -> std::string {
+            // Decimal only: strtod alone would also take hexadecimal ("0x10"), "inf" and leading spaces.
+            const bool decimal =
+                !text.empty() && text.find_first_not_of("0123456789.eE+-") == std::string::npos;
             char* end = nullptr;
-            const double v = std::strtod(text.c_str(), &end);
-            if (text.empty() || *end != '\0' || !std::isfinite(v) || v < min || v > max)
+            const double v = decimal ? std::strtod(text.c_str(), &end) : 0;
+            if (!decimal || *end != '\0' || !std::isfinite(v) || v < min || v > max)
                 return "expected a number " + range + ", found \"" + text + "\"";
             return "";
         },
@@ -48,10 +51,13 @@ CLI::Validator WholeNumberTo(uint64_t max) {
 int ParseFailure(const CLI::App& cli, const CLI::ParseError& e) {
     if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success))
         return cli.exit(e); // --help, --version
-    std::string what = e.what();
+    return UsageError(cli.get_name(), e.what());
+}
+
+int UsageError(const std::string& program, std::string what) {
     for (char& c : what)
         if (c == '\n') c = ' ';
-    std::cerr << "error: " << what << " (see " << cli.get_name() << " --help)\n";
+    std::cerr << "error: " << what << " (see " << program << " --help)\n";
     return kExitUsage;
 }
 

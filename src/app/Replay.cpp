@@ -1,6 +1,7 @@
 #include "app/Replay.h"
 
 #include "app/Autoplay.h"
+#include "app/Files.h"
 #include "engine/Inspect.h"
 #include "engine/Log.h"
 #include "engine/World.h"
@@ -12,8 +13,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string_view>
@@ -26,7 +25,6 @@ namespace {
 using Kind = ew::InputCall::Kind;
 
 constexpr const char* kMagic = "edgewave replay 1";
-constexpr size_t kMaxFileBytes = size_t{1} << 30;
 constexpr size_t kMaxLine = 4096;
 constexpr float kMaxDelta = 10.0f;      // seconds; the world clamps long frames anyway
 constexpr float kMaxCoordinate = 1e6f;  // pixels
@@ -360,21 +358,12 @@ bool RunTools::Make(Options& o, std::shared_ptr<RunTools>& out) {
     if (!o.autoplay && o.record.empty() && o.replay.empty()) return true;
     std::shared_ptr<RunTools> tools(new RunTools);
     if (!o.replay.empty()) {
-        std::error_code ec;
-        auto size = std::filesystem::file_size(o.replay, ec);
-        std::ifstream in(o.replay, std::ios::binary);
-        if (ec || !in) {
-            ew::log::Error("cannot read replay " + o.replay);
+        std::string text, error;
+        if (!ReadInput(o.replay, "replay", kMaxInputBytes, text, error)) {
+            ew::log::Error(error);
             return false;
         }
-        if (size > kMaxFileBytes) {
-            ew::log::Error("replay " + o.replay + " is larger than any recording");
-            return false;
-        }
-        std::stringstream ss;
-        ss << in.rdbuf();
-        std::string error;
-        if (!ParseReplay(ss.str(), o.replay, tools->replay_, error)) {
+        if (!ParseReplay(text, o.replay, tools->replay_, error)) {
             ew::log::Error("damaged replay " + error);
             return false;
         }
@@ -390,15 +379,6 @@ bool RunTools::Make(Options& o, std::shared_ptr<RunTools>& out) {
         tools->autoplay_ = std::make_unique<Autoplay>();
     }
     if (!o.record.empty()) {
-        if (o.record == o.replay) {
-            ew::log::Error("--record would overwrite the replay it plays: give another file");
-            return false;
-        }
-        std::ofstream probe(o.record, std::ios::app);
-        if (!probe) {
-            ew::log::Error("cannot write the recording " + o.record);
-            return false;
-        }
         tools->recording_ = true;
         tools->recordPath_ = o.record;
         tools->record_.seed = o.seed;
@@ -475,11 +455,10 @@ int RunTools::Finish(ew::World& world) {
     }
     if (recording_) {
         record_.hash = hash;
-        std::ofstream out(recordPath_, std::ios::binary | std::ios::trunc);
-        out << FormatReplay(record_);
-        out.close();
-        if (!out) {
-            ew::log::Error("cannot write the recording " + recordPath_);
+        const std::string text = FormatReplay(record_);
+        std::string error;
+        if (!WriteOutput(recordPath_, {reinterpret_cast<const uint8_t*>(text.data()), text.size()}, error)) {
+            ew::log::Error("cannot write the recording: " + error);
             if (code == 0) code = kExitOutput;
         }
     }

@@ -73,8 +73,8 @@ public:
     /// Reads the options' replay file and checks the combination. Null `out` when no tool is asked
     /// for. A replay's start overrides the options' seed, scene, controls and advertising service,
     /// and autoplay starts in the play scene unless a scene is named. False with the error logged
-    /// when the replay file is damaged or unreadable or the recording would overwrite it (the
-    /// command line itself refuses --replay with --autoplay or --script).
+    /// when the replay file is damaged, unreadable or larger than kMaxInputBytes (the command line
+    /// itself refuses --replay with --autoplay or --script, and a recording over any input).
     static bool Make(Options& options, std::shared_ptr<RunTools>& out);
     ~RunTools();
 
@@ -91,7 +91,8 @@ public:
     /// the replay has no frames left.
     bool Done(const ew::World& world) const;
     /// Prints the bot's summary, writes the recording, checks a replay's end state. Returns the exit
-    /// code: 0, 5 when the recording cannot be written, 7 when a replay ends in another state.
+    /// code: 0, 5 when the recording cannot be written (then nothing of it is), 7 when a replay ends
+    /// in another state.
     int Finish(ew::World& world);
 
 private:

@@ -1,5 +1,6 @@
 #include "app/Script.h"
 
+#include "app/Files.h"
 #include "engine/Gamepad.h"
 #include "engine/Input.h"
 #include "engine/Inspect.h"
@@ -198,6 +199,18 @@ bool ParseScript(const std::string& text, const std::string& file, Script& out,
         out.commands.push_back(std::move(c));
     }
     return errors.empty();
+}
+
+bool LoadScript(const std::string& path, Script& out) {
+    std::string text, error;
+    if (!ReadInput(path, "script", kMaxInputBytes, text, error)) {
+        ew::log::Error(error);
+        return false;
+    }
+    std::vector<std::string> errors;
+    if (ParseScript(text, path, out, errors)) return true;
+    for (const auto& e : errors) ew::log::Error(e);
+    return false;
 }
 
 ScriptRunner::ScriptRunner(Script script, std::string file, ew::LogCapture* log)

@@ -54,6 +54,9 @@ struct Script {
 /// Parses a script; false with "FILE:LINE: reason" errors when a line is bad.
 bool ParseScript(const std::string& text, const std::string& file, Script& out,
                  std::vector<std::string>& errors);
+/// Reads the script file at `path` (at most kMaxInputBytes, Files.h) and parses it; false with the
+/// errors logged when it cannot be read or a line is bad.
+bool LoadScript(const std::string& path, Script& out);
 
 /// Runs a script against a world, one command at a time between frames.
 class ScriptRunner {

@@ -1,5 +1,6 @@
 #include "app/Windowed.h"
 
+#include "app/Files.h"
 #include "app/Replay.h"
 #include "app/Script.h"
 #include "data/PlayerSettings.h"
@@ -18,8 +19,6 @@
 #include <SDL_image.h>
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 #include <stdlib.h> // setenv
 #include <string>
 
@@ -100,18 +99,18 @@ private:
     bool vsync_;
 };
 
-bool ReadScript(const Options& o, Script& script) {
-    if (o.script.empty()) return true;
-    std::ifstream in(o.script, std::ios::binary);
-    if (!in) {
-        ew::log::Error("cannot read script " + o.script);
-        return false;
+// Whether SDL's video driver shows a window somewhere: the offscreen and dummy drivers only when
+// SDL_VIDEODRIVER names them (the tests and headless tools ask for "dummy").
+bool ShowsWindows(const char* driver) {
+    const std::string name = driver ? driver : "";
+    if (name != "offscreen" && name != "dummy") return !name.empty();
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    std::string list = asked ? asked : "";
+    for (size_t at = 0; at <= list.size();) {
+        size_t end = std::min(list.find(',', at), list.size());
+        if (SDL_strcasecmp(list.substr(at, end - at).c_str(), name.c_str()) == 0) return true;
+        at = end + 1;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    std::vector<std::string> errors;
-    if (ParseScript(ss.str(), o.script, script, errors)) return true;
-    for (const auto& e : errors) ew::log::Error(e);
     return false;
 }
 
@@ -211,7 +210,7 @@ int RunWindowed(const Options& o) {
     ew::Settings settings;
     if (!PrepareRun(o, content, settings)) return kExitContent;
     Script script;
-    if (!ReadScript(o, script)) return kExitScript;
+    if (!o.script.empty() && !LoadScript(o.script, script)) return kExitScript;
 
     SdlSession sdl;
     // The window's class is the desktop entry's name (its StartupWMClass, and Wayland's app id), so
@@ -225,6 +224,13 @@ int RunWindowed(const Options& o) {
         return kExitNoWindow;
     }
     sdl.videoUp = true;
+    if (const char* driver = SDL_GetCurrentVideoDriver(); !ShowsWindows(driver)) {
+        // With no display SDL falls back to a driver that draws nowhere: the game would run unseen
+        // and never end.
+        ew::log::Error(std::string("no display to open a window on (SDL's video driver: ") +
+                       (driver ? driver : "none") + "); run `edgewave --headless` to play without one");
+        return kExitNoWindow;
+    }
     sdl.imageUp = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
 
     // The world comes before the window: the player's settings say how the window opens.
@@ -316,8 +322,10 @@ int RunWindowed(const Options& o) {
             bool finished = (o.frames && frame >= *o.frames) || (o.seconds && elapsed >= *o.seconds) ||
                             (tools && tools->Done(world));
             if (finished && !o.screenshot.empty()) {
+                std::vector<uint8_t> png;
                 std::string error;
-                if (!ew::SaveRendererPng(sdl.renderer, o.screenshot, error)) {
+                if (!ew::EncodeRendererPng(sdl.renderer, png, error) ||
+                    !WriteOutput(o.screenshot, png, error)) {
                     ew::log::Error(error);
                     code = kExitOutput;
                 }

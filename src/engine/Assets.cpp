@@ -38,8 +38,13 @@ std::optional<std::filesystem::path> ResolveAsset(const std::string& path, LoadC
         ctx.Error(error);
         return std::nullopt;
     }
-    if (!std::filesystem::is_regular_file(*full)) {
-        ctx.Error("missing asset " + path);
+    // A name the file system cannot hold (a part longer than 255 bytes) is an error of the content
+    // too, not a reason to stop the game.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(*full, ec)) {
+        const bool missing =
+            !ec || ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory;
+        ctx.Error(missing ? "missing asset " + path : "cannot open asset " + path + ": " + ec.message());
         return std::nullopt;
     }
     return full;

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 
 namespace ew {
 
@@ -657,20 +658,69 @@ Rgba8 OffscreenTarget::Pixel(int x, int y) const {
     return out;
 }
 
-bool OffscreenTarget::SavePng(const std::string& path, std::string& error) const {
-    if (!renderer_) {
-        error = "no offscreen picture";
+namespace {
+
+// SDL_image writes a PNG through an SDL_RWops: this one appends to a vector, so that the caller can
+// write the file whole and check that it was (a full disk must not leave half a picture).
+bool PngBytes(SDL_Surface* surface, std::vector<uint8_t>& png, std::string& error) {
+    png.clear();
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw) {
+        error = SDL_GetError();
         return false;
     }
-    SDL_RenderFlush(renderer_);
-    if (IMG_SavePNG(surface_, path.c_str()) != 0) {
-        error = "cannot write " + path + ": " + IMG_GetError();
+    struct Sink {
+        std::vector<uint8_t>* bytes;
+        size_t at = 0;
+    } sink{&png};
+    rw->type = SDL_RWOPS_UNKNOWN;
+    rw->hidden.unknown.data1 = &sink;
+    rw->size = [](SDL_RWops* r) -> Sint64 {
+        return static_cast<Sint64>(static_cast<Sink*>(r->hidden.unknown.data1)->bytes->size());
+    };
+    rw->seek = [](SDL_RWops* r, Sint64 offset, int whence) -> Sint64 {
+        auto* k = static_cast<Sink*>(r->hidden.unknown.data1);
+        Sint64 base = whence == RW_SEEK_SET   ? 0
+                      : whence == RW_SEEK_CUR ? static_cast<Sint64>(k->at)
+                                              : static_cast<Sint64>(k->bytes->size());
+        if (base + offset < 0) return -1;
+        k->at = static_cast<size_t>(base + offset);
+        return static_cast<Sint64>(k->at);
+    };
+    rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    rw->write = [](SDL_RWops* r, const void* data, size_t size, size_t count) -> size_t {
+        auto* k = static_cast<Sink*>(r->hidden.unknown.data1);
+        const size_t n = size * count;
+        if (n == 0) return count;
+        if (k->bytes->size() < k->at + n) k->bytes->resize(k->at + n);
+        std::memcpy(k->bytes->data() + k->at, data, n);
+        k->at += n;
+        return count;
+    };
+    rw->close = [](SDL_RWops* r) -> int {
+        SDL_FreeRW(r);
+        return 0;
+    };
+    if (IMG_SavePNG_RW(surface, rw, 1) != 0) {
+        error = std::string("cannot encode the picture: ") + IMG_GetError();
+        png.clear();
         return false;
     }
     return true;
 }
 
-bool SaveRendererPng(SDL_Renderer* renderer, const std::string& path, std::string& error) {
+} // namespace
+
+bool OffscreenTarget::EncodePng(std::vector<uint8_t>& png, std::string& error) const {
+    if (!renderer_) {
+        error = "no offscreen picture";
+        return false;
+    }
+    SDL_RenderFlush(renderer_);
+    return PngBytes(surface_, png, error);
+}
+
+bool EncodeRendererPng(SDL_Renderer* renderer, std::vector<uint8_t>& png, std::string& error) {
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(renderer, &w, &h) != 0 || w <= 0 || h <= 0) {
         error = std::string("cannot read the picture size: ") + SDL_GetError();
@@ -684,10 +734,8 @@ bool SaveRendererPng(SDL_Renderer* renderer, const std::string& path, std::strin
     bool ok = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) == 0;
     if (!ok)
         error = std::string("cannot read the picture back: ") + SDL_GetError();
-    else if (IMG_SavePNG(s, path.c_str()) != 0) {
-        ok = false;
-        error = "cannot write " + path + ": " + IMG_GetError();
-    }
+    else
+        ok = PngBytes(s, png, error);
     SDL_FreeSurface(s);
     return ok;
 }

@@ -182,6 +182,23 @@ TEST(Startup, TheWindowTakesTheIconTheDesktopShows) {
     EXPECT_EQ(p.err.find("no window icon"), std::string::npos) << p.err;
 }
 
+// Without a display SDL would fall back to a video driver that draws nowhere, and the game would
+// run unseen for ever: the window is refused at once, while headless runs, screenshots included,
+// need no display.
+TEST(Startup, WithoutADisplayTheWindowIsRefusedAndHeadlessRunsStillDraw) {
+    test::TempDir elsewhere;
+    const std::string noDisplay = "-u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u SDL_VIDEODRIVER "
+                                  "SDL_AUDIODRIVER=dummy timeout 20";
+    Process window = Edgewave("--data-dir save", elsewhere.Path(), noDisplay);
+    EXPECT_EQ(window.code, app::kExitNoWindow) << window.err;
+    EXPECT_NE(window.err.find("error: no display to open a window on"), std::string::npos) << window.err;
+    Process shot =
+        Edgewave("--scene PlayScene --screenshot shot.png --data-dir save", elsewhere.Path(), noDisplay);
+    EXPECT_EQ(shot.code, 0) << shot.err;
+    std::error_code ec;
+    EXPECT_GT(fs::file_size(elsewhere.Path() / "shot.png", ec), 10000u) << shot.err;
+}
+
 // ---------------------------------------------------------------- the command line
 
 TEST(CommandLine, AUsageErrorExitsWithTwoAndAOneLineHint) {
@@ -194,7 +211,9 @@ TEST(CommandLine, AUsageErrorExitsWithTwoAndAOneLineHint) {
         {{"--fly"}, "(see edgewave --help)"},
         {{"--frames", "lots"}, "(see edgewave --help)"},
         {{"--seed"}, "(see edgewave --help)"},
-        {{"--content", "/nonexistent/content"}, "(see edgewave --help)"},
+        {{"--replay", (dir.Path() / "run.replay").string(), "--record",
+          (dir.Path() / "./run.replay").string(), "--data-dir", dir.Path().string()},
+         "(see edgewave --help)"},
         {{"--controls", "feet"}, "(see edgewave --help)"},
         {{"--quiet", "--verbose"}, "(see edgewave --help)"},
         {{"--replay", (dir.Path() / "run.replay").string(), "--autoplay"}, "(see edgewave --help)"},

@@ -178,7 +178,11 @@ INSTANTIATE_TEST_SUITE_P(
                     R"("bodyType": "Dynamic")"},
         ContentCase{"TemplateIncludesItself", "templates/enemies/grunt.json",
                     R"("children": [{"template": "templates/enemies/grunt"}, )",
-                    "template templates/enemies/grunt includes itself", R"("children": [)"}));
+                    "template templates/enemies/grunt includes itself", R"("children": [)"},
+        ContentCase{"AssetNameTooLong", "templates/player.json",
+                    R"("sprite": "art/)" + std::string(300, 'a') + R"(.png")",
+                    "/Player/Look/Ranger: SpriteRenderer: sprite: cannot open asset art/aaa",
+                    R"("sprite": "art/characters/ranger/idle.png")"}));
 
 // Every enumeration field takes only its declared values, by name or number.
 struct EnumCase {
@@ -408,8 +412,8 @@ INSTANTIATE_TEST_SUITE_P(
         ArgsCase{"NegativeFrames", "--headless --frames -3", "frames"},
         ArgsCase{"FramesNotANumber", "--headless --frames lots", "frames"},
         ArgsCase{"MissingValue", "--headless --seed", "seed"},
-        ArgsCase{"NoSuchContent", "--headless --content /nonexistent/content", "content"},
-        ArgsCase{"NoSuchScript", "--headless --script /nonexistent/run.txt", "script"},
+        ArgsCase{"NoSuchContent", "--headless --content /nonexistent/content", "content", false},
+        ArgsCase{"NoSuchScript", "--headless --script /nonexistent/run.txt", "script", false},
         ArgsCase{"NoSuchScene", "--headless --frames 2 --scene Nowhere", "Nowhere", false},
         ArgsCase{"BadControls", "--headless --controls feet", "controls"},
         ArgsCase{"BadAds", "--headless --ads maybe", "ads"},
@@ -422,7 +426,9 @@ INSTANTIATE_TEST_SUITE_P(
         ArgsCase{"SeedNegative", "--headless --seed -1", "--seed: expected a whole number from 0"},
         ArgsCase{"SeedTooLarge", "--headless --seed 18446744073709551616", "--seed"},
         ArgsCase{"FramesTooLarge", "--headless --frames 99999999999", "--frames"},
-        ArgsCase{"SaveToolUnknownFlag", "save show --fly", "--fly"}));
+        ArgsCase{"SaveToolUnknownFlag", "save show --fly", "--fly"},
+        ArgsCase{"SecondsInHex", "--headless --seconds 0x10", "--seconds: expected a number"},
+        ArgsCase{"FrameDeltaInHex", "--headless --frame-delta 0x1p-6", "--frame-delta: expected a number"}));
 
 class BadScenario : public ::testing::TestWithParam<TextCase> {};
 
@@ -461,7 +467,106 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"BadPadButton", "wait 1\npad press z\n", "run.txt:2"},
         TextCase{"PadAxisOutOfRange", "pad axis leftx 1.5\n", "run.txt:1"},
         TextCase{"PadNeverPluggedIn", "wait 1\npad press a\n", "pad connect"},
-        TextCase{"PadPluggedInTwice", "pad connect\npad connect\n", "already"}));
+        TextCase{"PadPluggedInTwice", "pad connect\npad connect\n", "already"},
+        TextCase{"AssetNameTooLong",
+                 "wait 1\nset /Player/Look/Ranger#SpriteRenderer.sprite \"art/" + std::string(300, 'a') +
+                     ".png\"\n",
+                 "run.txt:2: set /Player/Look/Ranger#SpriteRenderer.sprite: cannot open asset art/aaa"}));
+
+// ---------------------------------------------------------------- the files a run names
+
+/// A run naming files of a folder ("{dir}" in `args`) that holds a script (run.txt, also reached as
+/// link.txt), a replay (rec.txt), a save (data/SaveFile.sav, also reached as save-link), a settings
+/// file (cfg/settings.json) and, when the case asks, a copy of the content (content/).
+struct FileCase {
+    const char* name;
+    const char* args;
+    int code; ///< the exit code, as the README's table has it
+    const char* message;
+    const char* shell = ""; ///< before the command: environment, limits
+    bool content = false;
+};
+void PrintTo(const FileCase& c, std::ostream* os) { *os << c.name; }
+
+std::map<fs::path, std::string> Files(const fs::path& dir) {
+    std::map<fs::path, std::string> files;
+    for (const auto& e : fs::recursive_directory_iterator(dir))
+        if (!e.is_directory())
+            files[fs::relative(e.path(), dir)] = e.is_symlink() ? "-> link" : Slurp(e.path());
+    return files;
+}
+
+class RunFiles : public ::testing::TestWithParam<FileCase> {};
+
+// Refused with the exit code of the table and its reason, before anything is written: every file
+// the run was given is as it was, and nothing is left beside them, not even a part of an output.
+TEST_P(RunFiles, AreRefusedAndNothingIsWritten) {
+    const FileCase& c = GetParam();
+    test::TempDir dir;
+    const fs::path& d = dir.Path();
+    dir.Write("run.txt", "wait 2\n");
+    dir.Write("rec.txt", "edgewave replay 1\n");
+    dir.Write("data/SaveFile.sav", GoodSave());
+    dir.Write("cfg/settings.json", "{}");
+    fs::create_symlink("run.txt", d / "link.txt");
+    fs::create_hard_link(d / "data/SaveFile.sav", d / "save-link");
+    if (c.content) fs::copy(test::GameContentDir(), d / "content", fs::copy_options::recursive);
+    const auto before = Files(d);
+
+    auto inDir = [&](std::string text) {
+        for (size_t at; (at = text.find("{dir}")) != std::string::npos;) text.replace(at, 5, d.string());
+        return text;
+    };
+    Outcome o = RunGame(std::string(c.shell) + " timeout 20 " + std::string(EDGEWAVE_TEST_BINARY_DIR) +
+                            "/edgewave " + inDir(c.args) + " --data-dir " + (d / "data").string(),
+                        "/dev/null", false);
+    ExpectCleanRefusal(o, inDir(c.message));
+    EXPECT_EQ(WEXITSTATUS(o.status), c.code) << o.output;
+    EXPECT_EQ(Files(d), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RunFiles,
+    ::testing::Values(
+        // An output that is an input: a wrong command line, seen through "./", "..", links.
+        FileCase{"RecordOverTheScript", "--headless --script {dir}/run.txt --record {dir}/./run.txt", 2,
+                 "--record {dir}/./run.txt would write over the script {dir}/run.txt"},
+        FileCase{"ScreenshotOverTheScriptByALink", "--script {dir}/run.txt --screenshot {dir}/link.txt", 2,
+                 "would write over the script"},
+        FileCase{"RecordOverTheSave", "--headless --frames 2 --record {dir}/cfg/../data/SaveFile.sav", 2,
+                 "would write over the save file"},
+        FileCase{"RecordOverTheSaveByAHardLink", "--headless --frames 2 --record {dir}/save-link", 2,
+                 "would write over the save file"},
+        FileCase{"RecordOverTheReplay", "--replay {dir}/rec.txt --record {dir}/rec.txt", 2,
+                 "would write over the replay"},
+        FileCase{"ScreenshotOverTheSettings", "--config-dir {dir}/cfg --screenshot {dir}/cfg/settings.json",
+                 2, "would write over the settings file"},
+        FileCase{"ScreenshotIntoTheContent",
+                 "--content {dir}/content --screenshot {dir}/content/art/shot.png", 2,
+                 "would write into the content folder", "", true},
+        FileCase{"RecordAndScreenshotOneFile",
+                 "--headless --frames 2 --record {dir}/out --screenshot {dir}/out", 2,
+                 "is the file of --record too"},
+        // An output that cannot be written: 5, and no part of it left.
+        FileCase{"ScreenshotOnAFullDevice", "--scene PlayScene --screenshot /dev/full", 5, "No space left"},
+        FileCase{"ScreenshotOnAFullDisk", "--scene PlayScene --screenshot {dir}/shot.png", 5, "cannot write",
+                 "ulimit -f 8; trap '' XFSZ;"},
+        FileCase{"RecordOnAFullDisk", "--headless --frames 600 --record {dir}/new.txt", 5,
+                 "cannot write the recording", "ulimit -f 2; trap '' XFSZ;"},
+        FileCase{"RecordIntoNoFolder", "--headless --frames 2 --record {dir}/nowhere/rec.txt", 5,
+                 "there is no folder {dir}/nowhere"},
+        FileCase{"ScreenshotIntoNoFolder", "--scene PlayScene --screenshot {dir}/nowhere/shot.png", 5,
+                 "there is no folder"},
+        // An input that is not there or is too large: the content 6, a script or replay 3.
+        FileCase{"NoContentFolder", "--headless --content {dir}/nowhere", 6,
+                 "cannot find the game's content"},
+        FileCase{"NoScript", "--headless --script {dir}/nowhere.txt", 3, "cannot read the script"},
+        FileCase{"NoReplay", "--headless --replay {dir}/nowhere.txt", 3, "cannot read the replay"},
+        FileCase{"EndlessScript", "--headless --script /dev/zero", 3,
+                 "the script /dev/zero holds more than 16 MiB"},
+        FileCase{"EndlessReplay", "--headless --replay /dev/zero", 3,
+                 "the replay /dev/zero holds more than 16 MiB"}),
+    [](const auto& c) { return std::string(c.param.name); });
 
 // ---------------------------------------------------------------- the save file during play
 

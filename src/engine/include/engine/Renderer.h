@@ -229,8 +229,8 @@ public:
     int Height() const { return height_; }
     /// The pixel at (x, y), top-left origin.
     Rgba8 Pixel(int x, int y) const;
-    /// Writes the picture as a PNG; false with `error` set when it cannot.
-    bool SavePng(const std::string& path, std::string& error) const;
+    /// The picture as the bytes of a PNG file; false with `error` set when it cannot be encoded.
+    bool EncodePng(std::vector<uint8_t>& png, std::string& error) const;
 
 private:
     SDL_Surface* surface_ = nullptr;
@@ -238,7 +238,7 @@ private:
     int width_, height_;
 };
 
-/// Reads back what `renderer` has drawn (before presenting) and writes it as a PNG.
-bool SaveRendererPng(SDL_Renderer* renderer, const std::string& path, std::string& error);
+/// Reads back what `renderer` has drawn (before presenting) as the bytes of a PNG file.
+bool EncodeRendererPng(SDL_Renderer* renderer, std::vector<uint8_t>& png, std::string& error);
 
 } // namespace ew
