@@ -2,6 +2,7 @@
 // installed browser and downloads none), served by tools/web/serve.mjs on 127.0.0.1. Shared by the
 // browser tests and tools/web/measure.mjs.
 import puppeteer from 'puppeteer-core';
+import { after, before } from 'node:test';
 import { dirname, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { serve } from '../../tools/web/serve.mjs';
@@ -36,6 +37,19 @@ export async function startBrowser() {
       await new Promise((done) => server.close(done));
     },
   };
+}
+
+/** For a test file: the browser started before its tests and closed after them; call the returned
+ *  function for it (startBrowser's object). */
+export function browserForTests() {
+  let env;
+  before(async () => {
+    env = await startBrowser();
+  });
+  after(async () => {
+    await env?.close();
+  });
+  return () => env;
 }
 
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
@@ -79,6 +93,28 @@ export class GamePage {
 
   async close() {
     await this.context.close();
+  }
+
+  /** Another tab of this page's browser context (the same storage) opening the game; `wait` for its
+   *  first frames, or only for the page's load (a tab that shows a notice before it plays). */
+  async newTab({ wait = true } = {}) {
+    const page = await this.context.newPage();
+    await page.setViewport(this.page.viewport());
+    const tab = new GamePage(this.env, this.context, page);
+    if (wait) await tab.load(this.env.url);
+    else await page.goto(this.env.url, { waitUntil: 'load' });
+    return tab;
+  }
+
+  /** Closes this tab as a player does (the page hears it go), then opens the game in a new tab of
+   *  the same browser context; returns that one. */
+  async reopen() {
+    await this.page.close();
+    const page = await this.context.newPage();
+    await page.setViewport({ width: 1280, height: 720 });
+    const tab = new GamePage(this.env, this.context, page);
+    await tab.load(this.env.url);
+    return tab;
   }
 
   /** Waits until a console line matches; returns it. */
