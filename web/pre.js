@@ -7,10 +7,11 @@
 //   is synchronous, and that copy is dropped once IndexedDB holds the file. Start-up reads
 //   IndexedDB, then puts back any copy still there (it is newer). A purchase is thus kept from the
 //   frame it is pressed in, and what hiding the page writes (Browser.cpp) survives the tab's close.
-// - One tab plays at a time (the Web Locks API): a tab that finds the game playing elsewhere says
-//   so and offers to play here; taking over steals the lock, and the tab that loses it stops its
-//   frames and its writes at once, lets a write already on its way land, and then says "released"
-//   on a BroadcastChannel, which the new tab waits for before it reads the files.
+// - One tab plays at a time (the Web Locks API, else the tabs' answers on a BroadcastChannel): a
+//   tab that finds the game playing elsewhere says so and offers to play here; taking over steals
+//   the play, and the tab that loses it stops its frames and its writes at once, lets a write
+//   already on its way land, and then says "released" on the BroadcastChannel, which the new tab
+//   waits for before it reads the files.
 // - Sound: browsers start a page's audio only from a gesture that activates the page. Every touch
 //   end, click and key press tries to start it until it plays (a touch's start does not count,
 //   and the game's touch handling swallows the mouse copies browsers make of touches).
@@ -144,9 +145,25 @@ Module.edgewavePersist = function (path) {
 
 // ---- one tab at a time
 
+// Where the browser has Web Locks (a secure context: https, or this computer's own address), the
+// play is a lock held for as long as the page lives, and taking over steals it. Elsewhere (plain
+// http to a phone on the local network) the playing tab answers for it on the BroadcastChannel: a
+// starting tab asks, and one that hears no answer plays (two tabs started in the same instant
+// may then both play: only the lock rules that out).
 const playLock = 'edgewave-play';
 const tabs = typeof BroadcastChannel === 'function' ? new BroadcastChannel('edgewave-tabs') : null;
+const askingTime = 300; // ms a starting tab waits for the playing tab's answer
+const lettingGoTime = 3000; // ms a tab taking over waits for the other to say it let go
+let answeringForThePlay = false; // without Web Locks: this tab has the play
 Module.edgewaveTakenOver = false;
+
+if (tabs) {
+  tabs.addEventListener('message', function (e) {
+    if (!answeringForThePlay) return;
+    if (e.data === 'who-plays') tabs.postMessage('playing');
+    else if (e.data === 'take-over') lostThePlay();
+  });
+}
 
 function overlay(id) {
   return document.getElementById(id);
@@ -157,13 +174,17 @@ function holdThePlay(lock) {
   return lock ? new Promise(function () {}) : undefined;
 }
 
-function takenOver(err) {
-  if (!err || err.name !== 'AbortError') {
-    console.error('cannot keep to one tab at a time: ' + err);
-    return;
-  }
+function lockLost(err) {
+  if (err && err.name === 'AbortError') lostThePlay();
+  else console.error('cannot keep to one tab at a time: ' + err);
+}
+
+// Another tab took the play: no frame, no write from here on (Browser.cpp and edgewavePersist look
+// at edgewaveTakenOver), and once a write on its way has landed, the other tab hears that we let go.
+function lostThePlay() {
   if (Module.edgewaveTakenOver) return;
-  Module.edgewaveTakenOver = true; // Browser.cpp's frames and every write stop here
+  Module.edgewaveTakenOver = true;
+  answeringForThePlay = false;
   const audio = audioContext();
   if (audio) audio.suspend();
   const note = overlay('tab-taken');
@@ -178,28 +199,70 @@ function takenOver(err) {
 // Calls start once this tab has the play: at once when no other tab has it, else when the player
 // takes it over here and the other tab has let go.
 function claimThePlay(start) {
-  if (!navigator.locks) {
-    // Web Locks need a secure context (https, or this computer's own address).
-    console.log('one tab at a time is not kept here: the page is not served securely');
+  if (navigator.locks) {
+    let asked = false;
+    navigator.locks
+      .request(playLock, { ifAvailable: true }, function (lock) {
+        asked = true;
+        if (lock) start();
+        else offerThePlay(start, takeByLock);
+        return holdThePlay(lock);
+      })
+      .catch(function (err) {
+        // A browser that refuses the lock itself (an opaque origin) still plays.
+        if (!asked) start();
+        lockLost(err);
+      });
+    return;
+  }
+  if (!tabs) {
+    console.log('one tab at a time is not kept here: this browser has neither Web Locks nor BroadcastChannel');
     start();
     return;
   }
-  let asked = false;
-  navigator.locks
-    .request(playLock, { ifAvailable: true }, function (lock) {
-      asked = true;
-      if (lock) start();
-      else offerThePlay(start);
-      return holdThePlay(lock);
-    })
-    .catch(function (err) {
-      // A browser that refuses the lock itself (an opaque origin) still plays.
-      if (!asked) start();
-      takenOver(err);
-    });
+  let elsewhere = false;
+  const hear = function (e) {
+    if (e.data === 'playing') elsewhere = true;
+  };
+  tabs.addEventListener('message', hear);
+  tabs.postMessage('who-plays');
+  setTimeout(function () {
+    tabs.removeEventListener('message', hear);
+    if (elsewhere) {
+      offerThePlay(start, takeByMessage);
+    } else {
+      answeringForThePlay = true;
+      start();
+    }
+  }, askingTime);
 }
 
-function offerThePlay(start) {
+// Takes the lock: free (the other tab closed since), go at once; else steal it and wait.
+function takeByLock(go, waitForTheOther) {
+  const steal = function () {
+    navigator.locks
+      .request(playLock, { steal: true }, function (lock) {
+        waitForTheOther();
+        return holdThePlay(lock);
+      })
+      .catch(lockLost);
+  };
+  navigator.locks
+    .request(playLock, { ifAvailable: true }, function (lock) {
+      if (lock) go();
+      else steal();
+      return holdThePlay(lock);
+    })
+    .catch(lockLost);
+}
+
+function takeByMessage(go, waitForTheOther) {
+  answeringForThePlay = true;
+  tabs.postMessage('take-over');
+  waitForTheOther();
+}
+
+function offerThePlay(start, take) {
   const note = overlay('tab-elsewhere');
   if (!note) return;
   note.hidden = false;
@@ -215,27 +278,11 @@ function offerThePlay(start) {
       start();
     };
     // The other tab says when its last write has landed; one that never answers (frozen, or gone
-    // while its lock was let go) is not waited for long.
+    // meanwhile) is not waited for long.
     if (tabs) tabs.addEventListener('message', function (e) { if (e.data === 'released') go(); });
-    const steal = function () {
-      navigator.locks
-        .request(playLock, { steal: true }, function (lock) {
-          setTimeout(go, tabs ? 3000 : 0);
-          return holdThePlay(lock);
-        })
-        .catch(takenOver);
-    };
-    // The other tab may have closed since: then the play is free, and nobody need let go.
-    navigator.locks
-      .request(playLock, { ifAvailable: true }, function (lock) {
-        if (!lock) {
-          steal();
-          return undefined;
-        }
-        go();
-        return holdThePlay(lock);
-      })
-      .catch(takenOver);
+    take(go, function () {
+      setTimeout(go, tabs ? lettingGoTime : 0);
+    });
   }, { once: true });
 }
 

@@ -56,10 +56,13 @@ const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
 /** One page of the game in a browser context of its own (its own IndexedDB). */
 export class GamePage {
-  static async open(env, { width = 1280, height = 720, touch = false, query = '' } = {}) {
+  static async open(env, { width = 1280, height = 720, touch = false, query = '', newDocument = null } = {}) {
     const context = await env.browser.createBrowserContext();
     const page = await context.newPage();
     const game = new GamePage(env, context, page);
+    // A function run in every document of this page and of its new tabs, before the page's scripts.
+    game.newDocument = newDocument;
+    if (newDocument) await page.evaluateOnNewDocument(newDocument);
     // A touch device's page: its primary pointer is a finger (pointer: coarse).
     await page.setViewport({ width, height, hasTouch: touch, isMobile: touch });
     await game.load(env.url + (query ? '?' + query : ''));
@@ -98,22 +101,28 @@ export class GamePage {
   /** Another tab of this page's browser context (the same storage) opening the game; `wait` for its
    *  first frames, or only for the page's load (a tab that shows a notice before it plays). */
   async newTab({ wait = true } = {}) {
-    const page = await this.context.newPage();
-    await page.setViewport(this.page.viewport());
-    const tab = new GamePage(this.env, this.context, page);
+    const tab = await this.openTab(this.page.viewport());
     if (wait) await tab.load(this.env.url);
-    else await page.goto(this.env.url, { waitUntil: 'load' });
+    else await tab.page.goto(this.env.url, { waitUntil: 'load' });
     return tab;
   }
 
   /** Closes this tab as a player does (the page hears it go), then opens the game in a new tab of
    *  the same browser context; returns that one. */
   async reopen() {
+    const viewport = this.page.viewport();
     await this.page.close();
-    const page = await this.context.newPage();
-    await page.setViewport({ width: 1280, height: 720 });
-    const tab = new GamePage(this.env, this.context, page);
+    const tab = await this.openTab(viewport);
     await tab.load(this.env.url);
+    return tab;
+  }
+
+  async openTab(viewport) {
+    const page = await this.context.newPage();
+    await page.setViewport(viewport);
+    if (this.newDocument) await page.evaluateOnNewDocument(this.newDocument);
+    const tab = new GamePage(this.env, this.context, page);
+    tab.newDocument = this.newDocument;
     return tab;
   }
 

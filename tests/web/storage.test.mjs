@@ -39,9 +39,14 @@ async function openShop(game) {
   await game.frames(3);
 }
 
-/** Walks the player with the keys onto the next coin the arena offers, until the HUD counts it. */
+/** Walks the player with the keys onto the next coin the arena offers (only coins, soon, and no
+ *  enemies in the way), until the HUD counts it. */
 async function pickUpACoin(game) {
-  await game.script('set /Controller#SpawnItem.ISO ["templates/items/coin"]\nset /Controller#LevelManager.iN.itemSpawnTime 0.2');
+  await game.script(
+    'set /Controller#SpawnItem.ISO ["templates/items/coin"]\n' +
+      'set /Controller#LevelManager.iN.itemSpawnTime 0.2\n' +
+      'set /Controller#LevelManager.en.timeSpawn 1000',
+  );
   const { coins } = hud(await game.state());
   const held = new Set();
   const hold = async (key, on) => {
@@ -99,47 +104,57 @@ test('progress outlives a closed tab: a reward, a purchase closed a frame after 
   }
 });
 
-test('one tab plays at a time: a second tab offers to play here, and the tab it takes over writes no more', async () => {
-  const first = await GamePage.open(browser());
-  try {
-    await startRun(first);
-    await watchRewardedAd(first);
+// Web Locks where the page is served securely; the playing tab's answers on a BroadcastChannel where
+// it is not (plain http to a phone), here a page without navigator.locks.
+const ways = [
+  { name: 'Web Locks', newDocument: null },
+  { name: 'a BroadcastChannel', newDocument: () => Object.defineProperty(Navigator.prototype, 'locks', { get: () => undefined }) },
+];
+for (const way of ways) {
+  test(`one tab plays at a time (${way.name}): a second tab offers to play here, and the tab it takes over writes no more`, async () => {
+    const first = await GamePage.open(browser(), { newDocument: way.newDocument });
+    assert.equal(await first.page.evaluate(() => !!navigator.locks), !way.newDocument);
+    try {
+      await startRun(first);
+      await watchRewardedAd(first);
 
-    const second = await first.newTab({ wait: false });
-    await second.page.waitForSelector('#tab-elsewhere:not([hidden])', { timeout: 20000 });
-    const notice = await second.page.$eval('#tab-elsewhere', (note) => ({
-      text: note.innerText,
-      smallest: Math.min(...[...note.querySelectorAll('*')].map((e) => parseFloat(getComputedStyle(e).fontSize))),
-    }));
-    assert.match(notice.text, /open in another tab/);
-    assert.ok(notice.smallest >= 16, `the notice's text is ${notice.smallest} CSS px`);
-    assert.ok(!second.lines.some((l) => /^drawing with /.test(l)), 'the second tab does not play before it is asked');
+      const second = await first.newTab({ wait: false });
+      await second.page.waitForSelector('#tab-elsewhere:not([hidden])', { timeout: 20000 });
+      const notice = await second.page.$eval('#tab-elsewhere', (note) => ({
+        text: note.innerText,
+        smallest: Math.min(...[...note.querySelectorAll('*')].map((e) => parseFloat(getComputedStyle(e).fontSize))),
+      }));
+      assert.match(notice.text, /open in another tab/);
+      assert.ok(notice.smallest >= 16, `the notice's text is ${notice.smallest} CSS px`);
+      assert.ok(!second.lines.some((l) => /^drawing with /.test(l)), 'the second tab does not play before it is asked');
 
-    await second.page.click('#tab-play-here');
-    await second.waitForLine(/^drawing with /, 30000);
-    await second.frames(10);
-    await first.page.bringToFront();
-    await first.page.waitForSelector('#tab-taken:not([hidden])', { timeout: 10000 });
-    assert.match(await first.page.$eval('#tab-taken', (note) => note.innerText), /playing in another tab/);
+      await second.page.click('#tab-play-here');
+      await second.waitForLine(/^drawing with /, 30000);
+      await second.frames(10);
+      await first.page.bringToFront();
+      await first.page.waitForSelector('#tab-taken:not([hidden])', { timeout: 10000 });
+      assert.match(await first.page.$eval('#tab-taken', (note) => note.innerText), /playing in another tab/);
 
-    // The first tab's later purchase, pressed and queued for its coming frames, is never made.
-    await first.page.mouse.click(buyHealth.x, buyHealth.y);
-    await first.page.evaluate(() => Module.ccall('edgewave_run_script', 'number', ['string'], ['call /Controller#ShopManager.BuyItem m_Health\ncall /Controller#GameManager.Save']));
-    await first.frames(30);
+      // The second tab's purchase is kept, and the first tab's later one, pressed and queued for its
+      // coming frames, is never made.
+      await second.page.bringToFront();
+      assert.deepEqual(await startRun(second), { coins: 200, items: [0, 0, 0] }, 'the second tab reads what the first saved');
+      await openShop(second);
+      const persisted = await second.page.evaluate(() => Module.edgewavePersisted);
+      await second.page.mouse.click(buyProtection.x, buyProtection.y);
+      await second.page.waitForFunction((n) => Module.edgewavePersisted > n, { timeout: 10000 }, persisted);
 
-    // The second tab's purchase is kept.
-    await second.page.bringToFront();
-    assert.deepEqual(await startRun(second), { coins: 200, items: [0, 0, 0] }, 'the second tab reads what the first saved');
-    await openShop(second);
-    const persisted = await second.page.evaluate(() => Module.edgewavePersisted);
-    await second.page.mouse.click(buyProtection.x, buyProtection.y);
-    await second.page.waitForFunction((n) => Module.edgewavePersisted > n, { timeout: 10000 }, persisted);
+      await first.page.bringToFront();
+      await first.page.mouse.click(buyHealth.x, buyHealth.y);
+      await first.page.evaluate(() => Module.ccall('edgewave_run_script', 'number', ['string'], ['call /Controller#ShopManager.BuyItem m_Health\ncall /Controller#GameManager.Save']));
+      await first.frames(30);
 
-    await first.page.close(); // its page going away writes nothing either
-    const third = await second.reopen();
-    assert.deepEqual(await startRun(third), { coins: 110, items: [0, 1, 0] }, 'only the second tab\'s purchase is in the storage');
-    assert.deepEqual([...first.errors, ...second.errors, ...third.errors], []);
-  } finally {
-    await first.close();
-  }
-});
+      await first.page.close(); // its page going away writes nothing either
+      const third = await second.reopen();
+      assert.deepEqual(await startRun(third), { coins: 110, items: [0, 1, 0] }, 'only the second tab\'s purchase is in the storage');
+      assert.deepEqual([...first.errors, ...second.errors, ...third.errors], []);
+    } finally {
+      await first.close();
+    }
+  });
+}
