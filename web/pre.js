@@ -189,6 +189,8 @@ function lostThePlay() {
   if (audio) audio.suspend();
   const note = overlay('tab-taken');
   if (note) note.hidden = false;
+  const button = overlay('tab-reload');
+  if (button) button.focus();
   const released = function () {
     if (tabs) tabs.postMessage('released');
   };
