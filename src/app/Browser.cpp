@@ -8,9 +8,11 @@
 //   bot of app/Autoplay.h play a run, for speed measurements).
 // - Files: the home folder is the page's lasting storage (web/pre.js fills it from IndexedDB before
 //   main runs), and the save folder and the settings folder sit in it where they do on Linux. Every
-//   file the game replaces is copied back to IndexedDB at once.
-// - The page hidden (another tab, the phone's home screen) pauses a run in play; the page's sound
-//   waits for the first touch, click or key, as browsers require (web/pre.js).
+//   file the game replaces is kept at once (web/pre.js: a synchronous copy, then IndexedDB).
+// - The page hidden (another tab, the phone's home screen) pauses a run in play and writes what
+//   closing the window would (World::Suspend): a hidden page may be closed without another word.
+//   The page's sound waits for the first touch, click or key, as browsers require (web/pre.js).
+// - One tab plays at a time (web/pre.js); a tab another one took over stops its frames here.
 // - Tests drive the page through edgewave_run_script (a scenario script, app/Script.h, run between
 //   frames, its output on the browser's console) and read it through edgewave_state.
 
@@ -71,8 +73,13 @@ EM_JS(int, WebGlIsFast, (), {
     }
 });
 
-// Copies the lasting folder to IndexedDB (web/pre.js).
-EM_JS(void, PersistFiles, (), { Module.edgewavePersist(); });
+// Keeps the file just replaced at `path` (a copy at once, then the lasting folder in IndexedDB;
+// web/pre.js).
+EM_JS(void, PersistFile, (const char* path), { Module.edgewavePersist(UTF8ToString(path)); });
+
+// Whether another tab of the game has taken over the play (web/pre.js): this one then neither
+// draws nor writes again.
+EM_JS(int, PageTakenOver, (), { return Module.edgewaveTakenOver ? 1 : 0; });
 
 // The game has quit: the page says so (there is no window to close).
 EM_JS(void, ShowEnded, (), { Module.edgewaveEnded(); });
@@ -123,6 +130,11 @@ void RunScriptStep(Page& page) {
 }
 
 void Frame(void*) {
+    // A frame already asked for when another tab took over plays no more.
+    if (PageTakenOver()) {
+        emscripten_cancel_main_loop();
+        return;
+    }
     Page& page = *gPage;
     ew::World& world = *page.world;
     RunTools* tools = page.tools.get();
@@ -174,7 +186,7 @@ int RunBrowser() {
     ew::Settings settings;
     if (!PrepareRun(o, *page.content, settings)) return kExitContent;
     ew::storage::OnFileReplaced([](const std::string& path) {
-        if (path.rfind(LastingFolder() + "/", 0) == 0) PersistFiles();
+        if (path.rfind(LastingFolder() + "/", 0) == 0) PersistFile(path.c_str());
     });
 
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -231,15 +243,19 @@ int RunBrowser() {
 
 extern "C" {
 
-/// The page became hidden (1) or shown again (0): as a window losing and regaining the focus, so a
-/// run in play pauses and waits for the player, and nothing stays held (a hidden page may never hear
-/// a key or a finger let go).
+/// The page became hidden or is going away (1), or shows again (0): as a window losing and regaining
+/// the focus, so a run in play pauses and waits for the player, and nothing stays held (a hidden page
+/// may never hear a key or a finger let go). Hidden, it also writes what the window's close would,
+/// since the browser may end it without another word.
 EMSCRIPTEN_KEEPALIVE void edgewave_page_hidden(int hidden) {
     if (!app::gPage || !app::gPage->world) return;
-    if (hidden)
-        app::gPage->world->GetInput().FocusLost();
-    else
-        app::gPage->world->GetInput().FocusGained();
+    ew::World& world = *app::gPage->world;
+    if (!hidden) {
+        world.GetInput().FocusGained();
+        return;
+    }
+    world.GetInput().FocusLost();
+    if (!PageTakenOver()) world.Suspend();
 }
 
 /// Runs a scenario script (app/Script.h) between the coming frames, after any script still running

@@ -192,12 +192,20 @@ void World::Frame(float rawDelta) {
 void World::Close() {
     if (closed_) return;
     closed_ = true;
+    ForStartedComponents(&Component::OnQuit);
+}
+
+void World::Suspend() {
+    if (!closed_) ForStartedComponents(&Component::OnSuspend);
+}
+
+void World::ForStartedComponents(void (Component::*hook)()) {
     // Handles taken first: a component may spawn or destroy while it says goodbye.
     std::vector<CompRef<Component>> live;
     for (Component* c : scene_->AllComponents())
         if (c->Started() && c->gameObject().ActiveInHierarchy()) live.emplace_back(c);
     for (const CompRef<Component>& c : live)
-        if (Component* p = c.Get()) p->OnQuit();
+        if (Component* p = c.Get()) (p->*hook)();
 }
 
 void World::PhysicsStep() {

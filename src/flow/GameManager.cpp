@@ -282,6 +282,9 @@ void GameManager::OnQuit() {
     if (DataManager* data = dataManager.get()) SaveLoadManager::SaveIfChanged(*data);
 }
 
+// A page may be closed while hidden without another word: what closing would write, hiding writes.
+void GameManager::OnSuspend() { OnQuit(); }
+
 void GameManager::HoldForAdsAndFocus() {
     AdsManager* ads = scriptedObject.adsManager.Get();
     bool covering = ads && ads->CoversScreen();

@@ -186,6 +186,7 @@ private:
     void OnFrameTick() override;
     /// Closing the game keeps what was credited: the save is written when it changed.
     void OnQuit() override;
+    void OnSuspend() override;
     void SelectUI(const std::string& select_m);
     /// Pauses the run behind an ad that covers the screen or a window that lost the focus.
     void HoldForAdsAndFocus();

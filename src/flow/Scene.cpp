@@ -31,6 +31,9 @@ void Scene::OnQuit() {
     if (DataManager* data = dataManager.get()) SaveLoadManager::SaveIfChanged(*data);
 }
 
+// A page may be closed while hidden without another word: what closing would write, hiding writes.
+void Scene::OnSuspend() { OnQuit(); }
+
 void Scene::ShowMuteState() {
     DataManager* data = dataManager.get();
     ew::Image* picture = image.Get();

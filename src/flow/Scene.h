@@ -34,6 +34,7 @@ private:
     void OnFirstTick() override;
     /// Closing the game from here keeps what a run credited.
     void OnQuit() override;
+    void OnSuspend() override;
     void ShowMuteState();
 };
 

@@ -61,6 +61,22 @@ TEST_F(Lifecycle, ActivationRunsTheLoadStepAndEnablingTheFirstTick) {
     EXPECT_EQ(Journal().size(), 3u);
 }
 
+// A page hidden may be closed without another word: Suspend reaches what Close would, as often as
+// the page hides, and nothing once the world has closed.
+TEST_F(Lifecycle, SuspendReachesWhatCloseWouldUntilTheWorldCloses) {
+    TestWorld w(kTwoProbes, test::RegisterProbe);
+    w.Frame();
+    Journal().clear();
+    w.W().Suspend();
+    w.W().Suspend();
+    // Inactive B and never-started C are left out, as they are from Close.
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"a:suspend", "a:suspend"}));
+    w.W().Close();
+    w.W().Suspend();
+    w.W().Close();
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"a:suspend", "a:suspend", "a:quit"}));
+}
+
 // Waiting components are not looked at again until something could have readied them; each kind of
 // change alone, after frames in which nothing happened, still starts its component.
 TEST_F(Lifecycle, EachChangeAloneStartsItsWaitingComponent) {

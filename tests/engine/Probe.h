@@ -52,6 +52,8 @@ private:
         lastDelta = FrameDelta();
     }
     void OnPhysicsTick() override { ++physics; }
+    void OnQuit() override { Journal().push_back(label + ":quit"); }
+    void OnSuspend() override { Journal().push_back(label + ":suspend"); }
 };
 
 inline void RegisterProbe(ew::TypeRegistry& t) { t.Add<Probe>("Probe"); }

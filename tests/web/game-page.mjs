@@ -2,6 +2,7 @@
 // installed browser and downloads none), served by tools/web/serve.mjs on 127.0.0.1. Shared by the
 // browser tests and tools/web/measure.mjs.
 import puppeteer from 'puppeteer-core';
+import { after, before } from 'node:test';
 import { dirname, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { serve } from '../../tools/web/serve.mjs';
@@ -38,14 +39,30 @@ export async function startBrowser() {
   };
 }
 
+/** For a test file: the browser started before its tests and closed after them; call the returned
+ *  function for it (startBrowser's object). */
+export function browserForTests() {
+  let env;
+  before(async () => {
+    env = await startBrowser();
+  });
+  after(async () => {
+    await env?.close();
+  });
+  return () => env;
+}
+
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
 /** One page of the game in a browser context of its own (its own IndexedDB). */
 export class GamePage {
-  static async open(env, { width = 1280, height = 720, touch = false, query = '' } = {}) {
+  static async open(env, { width = 1280, height = 720, touch = false, query = '', newDocument = null } = {}) {
     const context = await env.browser.createBrowserContext();
     const page = await context.newPage();
     const game = new GamePage(env, context, page);
+    // A function run in every document of this page and of its new tabs, before the page's scripts.
+    game.newDocument = newDocument;
+    if (newDocument) await page.evaluateOnNewDocument(newDocument);
     // A touch device's page: its primary pointer is a finger (pointer: coarse).
     await page.setViewport({ width, height, hasTouch: touch, isMobile: touch });
     await game.load(env.url + (query ? '?' + query : ''));
@@ -79,6 +96,34 @@ export class GamePage {
 
   async close() {
     await this.context.close();
+  }
+
+  /** Another tab of this page's browser context (the same storage) opening the game; `wait` for its
+   *  first frames, or only for the page's load (a tab that shows a notice before it plays). */
+  async newTab({ wait = true } = {}) {
+    const tab = await this.openTab(this.page.viewport());
+    if (wait) await tab.load(this.env.url);
+    else await tab.page.goto(this.env.url, { waitUntil: 'load' });
+    return tab;
+  }
+
+  /** Closes this tab as a player does (the page hears it go), then opens the game in a new tab of
+   *  the same browser context; returns that one. */
+  async reopen() {
+    const viewport = this.page.viewport();
+    await this.page.close();
+    const tab = await this.openTab(viewport);
+    await tab.load(this.env.url);
+    return tab;
+  }
+
+  async openTab(viewport) {
+    const page = await this.context.newPage();
+    await page.setViewport(viewport);
+    if (this.newDocument) await page.evaluateOnNewDocument(this.newDocument);
+    const tab = new GamePage(this.env, this.context, page);
+    tab.newDocument = this.newDocument;
+    return tab;
   }
 
   /** Waits until a console line matches; returns it. */

@@ -105,6 +105,8 @@ ComponentPtr MakeComponent(std::pmr::memory_resource& memory, Args&&... args);
 /// - OnTriggerContact / OnTriggerOverlap / OnCollisionContact: after a physics step, see Physics.h.
 /// - OnQuit: once, when the application closes (World::Close), on started components of active
 ///   objects, before anything is torn down.
+/// - OnSuspend: when the application may end without another word (World::Suspend: a browser's page
+///   hidden or closed), on the same components; it may also come back and play on.
 /// Disabled components get no ticks and no events but can still be called.
 class Component {
 public:
@@ -151,6 +153,7 @@ private:
     virtual void OnTriggerOverlap(Collider&) { wantsTriggerOverlap_ = false; }
     virtual void OnCollisionContact(Collider&) { wantsCollisionContact_ = false; }
     virtual void OnQuit() {}
+    virtual void OnSuspend() {}
 
     /// Engine services (bodies, sources): the object became active (true) or inactive (false) in a
     /// live scene, or the component's enabled flag changed while active.

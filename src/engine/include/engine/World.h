@@ -137,6 +137,10 @@ public:
     /// of every started component on an active object of the current scene, in scene order. Once;
     /// later calls do nothing. The runners call it before the world goes.
     void Close();
+    /// The application may be ended from outside without another call (a browser hides or closes
+    /// its page): runs OnSuspend of the components Close would reach, so that they keep what would
+    /// be lost. It may play on afterwards. Nothing after Close.
+    void Suspend();
 
     /// Runs one frame of `rawDelta` seconds of real time.
     void Frame(float rawDelta);
@@ -191,6 +195,8 @@ private:
     };
     void PhysicsStep();
     void ResumeRoutines();
+    /// Calls `hook` on every started component of an active object of the current scene.
+    void ForStartedComponents(void (Component::*hook)());
     void FinishFrame();
     void SwitchScene(std::unique_ptr<Scene> next);
 
