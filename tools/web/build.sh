@@ -7,7 +7,7 @@
 # Usage: tools/web/build.sh   (EDGEWAVE_JOBS caps the build jobs)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-tools/deps.sh emscripten node-acorn dpkg-dev
+tools/deps.sh emscripten node-acorn dpkg-dev brotli
 jobs=${EDGEWAVE_JOBS:-$(nproc)}
 # emscripten's JavaScript optimizer needs Node's acorn module, which Debian keeps here.
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
