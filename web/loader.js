@@ -73,7 +73,9 @@
       const data = event.data || {};
       if (data.edgewaveUpdate) show(data.done / data.total, 'Updating Edgewave… %p', data.done, data.total);
     });
-    if ((await settled(next)) === 'redundant') return; // the new build failed to arrive whole
+    // A new build that fails to arrive whole is dropped; one that takes too long is left to finish
+    // in the background and is taken at the next start.
+    if ((await withTimeout(settled(next), 30000)) !== 'installed') return;
     await new Promise(function (done) {
       workers.addEventListener('controllerchange', done, { once: true });
       next.postMessage('edgewave-take-over');

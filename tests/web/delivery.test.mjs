@@ -1,17 +1,19 @@
 // The browser build delivered like a game (game-page.mjs): the files sent compressed as the browser
 // accepts them, a loading screen with one bar over all of the game's bytes, the manifest and icons
-// that let it be installed, a start with the network gone after one visit, and a new build taken
-// whole (or not at all) at the next start.
+// that let it be installed, a start with the network gone after one visit (also inside another
+// site's iframe, served as a portal serves it), and a new build taken whole (or not at all) at the
+// next start.
 //
 //   tools/web/build.sh && (cd tests/web && npm ci && node --test delivery.test.mjs)
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { cpSync, mkdtempSync, readFileSync, renameSync, rmSync, statSync, symlinkSync, writeFileSync } from 'node:fs';
-import { request } from 'node:http';
+import { createServer, request } from 'node:http';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { brotliDecompressSync, gunzipSync } from 'node:zlib';
+import { serve } from '../../tools/web/serve.mjs';
 import { GamePage, readText, repo, site, startBrowser } from './game-page.mjs';
 
 let env;
@@ -46,14 +48,17 @@ async function blankGame(environment, viewport = { width: 1280, height: 720 }) {
   return new GamePage(environment, context, page);
 }
 
-/** Waits until the service worker has the page's build in its cache and serves it. */
-async function kept(game) {
-  return game.page.evaluate(async () => {
-    const registration = await navigator.serviceWorker.ready;
-    const worker = registration.active;
-    if (worker.state !== 'activated')
-      await new Promise((done) => worker.addEventListener('statechange', () => worker.state === 'activated' && done()));
-    return caches.keys();
+/** Waits until the service worker has the build in its cache and serves it; its cache names. */
+async function kept(frame) {
+  return frame.evaluate(async () => {
+    const ready = (async () => {
+      const worker = (await navigator.serviceWorker.ready).active;
+      if (worker.state !== 'activated')
+        await new Promise((done) => worker.addEventListener('statechange', () => worker.state === 'activated' && done()));
+      return caches.keys();
+    })();
+    const late = new Promise((done, fail) => setTimeout(() => fail(new Error('no service worker kept the build')), 20000));
+    return Promise.race([ready, late]);
   });
 }
 
@@ -178,7 +183,7 @@ test('the manifest, the icons and the favicon make the page an app to install', 
     }
 
     // Chromium would offer to install it (a fresh context is incognito, which it never does).
-    await kept(game);
+    await kept(game.page);
     const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
     assert.deepEqual(installabilityErrors.filter((e) => e.errorId !== 'in-incognito'), []);
     await cdp.detach();
@@ -193,7 +198,7 @@ test('after one visit the game starts and plays with the network gone', async ()
   try {
     const game = await blankGame(own);
     await game.load(own.url);
-    assert.equal((await kept(game)).length, 1);
+    assert.equal((await kept(game.page)).length, 1);
 
     own.server.closeAllConnections();
     await new Promise((done) => own.server.close(done));
@@ -208,6 +213,44 @@ test('after one visit the game starts and plays with the network gone', async ()
     await game.close();
   } finally {
     await own.close();
+  }
+});
+
+test('embedded in another site\'s iframe, served without the isolation headers, it loads, is kept and starts offline', async () => {
+  const game = await serve(site, 0, { isolate: false });
+  // The portal: another site (localhost against the game's 127.0.0.1) with the game in an iframe.
+  const portal = createServer((req, res) => {
+    res.writeHead(200, { 'Content-Type': 'text/html' });
+    res.end(`<!doctype html><body style="margin:0"><iframe src="${game.url}" width="1280" height="720" ` +
+      'allow="fullscreen; autoplay; gamepad" style="border:0; display:block"></iframe></body>');
+  });
+  await new Promise((done) => portal.listen(0, '127.0.0.1', done));
+  const context = await env.browser.createBrowserContext();
+  try {
+    const page = await context.newPage();
+    await page.setViewport({ width: 1280, height: 720 });
+    const errors = [];
+    page.on('console', (m) => m.type() === 'error' && m.text().startsWith('error: ') && m.text() !== 'error: File does not exist' && errors.push(m.text()));
+    const frame = () => page.frames().find((f) => f.url().startsWith(game.url));
+    const started = () => frame().waitForFunction(() => window.Module?.edgewaveFirstFrame !== undefined, { timeout: 30000 });
+    await page.goto(`http://localhost:${portal.address().port}/`);
+    await started();
+    assert.equal(await frame().evaluate(() => crossOriginIsolated), false);
+    assert.equal((await kept(frame())).length, 1);
+
+    game.server.closeAllConnections();
+    await new Promise((done) => game.server.close(done));
+    await page.reload();
+    await started();
+    await page.mouse.click(playButton.x, playButton.y);
+    await frame().waitForFunction(() => JSON.parse(Module.ccall('edgewave_state', 'string', [], [])).scene === 'PlayScene',
+      { timeout: 20000 });
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+    game.server.closeAllConnections();
+    portal.closeAllConnections();
+    await new Promise((done) => portal.close(done));
   }
 });
 
@@ -244,7 +287,7 @@ test('a new build is taken whole at the next start, and one the server holds hal
         caches: await caches.keys(),
       }));
     await game.load(own.env.url);
-    await kept(game);
+    await kept(game.page);
     await game.load();
     const a = { version: version('a'), mark: null, page: false, caches: [`edgewave-${version('a')}`] };
     assert.deepEqual(await build(), a);

@@ -52,15 +52,17 @@ async function fileOf(path) {
   }
 }
 
-/** Starts serving `folder` on 127.0.0.1:`port`; resolves to { server, url }. */
-export function serve(folder, port = 0) {
+/**
+ * Starts serving `folder` on 127.0.0.1:`port`; resolves to { server, url }. `isolate: false` leaves
+ * the isolation headers out, as a games portal's file host does.
+ */
+export function serve(folder, port = 0, { isolate = true } = {}) {
   const root = resolve(folder);
+  const isolation = isolate
+    ? { 'Cross-Origin-Opener-Policy': 'same-origin', 'Cross-Origin-Embedder-Policy': 'require-corp' }
+    : {};
   const server = createServer(async (req, res) => {
-    const headers = {
-      'Cross-Origin-Opener-Policy': 'same-origin',
-      'Cross-Origin-Embedder-Policy': 'require-corp',
-      'Cache-Control': 'no-cache',
-    };
+    const headers = { ...isolation, 'Cache-Control': 'no-cache' };
     try {
       let path = decodeURIComponent(new URL(req.url, 'http://localhost').pathname);
       let file = normalize(join(root, path));
