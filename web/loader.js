@@ -88,6 +88,12 @@
   async function download(path, type, count) {
     const response = await fetch(path);
     if (!response.ok) throw new Error(path + ': ' + response.status + ' ' + response.statusText);
+    if (!response.body) {
+      // No streamed bodies in this browser: the bar moves by whole files.
+      const whole = await response.arrayBuffer();
+      count(whole.byteLength);
+      return new Response(whole, { headers: { 'Content-Type': type } });
+    }
     const reader = response.body.getReader();
     const counted = new ReadableStream({
       async pull(controller) {

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Builds Edgewave for the browser into build/web/site: the page, the .js, the .wasm and the packed
-# content, ready for any static web server (build/web/site/bench holds the benchmark page).
+# Builds Edgewave for the browser into build/web/site: the page and its loader, the .js, the .wasm
+# and the packed content, the app manifest and icons, the service worker, and Brotli and gzip copies
+# (tools/web/site.mjs), ready for any static web server (build/web/site/bench holds the benchmark
+# page).
 # Debian's emscripten compiles it; the libraries come from Debian's source packages
 # (tools/web/deps.sh, built once and kept). Nothing is downloaded but Debian packages.
 #
