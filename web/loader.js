@@ -17,7 +17,10 @@
   const line = document.getElementById('loading-text');
   const workers = 'serviceWorker' in navigator ? navigator.serviceWorker : null;
 
+  let broken = false;
+
   function show(fraction, text, now, max) {
+    if (broken) return; // the note of what went wrong stays
     const percent = Math.floor(Math.min(1, Math.max(0, fraction)) * 100);
     fill.style.width = percent + '%';
     bar.setAttribute('aria-valuenow', String(now));
@@ -28,6 +31,7 @@
 
   function failed(error) {
     console.error('error: Edgewave could not be loaded: ' + error);
+    broken = true;
     screen.classList.add('failed');
     line.textContent = 'Edgewave could not be loaded. Check the connection and reload the page.';
   }

@@ -151,6 +151,25 @@ test('a loading screen in the game\'s look shows one bar over all three files un
   }
 });
 
+test('a file that cannot be fetched leaves a note on the loading screen, not a half-started game', async () => {
+  const dir = mkdtempSync(join(tmpdir(), 'edgewave-broken-'));
+  const broken = await serve(dir);
+  try {
+    cpSync(site, dir, { recursive: true, filter: (f) => !/\/(bench|edgewave\.data[^/]*)$/.test(f) });
+    const game = await blankGame({ browser: env.browser, url: broken.url });
+    await game.page.goto(broken.url);
+    await game.page.waitForSelector('#loading.failed', { timeout: 20000 });
+    const note = await game.page.evaluate(() => document.getElementById('loading-text').textContent);
+    assert.match(note, /could not be loaded.*reload/);
+    assert.deepEqual(game.errors, ['error: Edgewave could not be loaded: Error: edgewave.data: 404 Not Found']);
+    await game.close();
+  } finally {
+    broken.server.closeAllConnections();
+    await new Promise((done) => broken.server.close(done));
+    rmSync(dir, { recursive: true, force: true });
+  }
+});
+
 test('the manifest, the icons and the favicon make the page an app to install', async () => {
   const game = await GamePage.open(env);
   try {
