@@ -67,6 +67,7 @@ function(edgewave_web_page)
     "${CMAKE_SOURCE_DIR}/web/edgewave.webmanifest")
   file(GLOB icons "${CMAKE_SOURCE_DIR}/dist/icons/edgewave-*.png")
   find_program(EDGEWAVE_NODE node REQUIRED)
+  # site.mjs runs these two; a missing one fails here, not halfway through a build.
   find_program(EDGEWAVE_GZIP gzip REQUIRED)
   find_program(EDGEWAVE_BROTLI brotli REQUIRED)
   add_custom_command(OUTPUT "${CMAKE_BINARY_DIR}/site.stamp"
