@@ -24,6 +24,7 @@ async function fill() {
   await caches.delete(cacheName); // what an earlier attempt left
   const cache = await caches.open(cacheName);
   try {
+    const total = build.files.reduce((sum, f) => sum + f.size, 0);
     let done = 0;
     for (const file of build.files) {
       // Revalidated, never taken on trust from the HTTP cache: with the server's validators an
@@ -37,7 +38,8 @@ async function fill() {
       const headers = new Headers(response.headers);
       for (const name of ['content-encoding', 'content-length', 'vary', 'etag']) headers.delete(name);
       await cache.put(new URL(file.path, scope), new Response(body, { headers }));
-      report(++done, build.files.length);
+      done += file.size;
+      report(done, total);
     }
   } catch (error) {
     await caches.delete(cacheName);

@@ -4,8 +4,9 @@
 //
 //   node tools/web/site.mjs FOLDER
 //
-// - edgewave-files.json: the build's version (a digest of every file the game needs) and each
-//   file's size and SHA-256; the page's loading bar sums its downloads against these sizes.
+// - edgewave-files.json: the build's version (a digest of every file the game needs and of the
+//   service worker) and each file's size and SHA-256; the page's loading bar sums its downloads
+//   against these sizes.
 // - sw.js: web/sw.js with that list in front, so that its bytes change with every new build (which
 //   is how browsers notice an update) and it can check each file it keeps.
 // - NAME.br and NAME.gz beside every file that compresses (Debian's brotli and gzip, at their best
@@ -41,14 +42,16 @@ const entry = (path) => {
   return { path, size: bytes.length, sha256: sha256(bytes) };
 };
 const entries = files.map(entry);
-const version = sha256(entries.map((e) => `${e.path} ${e.sha256}\n`).join('')).slice(0, 16);
+// The worker's own code counts too: a new worker never refills the cache an older one serves from.
+const worker = readFileSync(template, 'utf8');
+const version = sha256(entries.map((e) => `${e.path} ${e.sha256}\n`).join('') + worker).slice(0, 16);
 
 writeFileSync(join(folder, 'edgewave-files.json'), JSON.stringify({ version, files: entries }, null, 1) + '\n');
 entries.push(entry('edgewave-files.json'));
-const build = { version, files: entries.map(({ path, sha256 }) => ({ path, sha256 })) };
+const build = { version, files: entries };
 writeFileSync(join(folder, 'sw.js'),
   `// Made by tools/web/site.mjs: this build's files.\nconst build = ${JSON.stringify(build)};\n\n` +
-    readFileSync(template, 'utf8'));
+    worker);
 
 // A copy newer than its file is kept (Brotli's best takes seconds on the .wasm and the .data);
 // copies of files that are gone or changed are made again or removed.
