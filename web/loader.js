@@ -112,6 +112,10 @@
 
   async function load() {
     await takeNewBuild();
+    // Another tab of the game may switch the worker over to a new build while this one loads;
+    // then what came in may be half old, half new, and the page starts again.
+    let switched = false;
+    if (workers) workers.addEventListener('controllerchange', function () { switched = true; });
     const list = await (await fetch('edgewave-files.json')).json();
     Module.edgewaveVersion = list.version;
     const sizes = {};
@@ -140,6 +144,10 @@
       return {};
     };
     const [script, packed] = await Promise.all([js, data, compiled]);
+    if (switched) {
+      location.reload();
+      return;
+    }
     Module.getPreloadedPackage = function () { return packed; };
     show(1, 'Starting…', total, total);
     const tag = document.createElement('script');
