@@ -72,14 +72,18 @@
     await withTimeout(registration.update().catch(function () {}), 3000);
     const next = registration.installing || registration.waiting;
     if (!next) return;
+    let updating = true;
     show(0, 'Updating Edgewave… %p', 0, 1);
     workers.addEventListener('message', function (event) {
       const data = event.data || {};
-      if (data.edgewaveUpdate) show(data.done / data.total, 'Updating Edgewave… %p', data.done, data.total);
+      if (updating && data.edgewaveUpdate) show(data.done / data.total, 'Updating Edgewave… %p', data.done, data.total);
     });
     // A new build that fails to arrive whole is dropped; one that takes too long is left to finish
     // in the background and is taken at the next start.
-    if ((await withTimeout(settled(next), 30000)) !== 'installed') return;
+    if ((await withTimeout(settled(next), 30000)) !== 'installed') {
+      updating = false;
+      return;
+    }
     await new Promise(function (done) {
       workers.addEventListener('controllerchange', done, { once: true });
       next.postMessage('edgewave-take-over');
