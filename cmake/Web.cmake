@@ -48,8 +48,9 @@ set(EDGEWAVE_WEB_FILES
 set(EDGEWAVE_WEB_LINK -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -lGL
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/sdl-helpers.txt")
 
-# The page: build/web/site holds everything a static web server needs (index.html, edgewave.js,
-# edgewave.wasm, edgewave.data), and bench/ beside it the benchmark page.
+# The page: build/web/site holds everything a static web server needs (index.html and its loader,
+# edgewave.js, edgewave.wasm, edgewave.data, the manifest, the icons, the service worker and the
+# compressed copies), and bench/ beside it the benchmark page.
 function(edgewave_web_page)
   set(site "${CMAKE_BINARY_DIR}/site")
   add_executable(edgewave src/app/Browser.cpp)
@@ -59,8 +60,26 @@ function(edgewave_web_page)
   target_link_options(edgewave PRIVATE ${EDGEWAVE_WEB_LINK} ${EDGEWAVE_WEB_FILES} -lidbfs.js
     "--pre-js=${CMAKE_SOURCE_DIR}/web/pre.js" "-sEXPORTED_RUNTIME_METHODS=['FS','ccall']")
   set_property(TARGET edgewave APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/pre.js")
-  add_custom_command(TARGET edgewave POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different "${CMAKE_SOURCE_DIR}/web/index.html" "${site}/index.html")
+  # The page's own files and the icons beside the game's, then tools/web/site.mjs: the list of files
+  # with the build's version, the service worker, and the compressed copies. Run again whenever the
+  # game or one of these files changed.
+  set(page_files "${CMAKE_SOURCE_DIR}/web/index.html" "${CMAKE_SOURCE_DIR}/web/loader.js"
+    "${CMAKE_SOURCE_DIR}/web/edgewave.webmanifest")
+  file(GLOB icons "${CMAKE_SOURCE_DIR}/dist/icons/edgewave-*.png")
+  find_program(EDGEWAVE_NODE node REQUIRED)
+  # site.mjs runs these two; a missing one fails here, not halfway through a build.
+  find_program(EDGEWAVE_GZIP gzip REQUIRED)
+  find_program(EDGEWAVE_BROTLI brotli REQUIRED)
+  add_custom_command(OUTPUT "${CMAKE_BINARY_DIR}/site.stamp"
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${page_files} "${site}"
+    COMMAND ${CMAKE_COMMAND} -E make_directory "${site}/icons"
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${icons} "${site}/icons"
+    COMMAND "${EDGEWAVE_NODE}" "${CMAKE_SOURCE_DIR}/tools/web/site.mjs" "${site}"
+    COMMAND ${CMAKE_COMMAND} -E touch "${CMAKE_BINARY_DIR}/site.stamp"
+    DEPENDS edgewave ${page_files} ${icons} "${CMAKE_SOURCE_DIR}/web/sw.js" "${CMAKE_SOURCE_DIR}/tools/web/site.mjs"
+    COMMENT "Sealing the page: file list, service worker, compressed copies"
+    VERBATIM)
+  add_custom_target(edgewave_site ALL DEPENDS "${CMAKE_BINARY_DIR}/site.stamp")
 
   # The game's benchmark, to set the browser's speed beside the desktop's. It reads the content
   # where the desktop build has it, in the source tree.

@@ -10,7 +10,7 @@ import { execFileSync } from 'node:child_process';
 import { existsSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { GamePage, repo, startBrowser } from './game-page.mjs';
+import { GamePage, readText, repo, startBrowser } from './game-page.mjs';
 
 let env;
 before(async () => {
@@ -30,17 +30,6 @@ const savePath = '/home/web_user/.local/share/Edgewave/Edgewave/SaveFile.sav';
 
 const playerX = (state) => GamePage.find(state, '/Player').position[0];
 const shown = (state, path) => GamePage.find(state, path)?.active === true;
-
-/** The words tesseract reads in a PNG. */
-function readText(png) {
-  const dir = mkdtempSync(join(tmpdir(), 'edgewave-ocr-'));
-  try {
-    writeFileSync(join(dir, 'shot.png'), png);
-    return execFileSync('tesseract', [join(dir, 'shot.png'), 'stdout'], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] });
-  } finally {
-    rmSync(dir, { recursive: true, force: true });
-  }
-}
 
 /** Runs `body` on a fresh page of the game; no error may be logged on the way. */
 async function withGame(options, body) {

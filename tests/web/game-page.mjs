@@ -2,17 +2,20 @@
 // installed browser and downloads none), served by tools/web/serve.mjs on 127.0.0.1. Shared by the
 // browser tests and tools/web/measure.mjs.
 import puppeteer from 'puppeteer-core';
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { after, before } from 'node:test';
-import { dirname, resolve } from 'node:path';
+import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { serve } from '../../tools/web/serve.mjs';
 
 export const repo = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 export const site = process.env.EDGEWAVE_WEB_SITE || resolve(repo, 'build/web/site');
 
-/** Serves the site and starts the browser; `close()` ends both. */
-export async function startBrowser() {
-  const { server, url } = await serve(site);
+/** Serves the site (or `folder`) and starts the browser; `close()` ends both. */
+export async function startBrowser(folder = site) {
+  const { server, url } = await serve(folder);
   const args = [
     // The network is closed here: nothing that calls home.
     '--disable-background-networking', '--disable-component-update', '--disable-sync',
@@ -32,8 +35,10 @@ export async function startBrowser() {
   return {
     browser,
     url,
+    server,
     async close() {
       await browser.close();
+      server.closeAllConnections();
       await new Promise((done) => server.close(done));
     },
   };
@@ -50,6 +55,17 @@ export function browserForTests() {
     await env?.close();
   });
   return () => env;
+}
+
+/** The words tesseract reads in a PNG. */
+export function readText(png) {
+  const dir = mkdtempSync(join(tmpdir(), 'edgewave-ocr-'));
+  try {
+    writeFileSync(join(dir, 'shot.png'), png);
+    return execFileSync('tesseract', [join(dir, 'shot.png'), 'stdout'], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] });
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
 }
 
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# Builds Edgewave for the browser into build/web/site: the page, the .js, the .wasm and the packed
-# content, ready for any static web server (build/web/site/bench holds the benchmark page).
+# Builds Edgewave for the browser into build/web/site: the page and its loader, the .js, the .wasm
+# and the packed content, the app manifest and icons, the service worker, and Brotli and gzip copies
+# (tools/web/site.mjs), ready for any static web server (build/web/site/bench holds the benchmark
+# page).
 # Debian's emscripten compiles it; the libraries come from Debian's source packages
 # (tools/web/deps.sh, built once and kept). Nothing is downloaded but Debian packages.
 #
 # Usage: tools/web/build.sh   (EDGEWAVE_JOBS caps the build jobs)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-tools/deps.sh emscripten node-acorn dpkg-dev
+tools/deps.sh emscripten node-acorn dpkg-dev brotli
 jobs=${EDGEWAVE_JOBS:-$(nproc)}
 # emscripten's JavaScript optimizer needs Node's acorn module, which Debian keeps here.
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}

@@ -14,6 +14,11 @@
 //    compiled to WebAssembly and run in the same browser, beside the same benchmark built natively
 //    (--native: an edgewave_bench of the desktop build, tools/bench.sh's build/bench for one): the
 //    two in turns, --repetitions times, and the median of the pairs' ratios.
+// --network measures the page's delivery instead (and only that): a first visit in a fresh browser
+// context on a link emulated through the DevTools protocol (--mbits, default 10 Mbit/s, and
+// --latency, default 100 ms a request): the bytes on the wire and their encodings, the time to the
+// game's first frame, what the server sent in all (the service worker's copies included), and a
+// second start, from the service worker's cache.
 import { execFileSync } from 'node:child_process';
 import { parseArgs } from 'node:util';
 import { GamePage, startBrowser } from '../../tests/web/game-page.mjs';
@@ -25,6 +30,9 @@ const { values: opts } = parseArgs({
     repetitions: { type: 'string', default: '5' },
     raise: { type: 'string', default: '20' }, // times the second run's waves are raised
     query: { type: 'string', default: '' }, // e.g. renderer=webgl
+    network: { type: 'boolean', default: false },
+    mbits: { type: 'string', default: '10' },
+    latency: { type: 'string', default: '100' },
   },
 });
 const median = (v) => [...v].sort((a, b) => a - b)[Math.floor((v.length - 1) / 2)];
@@ -37,6 +45,11 @@ const count = (state, type) => {
   state.objects.forEach(walk);
   return n;
 };
+
+if (opts.network) {
+  await measureDelivery();
+  process.exit(0);
+}
 
 const env = await startBrowser();
 try {
@@ -124,4 +137,64 @@ try {
   }
 } finally {
   await env.close();
+}
+
+// ---- the page's delivery: a first visit on a slow link, then a start from the kept copy
+async function measureDelivery() {
+  const env = await startBrowser();
+  let served = 0; // bytes the server sent, to the page and to its service worker
+  const counted = new WeakMap();
+  env.server.on('request', (req, res) =>
+    res.on('finish', () => {
+      const socket = req.socket;
+      served += socket.bytesWritten - (counted.get(socket) || 0);
+      counted.set(socket, socket.bytesWritten);
+    }));
+  const link = { offline: false, latency: Number(opts.latency), downloadThroughput: (Number(opts.mbits) * 1e6) / 8,
+    uploadThroughput: (Number(opts.mbits) * 1e6) / 8 };
+  const context = await env.browser.createBrowserContext();
+  try {
+    const page = await context.newPage();
+    await page.setViewport({ width: 1280, height: 720 });
+    const cdp = await page.createCDPSession();
+    await cdp.send('Network.enable');
+    await cdp.send('Network.emulateNetworkConditions', link);
+    const visit = async (load) => {
+      const wire = new Map();
+      const names = new Map();
+      const onResponse = (e) => {
+        const header = Object.entries(e.response.headers).find(([k]) => k.toLowerCase() === 'content-encoding');
+        names.set(e.requestId, (e.response.url.split('/').pop() || 'index.html') + (header ? ` (${header[1]})` : ''));
+      };
+      const onFinished = (e) => wire.set(e.requestId, e.encodedDataLength);
+      cdp.on('Network.responseReceived', onResponse);
+      cdp.on('Network.loadingFinished', onFinished);
+      await load();
+      await page.waitForFunction(() => Module.edgewaveFirstFrame !== undefined, { timeout: 300000, polling: 50 });
+      const firstFrame = await page.evaluate(() => Module.edgewaveFirstFrame);
+      cdp.off('Network.responseReceived', onResponse);
+      cdp.off('Network.loadingFinished', onFinished);
+      const files = [...wire].filter(([, bytes]) => bytes > 0)
+        .map(([id, bytes]) => `${names.get(id) || id} ${(bytes / 1e6).toFixed(3)} MB`);
+      const total = [...wire.values()].reduce((a, b) => a + b, 0);
+      return { firstFrame, total, files };
+    };
+    const mb = (bytes) => `${(bytes / 1e6).toFixed(2)} MB`;
+    const first = await visit(() => page.goto(env.url));
+    console.log(`first visit on ${opts.mbits} Mbit/s, ${opts.latency} ms: ${mb(first.total)} on the wire before the ` +
+      `first frame, which came ${(first.firstFrame / 1000).toFixed(2)} s after the navigation (${first.files.join(', ')})`);
+    await page.evaluate(async () => {
+      const worker = (await navigator.serviceWorker.ready).active;
+      if (worker.state !== 'activated')
+        await new Promise((done) => worker.addEventListener('statechange', () => worker.state === 'activated' && done()));
+    });
+    console.log(`the server sent ${mb(served)} over the first visit, the service worker's copy of the build included`);
+    served = 0;
+    const second = await visit(() => page.reload());
+    console.log(`second start (from the service worker): ${mb(second.total)} on the wire, ${mb(served)} sent by the ` +
+      `server, first frame ${(second.firstFrame / 1000).toFixed(2)} s after the navigation`);
+  } finally {
+    await context.close();
+    await env.close();
+  }
 }
