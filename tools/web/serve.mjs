@@ -5,7 +5,9 @@
 //
 // It serves FOLDER's files with their types (a .wasm as application/wasm, so the browser compiles it
 // while it downloads) and isolates the page (cross-origin isolation), which gives the page's clock
-// its finest resolution for the speed measurements. It prints "serving URL" once it listens.
+// its finest resolution for the speed measurements. Other sites may embed the game (a games portal's
+// iframe), isolated or not: its files say so (Cross-Origin-Resource-Policy). It prints "serving URL"
+// once it listens.
 import { createServer } from 'node:http';
 import { readFile, stat } from 'node:fs/promises';
 import { extname, join, normalize, resolve, sep } from 'node:path';
@@ -27,6 +29,7 @@ export function serve(folder, port = 0) {
     const headers = {
       'Cross-Origin-Opener-Policy': 'same-origin',
       'Cross-Origin-Embedder-Policy': 'require-corp',
+      'Cross-Origin-Resource-Policy': 'cross-origin',
       'Cache-Control': 'no-cache',
     };
     try {
