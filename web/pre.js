@@ -11,6 +11,8 @@
 //   document has the focus, which SDL's press handlers keep from coming (they cancel the presses'
 //   default actions): a press on the canvas gives it the focus. While it has it, the keys the game
 //   plays with never scroll the page around it.
+// - Dense screens: SDL's software renderer draws the window's points; its frame is spread over
+//   the canvas's device pixels (edgewaveSpreadFrame, called by Browser.cpp after each frame).
 // - Full screen: browsers grant it only inside the handler of a press. The game says where its
 //   full-screen buttons are (Browser.cpp), and a press and release on one asks for full screen here;
 //   on a phone, full screen also locks the landscape orientation where the browser allows it.
@@ -137,3 +139,35 @@ canvas.addEventListener('pointerup', function (e) {
   fullscreenPressed = -1;
   if (pressed >= 0 && fullscreenButtonAt(e) === pressed) Module.edgewaveAskFullscreen(!Module.edgewaveFullscreenTarget());
 });
+
+// SDL's software renderer puts its frame, the window's size in points, into the top-left corner of
+// the canvas, whose pixels are the device's. On a dense screen the frame goes to a canvas of its
+// own size instead (SDL draws through Module.SDL2.ctx), which is spread over the whole canvas,
+// each point a block of pixels: smoothing it would cost a processor without a GPU twice the time.
+let frameCanvas = null;
+Module.edgewaveSpreadFrame = function (w, h) {
+  const sdl = Module.SDL2;
+  if (!sdl || !sdl.ctx) return;
+  if (canvas.width === w && canvas.height === h) {
+    if (frameCanvas) {
+      frameCanvas = null;
+      sdl.ctxCanvas = null; // SDL takes the canvas's own context again
+    }
+    return;
+  }
+  const fresh = !frameCanvas;
+  if (fresh) frameCanvas = document.createElement('canvas');
+  if (frameCanvas.width !== w || frameCanvas.height !== h) {
+    frameCanvas.width = w;
+    frameCanvas.height = h;
+  }
+  const ctx = canvas.getContext('2d');
+  if (fresh) {
+    // This frame went to the canvas's corner; the next ones go to the frame's canvas.
+    frameCanvas.getContext('2d').drawImage(canvas, 0, 0, w, h, 0, 0, w, h);
+    sdl.ctx = frameCanvas.getContext('2d');
+    sdl.ctxCanvas = canvas;
+  }
+  ctx.imageSmoothingEnabled = false;
+  ctx.drawImage(frameCanvas, 0, 0, w, h, 0, 0, canvas.width, canvas.height);
+};

@@ -99,13 +99,9 @@ EM_JS(int, PageFullscreen, (), { return Module.edgewaveFullscreenTarget() ? 1 : 
 // Asks the page to enter (1) or leave (0) full screen; outside a press the browser may refuse.
 EM_JS(void, AskFullscreen, (int on), { Module.edgewaveAskFullscreen(Boolean(on)); });
 
-// SDL's software renderer fills the canvas's top-left `w` x `h` pixels (the window's size in points);
-// on a dense screen the canvas has more, and the frame is spread over them.
-EM_JS(void, SpreadFrameOverCanvas, (int w, int h), {
-    const canvas = Module.canvas;
-    if (canvas.width == w && canvas.height == h) return;
-    canvas.getContext("2d").drawImage(canvas, 0, 0, w, h, 0, 0, canvas.width, canvas.height);
-});
+// SDL's software renderer draws a frame of `w` x `h` pixels (the window's size in points); on a dense
+// screen the canvas has more, and the frame is spread over them (web/pre.js).
+EM_JS(void, SpreadFrameOverCanvas, (int w, int h), { Module.edgewaveSpreadFrame(w, h); });
 
 // clang-format on
 

@@ -54,28 +54,35 @@ async function picture(page) {
 }
 
 test('both renderers draw the whole canvas at 1, 2 and 3 pixels a point, and Play starts where it is drawn', async () => {
-  // A desktop window, then phones held sideways at their own densities; presses by mouse and by finger.
-  const cases = [
+  // A desktop window, then phones at their own densities, sideways and upright; presses by mouse
+  // and by finger. Without ?renderer the page picks the software renderer where WebGL is only
+  // emulated, as in headless chromium.
+  const screens = [
     { width: 1280, height: 720, dpr: 1, touch: false },
     { width: 915, height: 412, dpr: 2, touch: true },
     { width: 844, height: 390, dpr: 3, touch: true },
+    { width: 412, height: 915, dpr: 2, touch: true },
   ];
-  for (const renderer of ['software', 'webgl'])
-    for (const { width, height, dpr, touch } of cases) {
-      const what = `${renderer} at ${width}x${height}, ${dpr} pixels a point`;
-      await withGame({ width, height, dpr, touch, query: `renderer=${renderer}` }, async (game) => {
-        const drawnWith = await game.waitForLine(/^drawing with /);
-        assert.equal(/^drawing with software/.test(drawnWith), renderer === 'software', `${what}: ${drawnWith}`);
+  const cases = [
+    ...screens.map((screen) => ({ renderer: 'software', ...screen })),
+    ...screens.map((screen) => ({ renderer: 'webgl', ...screen })),
+    { renderer: '', ...screens[2] },
+  ];
+  for (const { renderer, width, height, dpr, touch } of cases) {
+    const what = `${renderer || 'the default renderer'} at ${width}x${height}, ${dpr} pixels a point`;
+    await withGame({ width, height, dpr, touch, query: renderer && `renderer=${renderer}` }, async (game) => {
+      const drawnWith = await game.waitForLine(/^drawing with /);
+      assert.equal(/^drawing with software/.test(drawnWith), renderer !== 'webgl', `${what}: ${drawnWith}`);
 
-        const { quarters, play } = await picture(game.page);
-        for (const [i, share] of quarters.entries())
-          assert.ok(share > 0.95, `${what}: quarter ${i} of the canvas is ${(share * 100).toFixed(1)}% drawn`);
-        assert.ok(play, `${what}: no Play button on the picture`);
-        if (touch) await game.drag(play.x, play.y, play.x, play.y, 0);
-        else await game.page.mouse.click(play.x, play.y);
-        await game.until(`${what}: the run after a press on Play`, (s) => s.scene === 'PlayScene', 10000);
-      });
-    }
+      const { quarters, play } = await picture(game.page);
+      for (const [i, share] of quarters.entries())
+        assert.ok(share > 0.95, `${what}: quarter ${i} of the canvas is ${(share * 100).toFixed(1)}% drawn`);
+      assert.ok(play, `${what}: no Play button on the picture`);
+      if (touch) await game.drag(play.x, play.y, play.x, play.y, 0);
+      else await game.page.mouse.click(play.x, play.y);
+      await game.until(`${what}: the run after a press on Play`, (s) => s.scene === 'PlayScene', 10000);
+    });
+  }
 });
 
 /**
@@ -96,7 +103,7 @@ async function portal(game, isolated) {
   return { url: `http://localhost:${server.address().port}/`, close: () => new Promise((done) => server.close(done)) };
 }
 
-test("in another site's iframe a click gives the game the keyboard, and its keys leave the site unscrolled", async () => {
+test("in another site's iframe a click gives the game the keyboard, its keys leave the site unscrolled, and full screen works", async () => {
   for (const isolated of [false, true]) {
     const what = isolated ? 'in a cross-origin isolated portal' : 'in a portal';
     const host = await portal(env.url, isolated);
@@ -129,6 +136,16 @@ test("in another site's iframe a click gives the game the keyboard, and its keys
       assert.ok(x1 > x0 + 1, `${what}: the arrow key moves the player right: x ${x0} -> ${x1}`);
       for (const key of ['ArrowDown', 'Space', 'PageDown']) await page.keyboard.press(key);
       assert.equal(await scrolled(), 0, `${what}: the game's keys do not scroll the portal's page`);
+
+      // P pauses; the pause screen's full-screen button takes the game full screen.
+      await page.keyboard.press('KeyP');
+      const button = await frame.waitForFunction(() => {
+        const r = Module.edgewaveFullscreenButtons;
+        return r.length === 4 && { x: r[0] + r[2] / 2, y: r[1] + r[3] / 2 };
+      });
+      const { x, y } = await button.jsonValue();
+      await page.mouse.click(x, 120 + y);
+      await frame.waitForFunction(() => document.fullscreenElement, { timeout: 5000 });
     } finally {
       await context.close();
       await host.close();
