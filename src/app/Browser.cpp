@@ -15,7 +15,8 @@
 //   when a press lands on a full-screen button (this file tells it where they are, every frame), and
 //   the player's setting follows what the page is in (Esc and the phone's back gesture leave it).
 //   Keys, gamepads and scripts that switch the setting ask from the frame, which a browser may
-//   refuse. The menu and the pause screen show buttons for it, as the page has no F11.
+//   refuse. The menu and the pause screen show buttons for it, as the page has no F11 (where the
+//   page may go full screen at all).
 // - SDL's software renderer draws the window's points, not the canvas's pixels: on a dense screen
 //   its frame is spread over the whole canvas (a press lands on what is drawn under it).
 // - Tests drive the page through edgewave_run_script (a scenario script, app/Script.h, run between
@@ -92,6 +93,10 @@ EM_JS(void, ShowEnded, (), { Module.edgewaveEnded(); });
 EM_JS(void, SetFullscreenButtons, (const float* rects, int count), {
     Module.edgewaveFullscreenButtons = Array.from(HEAPF32.subarray(rects >> 2, (rects >> 2) + count * 4));
 });
+
+// Whether the page may go full screen at all: not in an iframe without allow="fullscreen", nor
+// where the browser has no full screen for pages (an iPhone's).
+EM_JS(int, FullscreenAllowed, (), { return document.fullscreenEnabled ? 1 : 0; });
 
 // Whether the page is in full screen, or on its way there (1), or not (0).
 EM_JS(int, PageFullscreen, (), { return Module.edgewaveFullscreenTarget() ? 1 : 0; });
@@ -252,7 +257,8 @@ int RunBrowser() {
     page.content = std::make_unique<ew::Content>(o.contentDir);
     ew::Settings settings;
     if (!PrepareRun(o, *page.content, settings)) return kExitContent;
-    settings.fullscreenButtons = true; // no F11 here
+    // No F11 here: the menu and the pause screen show buttons, where the page may go full screen.
+    settings.fullscreenButtons = FullscreenAllowed() != 0;
     ew::storage::OnFileReplaced([](const std::string& path) {
         if (path.rfind(LastingFolder() + "/", 0) == 0) PersistFiles();
     });

@@ -87,12 +87,14 @@ test('both renderers draw the whole canvas at 1, 2 and 3 pixels a point, and Pla
 
 /**
  * Serves a games portal's page from another origin (localhost, not 127.0.0.1) that embeds `game`,
- * tall enough to scroll; an `isolated` portal is cross-origin isolated itself.
+ * tall enough to scroll; an `isolated` portal is cross-origin isolated itself, and `fullscreen`
+ * lets the game's iframe go full screen.
  */
-async function portal(game, isolated) {
+async function portal(game, { isolated, fullscreen }) {
   const html = `<!doctype html><html><body style="margin:0">
 <h1 style="height:120px;margin:0">A games portal</h1>
-<iframe id="game" src="${game}" width="960" height="540" style="border:0;display:block" allow="fullscreen"></iframe>
+<iframe id="game" src="${game}" width="960" height="540" style="border:0;display:block"
+  ${fullscreen ? 'allow="fullscreen"' : ''}></iframe>
 <div style="height:3000px">More games below</div></body></html>`;
   const headers = isolated ? { 'Cross-Origin-Opener-Policy': 'same-origin', 'Cross-Origin-Embedder-Policy': 'require-corp' } : {};
   const server = createServer((req, res) => {
@@ -104,9 +106,14 @@ async function portal(game, isolated) {
 }
 
 test("in another site's iframe a click gives the game the keyboard, its keys leave the site unscrolled, and full screen works", async () => {
-  for (const isolated of [false, true]) {
-    const what = isolated ? 'in a cross-origin isolated portal' : 'in a portal';
-    const host = await portal(env.url, isolated);
+  const portals = [
+    { isolated: false, fullscreen: true },
+    { isolated: true, fullscreen: true },
+    { isolated: false, fullscreen: false },
+  ];
+  for (const options of portals) {
+    const what = `in a portal${options.isolated ? ', cross-origin isolated' : ''}${options.fullscreen ? '' : ', without full screen'}`;
+    const host = await portal(env.url, options);
     const context = await env.browser.createBrowserContext();
     try {
       const page = await context.newPage();
@@ -137,8 +144,16 @@ test("in another site's iframe a click gives the game the keyboard, its keys lea
       for (const key of ['ArrowDown', 'Space', 'PageDown']) await page.keyboard.press(key);
       assert.equal(await scrolled(), 0, `${what}: the game's keys do not scroll the portal's page`);
 
-      // P pauses; the pause screen's full-screen button takes the game full screen.
+      // P pauses; the pause screen's full-screen button takes the game full screen, where the
+      // portal lets it (and is not there where it does not).
       await page.keyboard.press('KeyP');
+      if (!options.fullscreen) {
+        for (const end = Date.now() + 5000; !GamePage.find(await state(), '/Canvas/Screens/Pause').active; )
+          assert.ok(Date.now() < end, `${what}: P pauses`);
+        await frame.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+        assert.deepEqual(await frame.evaluate(() => Module.edgewaveFullscreenButtons), [], `${what}: no full-screen button`);
+        continue;
+      }
       const button = await frame.waitForFunction(() => {
         const r = Module.edgewaveFullscreenButtons;
         return r.length === 4 && { x: r[0] + r[2] / 2, y: r[1] + r[3] / 2 };
