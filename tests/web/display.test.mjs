@@ -230,6 +230,14 @@ test("full screen follows the settings' row and the menu's and pause screen's bu
     await game.page.mouse.click(pauseButton.x, pauseButton.y);
     await game.page.waitForFunction(() => document.fullscreenElement, { timeout: 5000 });
     await leaveFullscreen(game);
+    // By keys: the focus moved onto the button and Enter pressed (the frame asks, within the key's
+    // activation).
+    for (const key of ['ArrowLeft', 'ArrowLeft', 'ArrowUp', 'Enter']) {
+      await game.page.keyboard.press(key);
+      await game.frames(3);
+    }
+    await game.page.waitForFunction(() => document.fullscreenElement, { timeout: 5000 });
+    await leaveFullscreen(game);
     assert.equal(GamePage.find(await game.state(), '/Canvas/Screens/Pause').active, true, 'the run stays paused');
   }));
 
