@@ -13,6 +13,14 @@
 //   closing the window would (World::Suspend): a hidden page may be closed without another word.
 //   The page's sound waits for the first touch, click or key, as browsers require (web/pre.js).
 // - One tab plays at a time (web/pre.js); a tab another one took over stops its frames here.
+// - Full screen: browsers grant it only to the handler of a press, so the page asks for it itself
+//   when a press lands on a full-screen button (this file tells it where they are, every frame), and
+//   the player's setting follows what the page is in (Esc and the phone's back gesture leave it).
+//   Keys, gamepads and scripts that switch the setting ask from the frame, which a browser may
+//   refuse. The menu and the pause screen show buttons for it, as the page has no F11 (where the
+//   page may go full screen at all).
+// - SDL's software renderer draws the window's points, not the canvas's pixels: on a dense screen
+//   its frame is spread over the whole canvas (a press lands on what is drawn under it).
 // - Tests drive the page through edgewave_run_script (a scenario script, app/Script.h, run between
 //   frames, its output on the browser's console) and read it through edgewave_state.
 
@@ -20,6 +28,7 @@
 #include "app/Replay.h"
 #include "app/Script.h"
 #include "app/Windowed.h"
+#include "data/PlayerSettings.h"
 #include "engine/AdsLocal.h"
 #include "engine/Audio.h"
 #include "engine/Content.h"
@@ -31,6 +40,8 @@
 #include "engine/RenderAds.h"
 #include "engine/Renderer.h"
 #include "engine/Storage.h"
+#include "engine/UiComponents.h"
+#include "flow/FullscreenButton.h"
 #include "game/Registry.h"
 
 #include <SDL.h>
@@ -84,6 +95,26 @@ EM_JS(int, PageTakenOver, (), { return Module.edgewaveTakenOver ? 1 : 0; });
 // The game has quit: the page says so (there is no window to close).
 EM_JS(void, ShowEnded, (), { Module.edgewaveEnded(); });
 
+// Where the full-screen buttons are: `count` rectangles of x, y, width, height in CSS pixels from the
+// canvas's top-left corner. A press and a release on one of them switch full screen (web/pre.js).
+EM_JS(void, SetFullscreenButtons, (const float* rects, int count), {
+    Module.edgewaveFullscreenButtons = Array.from(HEAPF32.subarray(rects >> 2, (rects >> 2) + count * 4));
+});
+
+// Whether the page may go full screen at all: not in an iframe without allow="fullscreen", nor
+// where the browser has no full screen for pages (an iPhone's).
+EM_JS(int, FullscreenAllowed, (), { return document.fullscreenEnabled ? 1 : 0; });
+
+// Whether the page is in full screen, or on its way there (1), or not (0).
+EM_JS(int, PageFullscreen, (), { return Module.edgewaveFullscreenTarget() ? 1 : 0; });
+
+// Asks the page to enter (1) or leave (0) full screen; outside a press the browser may refuse.
+EM_JS(void, AskFullscreen, (int on), { Module.edgewaveAskFullscreen(Boolean(on)); });
+
+// SDL's software renderer draws a frame of `w` x `h` pixels (the window's size in points); on a dense
+// screen the canvas has more, and the frame is spread over them (web/pre.js).
+EM_JS(void, SpreadFrameOverCanvas, (int w, int h), { Module.edgewaveSpreadFrame(w, h); });
+
 // clang-format on
 
 namespace app {
@@ -116,6 +147,9 @@ struct Page {
     // A script the page's tests asked for, and the frames it waits before its next command.
     std::optional<ScriptRunner> script;
     int scriptFrames = 0;
+    bool software = false;              // SDL's software renderer draws
+    bool fullscreen = false;            // the setting as the last frame left it
+    std::vector<float> fullscreenRects; // the full-screen buttons as the page knows them
 };
 
 Page* gPage = nullptr;
@@ -127,6 +161,49 @@ void RunScriptStep(Page& page) {
         ew::log::Info(page.script->Failed() ? "script failed" : "script finished");
         page.script.reset();
     }
+}
+
+/// Tells the page where the shown full-screen buttons are, when that changed.
+void TellFullscreenButtons(Page& page) {
+    int ww = 1, wh = 1, dw = 1, dh = 1;
+    SDL_GetWindowSize(page.window, &ww, &wh);
+    SDL_GetRendererOutputSize(page.sdlRenderer, &dw, &dh);
+    // The world's screen is the renderer's pixels; the page's presses are CSS pixels (window points).
+    float sx = static_cast<float>(ww) / static_cast<float>(std::max(1, dw)),
+          sy = static_cast<float>(wh) / static_cast<float>(std::max(1, dh));
+    std::vector<float> rects;
+    for (ew::Component* c : page.world->CurrentScene().AllComponents()) {
+        auto* marked = ew::ComponentCast<game::FullscreenButton>(c);
+        if (!marked || !marked->gameObject().ActiveInHierarchy()) continue;
+        const auto* button = marked->gameObject().GetComponent<ew::Button>();
+        const auto* rect = marked->gameObject().GetComponent<ew::RectTransform>();
+        const ew::Canvas* canvas = rect ? rect->GetCanvas() : nullptr;
+        if (!button || !button->interactable || !canvas) continue;
+        ew::Rect r = rect->CanvasRect();
+        ew::Vec2 topLeft = canvas->CanvasToScreen({r.x, r.y + r.height});
+        ew::Vec2 bottomRight = canvas->CanvasToScreen({r.x + r.width, r.y});
+        rects.insert(rects.end(), {topLeft.x * sx, topLeft.y * sy, (bottomRight.x - topLeft.x) * sx,
+                                   (bottomRight.y - topLeft.y) * sy});
+    }
+    if (rects == page.fullscreenRects) return;
+    page.fullscreenRects = std::move(rects);
+    SetFullscreenButtons(page.fullscreenRects.data(), static_cast<int>(page.fullscreenRects.size() / 4));
+}
+
+/// After the frame's presses: the player's full-screen setting follows the page. A switch the page
+/// did not make itself (a key, a gamepad, a script) is asked of the page from here.
+void FollowFullscreen(Page& page) {
+    bool& setting = game::PrefsOf(*page.world).values.fullscreen;
+    bool onPage = PageFullscreen() != 0;
+    if (setting != page.fullscreen && setting != onPage) {
+        AskFullscreen(setting ? 1 : 0);
+        onPage = setting;
+    }
+    if (setting != onPage) {
+        setting = onPage;
+        game::PrefsChanged(*page.world);
+    }
+    page.fullscreen = setting;
 }
 
 void Frame(void*) {
@@ -149,10 +226,17 @@ void Frame(void*) {
     float dt = static_cast<float>((now - page.lastMs) / 1000.0);
     page.lastMs = now;
     StepFrame(world, tools, page.sdlRenderer, dt);
+    FollowFullscreen(page);
     if (page.scriptFrames > 0) --page.scriptFrames;
     page.log.Clear();
     page.renderer->Draw();
     SDL_RenderPresent(page.sdlRenderer);
+    if (page.software) {
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(page.sdlRenderer, &w, &h);
+        SpreadFrameOverCanvas(w, h);
+    }
+    TellFullscreenButtons(page);
     if (tools && tools->Done(world)) { // the bot's run is over: its summary, and the page plays on
         tools->Finish(world);
         page.tools.reset();
@@ -185,6 +269,8 @@ int RunBrowser() {
     page.content = std::make_unique<ew::Content>(o.contentDir);
     ew::Settings settings;
     if (!PrepareRun(o, *page.content, settings)) return kExitContent;
+    // No F11 here: the menu and the pause screen show buttons, where the page may go full screen.
+    settings.fullscreenButtons = FullscreenAllowed() != 0;
     ew::storage::OnFileReplaced([](const std::string& path) {
         if (path.rfind(LastingFolder() + "/", 0) == 0) PersistFile(path.c_str());
     });
@@ -215,6 +301,7 @@ int RunBrowser() {
     }
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(page.sdlRenderer, &info);
+    page.software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     ew::log::Info(std::string("drawing with ") + info.name + ", controls: " + controls);
 
     game::RegisterAllTypes(page.types);
@@ -224,6 +311,8 @@ int RunBrowser() {
     page.world->Audio().OpenDevice();
     // The player's settings live in the page's lasting folder, like the save.
     OpenPlayerSettings(o, *page.world, true);
+    // A page opens in a window, whatever the setting remembers: only a press can ask for more.
+    game::PrefsOf(*page.world).values.fullscreen = false;
     page.world->Pads().Open();
     if (!page.world->LoadSceneNow(o.scene.empty() ? settings.startScene : o.scene)) return kExitContent;
     if (page.tools) page.tools->Attach(*page.world);

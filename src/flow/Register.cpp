@@ -2,6 +2,7 @@
 
 #include "engine/TypeInfo.h"
 #include "flow/CardShop.h"
+#include "flow/FullscreenButton.h"
 #include "flow/GameManager.h"
 #include "flow/KeyHint.h"
 #include "flow/Scene.h"
@@ -16,6 +17,7 @@ void RegisterFlowTypes(ew::TypeRegistry& types) {
     types.Add<UISwitch>("UISwitch");
     types.Add<SettingsScreen>("SettingsScreen");
     types.Add<KeyHint>("KeyHint");
+    types.Add<FullscreenButton>("FullscreenButton");
 }
 
 } // namespace game

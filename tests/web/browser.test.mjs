@@ -31,16 +31,7 @@ const savePath = '/home/web_user/.local/share/Edgewave/Edgewave/SaveFile.sav';
 const playerX = (state) => GamePage.find(state, '/Player').position[0];
 const shown = (state, path) => GamePage.find(state, path)?.active === true;
 
-/** Runs `body` on a fresh page of the game; no error may be logged on the way. */
-async function withGame(options, body) {
-  const game = await GamePage.open(env, options);
-  try {
-    await body(game);
-    assert.deepEqual(game.errors, []);
-  } finally {
-    await game.close();
-  }
-}
+const withGame = (options, body) => GamePage.with(env, options, body);
 
 async function soundState(game) {
   return game.page.evaluate(() => Module.SDL2?.audioContext?.state);

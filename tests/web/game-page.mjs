@@ -72,17 +72,29 @@ const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
 /** One page of the game in a browser context of its own (its own IndexedDB). */
 export class GamePage {
-  static async open(env, { width = 1280, height = 720, touch = false, query = '', newDocument = null } = {}) {
+  static async open(env, { width = 1280, height = 720, touch = false, query = '', newDocument = null, dpr = 1 } = {}) {
     const context = await env.browser.createBrowserContext();
     const page = await context.newPage();
     const game = new GamePage(env, context, page);
     // A function run in every document of this page and of its new tabs, before the page's scripts.
     game.newDocument = newDocument;
     if (newDocument) await page.evaluateOnNewDocument(newDocument);
-    // A touch device's page: its primary pointer is a finger (pointer: coarse).
-    await page.setViewport({ width, height, hasTouch: touch, isMobile: touch });
+    // A touch device's page: its primary pointer is a finger (pointer: coarse). `dpr`: device
+    // pixels a CSS pixel (a phone's dense screen).
+    await page.setViewport({ width, height, deviceScaleFactor: dpr, hasTouch: touch, isMobile: touch });
     await game.load(env.url + (query ? '?' + query : ''));
     return game;
+  }
+
+  /** Runs `body` on a fresh page of the game (`open`'s options); no error may be logged on the way. */
+  static async with(env, options, body) {
+    const game = await GamePage.open(env, options);
+    try {
+      await body(game);
+      if (game.errors.length) throw new Error(`errors on the page's console:\n${game.errors.join('\n')}`);
+    } finally {
+      await game.close();
+    }
   }
 
   constructor(env, context, page) {

@@ -4,7 +4,7 @@
 //
 //   tools/web/build.sh && (cd tests/web && npm ci)
 //   node tools/web/measure.mjs [--native build/bench/edgewave_bench] [--seconds 20] [--repetitions 5]
-//                              [--raise 20] [--query renderer=webgl]
+//                              [--raise 20] [--query renderer=webgl] [--dpr 3]
 //
 // 1. Frames per second during normal waves: the bot of app/Autoplay.h plays a run (?autoplay=1),
 //    once with level 1's waves and once with the waves raised (LevelManager.IncreaseDifficulty,
@@ -33,6 +33,7 @@ const { values: opts } = parseArgs({
     network: { type: 'boolean', default: false },
     mbits: { type: 'string', default: '10' },
     latency: { type: 'string', default: '100' },
+    dpr: { type: 'string', default: '1' }, // device pixels a CSS pixel (a phone's dense screen)
   },
 });
 const median = (v) => [...v].sort((a, b) => a - b)[Math.floor((v.length - 1) / 2)];
@@ -55,7 +56,10 @@ const env = await startBrowser();
 try {
   // ---- frames per second while the bot plays: level 1's waves, then larger ones
   for (const raise of [0, Number(opts.raise)]) {
-    const game = await GamePage.open(env, { query: ['autoplay=1', opts.query].filter(Boolean).join('&') });
+    const game = await GamePage.open(env, {
+      query: ['autoplay=1', opts.query].filter(Boolean).join('&'),
+      dpr: Number(opts.dpr),
+    });
     await game.frames(30);
     if (raise) await game.script(Array(raise).fill('call /Controller#LevelManager.IncreaseDifficulty').join('\n'));
     await new Promise((done) => setTimeout(done, 5000)); // the first wave comes in

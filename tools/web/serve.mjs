@@ -5,7 +5,9 @@
 //
 // It serves FOLDER's files with their types (a .wasm as application/wasm, so the browser compiles it
 // while it downloads) and isolates the page (cross-origin isolation), which gives the page's clock
-// its finest resolution for the speed measurements. It prints "serving URL" once it listens.
+// its finest resolution for the speed measurements. Other sites may embed the game (a games portal's
+// iframe), isolated or not: its files say so (Cross-Origin-Resource-Policy). It prints "serving URL"
+// once it listens.
 //
 // The build keeps a compressed copy beside each file that shrinks (NAME.br, NAME.gz): a request that
 // accepts Brotli or gzip gets that copy with its Content-Encoding, the others the plain file. Each
@@ -62,7 +64,7 @@ export function serve(folder, port = 0, { isolate = true } = {}) {
     ? { 'Cross-Origin-Opener-Policy': 'same-origin', 'Cross-Origin-Embedder-Policy': 'require-corp' }
     : {};
   const server = createServer(async (req, res) => {
-    const headers = { ...isolation, 'Cache-Control': 'no-cache' };
+    const headers = { ...isolation, 'Cross-Origin-Resource-Policy': 'cross-origin', 'Cache-Control': 'no-cache' };
     try {
       let path = decodeURIComponent(new URL(req.url, 'http://localhost').pathname);
       let file = normalize(join(root, path));

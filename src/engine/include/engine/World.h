@@ -74,6 +74,9 @@ struct Settings {
     bool continuousPhysics = true;
     /// Input actions and their keys ("pause": escape and p); buttons name the action that clicks them.
     std::vector<ActionKeys> bindings;
+    /// The platform has no full-screen key (the browser: set by its front end, never by content), so
+    /// the screens show buttons for full screen.
+    bool fullscreenButtons = false;
     static void Describe(TypeInfo<Settings>& t);
     /// Mistakes in the layer lists (unknown or repeated names, too many layers).
     std::vector<std::string> LayerErrors() const;
