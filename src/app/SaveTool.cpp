@@ -184,6 +184,11 @@ int RunSaveTool(int argc, char** argv) {
     if (!SaveFromJson(text, file, data, error)) return Fail(error);
     const std::string path = savePath();
     if (path.empty()) return Fail("there is no data folder: " + ew::storage::DataDirProblem());
+    // A game playing on the folder would write its own data over this save at its next save.
+    if (!dataDir.empty()) ew::storage::SetDataDir(dataDir);
+    if (!ew::storage::ClaimDataDir())
+        return Fail("the save in " + ew::storage::DataDir() +
+                    " is in use by another Edgewave; quit it first");
     if (!game::SaveLoadManager::WriteFile(path, data, error)) return Fail(error);
     std::cout << "wrote " << path << "\n";
     return 0;

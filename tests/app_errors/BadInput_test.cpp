@@ -11,12 +11,15 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <optional>
+#include <sys/file.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <variant>
 #include <vector>
 
@@ -696,6 +699,19 @@ TEST(GamesOnOneFolder, AnotherFolderIsUnaffected) {
     Outcome o = RunGame("sh " + (one.Path() / "both.sh").string(), "/dev/null", false);
     EXPECT_EQ(o.status, 0) << o.output;
     EXPECT_EQ(o.output.find("in use"), std::string::npos) << o.output;
+}
+
+// The save tool writes no save into a folder a game holds: the game would write over it.
+TEST(GamesOnOneFolder, TheSaveToolWritesNoSaveWhileAGameHoldsTheFolder) {
+    test::TempDir data;
+    data.Write("rich.json", kRichSave);
+    const int held = ::open((data.Path() / "edgewave.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+    Outcome o =
+        RunGame("save write " + (data.Path() / "rich.json").string() + " --data-dir " + data.Path().string());
+    ::close(held);
+    ExpectCleanRefusal(o, "is in use by another Edgewave; quit it first");
+    EXPECT_FALSE(fs::exists(data.Path() / "SaveFile.sav"));
 }
 
 // With no usable per-user data folder (HOME and XDG_DATA_HOME unset, relative, or a file where the

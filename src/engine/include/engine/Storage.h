@@ -2,7 +2,8 @@
 // The per-user data folder: SDL's preference path for the game, or a folder given on the command
 // line (--data-dir), so that no test ever touches the player's real save. The per-user settings
 // folder likewise ($XDG_CONFIG_HOME/edgewave, or --config-dir). Also the file operations saves need:
-// whole-file reads with a size limit, crash-safe replacement, and moving a damaged file aside.
+// whole-file reads with a size limit, crash-safe replacement, moving a damaged file aside, and the
+// lock that lets one process at a time write into the data folder.
 
 #include <cstddef>
 #include <cstdint>
