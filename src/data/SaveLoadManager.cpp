@@ -105,30 +105,39 @@ Loaded LoadSteps(DataManager& dataManager) {
     return Loaded::Whole;
 }
 
+/// Why this run may write no save: what the player reads first, and the system's detail (which may
+/// hold a long path). None when `why` is empty.
+struct Refusal {
+    std::string why, detail;
+};
+
 /// A save file that could not be read, or only in part, is moved aside before any save can write
 /// over what it held, and the player is told where it went: here, and on the screen through the
-/// data asset. When it cannot be moved, the reason no save may be written this run; else "".
-std::string KeepAside(DataManager& dataManager, Loaded loaded) {
+/// data asset. When it cannot be moved, why no save may be written this run.
+Refusal KeepAside(DataManager& dataManager, Loaded loaded) {
     const std::string path = SaveLoadManager::SavePath();
-    if (!ew::storage::FileExists(path)) return "";
+    if (!ew::storage::FileExists(path)) return {};
     const bool inPart = loaded == Loaded::InPart;
     const std::string what = inPart ? "could be read only in part" : "could not be read";
     std::string error;
     const std::string copy =
         ew::storage::MoveAside(path, ew::storage::DatedSuffix(inPart ? "partial" : "unreadable"), error);
-    if (copy.empty()) return "file " + what + " and cannot be kept aside (" + error + ")";
+    if (copy.empty()) return {"file " + what + " and cannot be kept aside", error};
     dataManager.saveNotice = "Your save file " + what + "; a copy is kept in " + copy;
     ew::log::Error(dataManager.saveNotice);
-    return "";
+    return {};
 }
 
-/// Records why this run writes no save ("" for none) and tells the player, once for each reason.
-void Refuse(DataManager& dataManager, const std::string& why) {
-    if (why == dataManager.saveRefused) return;
-    dataManager.saveRefused = why;
-    if (why.empty()) return;
-    dataManager.saveNotice = "Your save " + why + "; this game will not be saved";
-    ew::log::Warning(dataManager.saveNotice);
+/// Records why this run writes no save and tells the player, once for each reason.
+void Refuse(DataManager& dataManager, const Refusal& r) {
+    const std::string told = "Your save " + r.why + "; this game will not be saved";
+    const std::string said = r.why.empty() ? "" : r.detail.empty() ? told : told + " (" + r.detail + ")";
+    if (said == dataManager.saveRefused) return;
+    dataManager.saveRefused = said;
+    if (said.empty()) return;
+    ew::log::Warning(said);
+    // On the screen the detail goes on a line of its own, so that a long path hides nothing else.
+    dataManager.saveNotice = r.detail.empty() ? told : told + "\n" + r.detail;
 }
 
 } // namespace
@@ -150,7 +159,7 @@ std::string SaveLoadManager::SavePath() {
 
 void SaveLoadManager::SavePlayer(DataManager& dataManager) {
     if (!dataManager.saveRefused.empty()) {
-        ew::log::Info("Not saved: your save " + dataManager.saveRefused);
+        ew::log::Info("Not saved: " + dataManager.saveRefused);
         return;
     }
     if (SavePath().empty()) {
@@ -191,12 +200,12 @@ std::optional<std::vector<bool>> SaveLoadManager::LoadCharacterState() {
 void SaveLoadManager::Load(DataManager& dataManager) {
     // One game writes into a save folder at a time; a second one reads the save but never writes it,
     // or the two would write over each other's progress.
-    std::string refused;
+    Refusal refused;
     if (ew::storage::DataDir().empty())
-        refused = "has no folder to be kept in (" + ew::storage::DataDirProblem() + ")";
+        refused = {"has no folder to be kept in", ew::storage::DataDirProblem()};
     else if (!ew::storage::ClaimDataDir())
-        refused = "is in use by another Edgewave";
-    const bool mine = refused.empty();
+        refused = {"is in use by another Edgewave", ""};
+    const bool mine = refused.why.empty();
 
     // Whatever the file holds (or nothing), it is what a later SaveIfChanged compares with.
     std::vector<uint8_t> bytes;

@@ -633,10 +633,12 @@ INSTANTIATE_TEST_SUITE_P(
             "Your save file could be read only in part; a copy is kept in ", ".partial-",
             "can be read only in part: state holds 5 entries, none for weapon row 5; loading stops there"},
         StartCase{"UnreadableWithNoRoomForACopy", "\x07 not a save",
-                  "Your save file could not be read and cannot be kept aside (cannot move aside ", nullptr,
-                  "", true},
+                  "Your save file could not be read and cannot be kept aside; this game will not be "
+                  "saved\\ncannot move aside ",
+                  nullptr, "", true},
         StartCase{"ReadInPartWithNoRoomForACopy", SaveBytes(GoodMembersBut("stats", std::vector<int32_t>{1})),
-                  "Your save file could be read only in part and cannot be kept aside (cannot move aside ",
+                  "Your save file could be read only in part and cannot be kept aside; this game will not be "
+                  "saved\\ncannot move aside ",
                   nullptr, "", true}),
     [](const auto& c) { return std::string(c.param.name); });
 
@@ -721,7 +723,7 @@ struct FolderCase {
     const char* name;
     std::string env;   // what `env` is given, HOME and XDG_DATA_HOME being unset first; ROOT: the folder
     const char* saved; // where the save lands below ROOT; none: nowhere
-    const char* said;  // the line on stderr and on the screen
+    const char* why;   // why there is no folder, as stderr and the screen say; none: there is one
 };
 void PrintTo(const FolderCase& c, std::ostream* os) { *os << c.name; }
 
@@ -733,8 +735,12 @@ TEST_P(DataFolderFromTheEnvironment, IsUsedOnlyWhenAbsolute) {
     root.Write("cwd/run.txt", "wait 3\nget /SaveNotice/Label#Text.text\ncall /Controller#GameManager.Save\n"
                               "call /Controller#GameManager.Save\n");
     root.Write("a-file", "");
-    std::string env = c.env;
-    for (size_t at; (at = env.find("ROOT")) != std::string::npos;) env.replace(at, 4, root.Path().string());
+    auto rooted = [&](std::string text) {
+        for (size_t at; (at = text.find("ROOT")) != std::string::npos;)
+            text.replace(at, 4, root.Path().string());
+        return text;
+    };
+    const std::string env = rooted(c.env);
     Outcome o = RunGame("sh -c 'cd " + (root.Path() / "cwd").string() + " && env -u HOME -u XDG_DATA_HOME " +
                             env + " " + EDGEWAVE_TEST_BINARY_DIR +
                             "/edgewave --headless --quiet --scene PlayScene --script run.txt'",
@@ -747,26 +753,29 @@ TEST_P(DataFolderFromTheEnvironment, IsUsedOnlyWhenAbsolute) {
         EXPECT_EQ(saves, std::vector<fs::path>{root.Path() / c.saved}) << o.output;
     else
         EXPECT_TRUE(saves.empty()) << saves.front() << "\n" << o.output;
-    if (c.said) {
-        EXPECT_EQ(LinesStartingWith(o.output, "warning: " + std::string(c.said)), 1u) << o.output;
-        EXPECT_NE(o.output.find("/SaveNotice/Label#Text.text = \"" + std::string(c.said)), std::string::npos)
+    if (c.why) {
+        const std::string why = rooted(c.why), told = "Your save has no folder to be kept in; this game will "
+                                                      "not be saved";
+        EXPECT_EQ(LinesStartingWith(o.output, "warning: " + told + " (" + why + ")\n"), 1u) << o.output;
+        EXPECT_NE(o.output.find("/SaveNotice/Label#Text.text = \"" + told + "\\n" + why + "\""),
+                  std::string::npos)
             << o.output;
     }
 }
 
-const char* const kNoFolder = "Your save has no folder to be kept in (neither XDG_DATA_HOME nor HOME is an "
-                              "absolute path); this game will not be saved";
+const char* const kNoFolder = "neither XDG_DATA_HOME nor HOME is an absolute path";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DataFolderFromTheEnvironment,
-    ::testing::Values(FolderCase{"NeitherIsSet", "", nullptr, kNoFolder},
-                      FolderCase{"BothAreRelative", "HOME=cwd XDG_DATA_HOME=data", nullptr, kNoFolder},
-                      FolderCase{"HomeIsAFile", "HOME=ROOT/a-file", nullptr,
-                                 "Your save has no folder to be kept in (cannot make"},
-                      FolderCase{"RelativeXdgDataHomeIsIgnored", "HOME=ROOT/home XDG_DATA_HOME=data",
-                                 "home/.local/share/Edgewave/Edgewave/SaveFile.sav", nullptr},
-                      FolderCase{"AbsoluteXdgDataHome", "HOME=ROOT/home XDG_DATA_HOME=ROOT/xdg",
-                                 "xdg/Edgewave/Edgewave/SaveFile.sav", nullptr}),
+    ::testing::Values(
+        FolderCase{"NeitherIsSet", "", nullptr, kNoFolder},
+        FolderCase{"BothAreRelative", "HOME=cwd XDG_DATA_HOME=data", nullptr, kNoFolder},
+        FolderCase{"HomeIsAFile", "HOME=ROOT/a-file", nullptr,
+                   "cannot make the folder ROOT/a-file/.local/share/Edgewave/Edgewave: Not a directory"},
+        FolderCase{"RelativeXdgDataHomeIsIgnored", "HOME=ROOT/home XDG_DATA_HOME=data",
+                   "home/.local/share/Edgewave/Edgewave/SaveFile.sav", nullptr},
+        FolderCase{"AbsoluteXdgDataHome", "HOME=ROOT/home XDG_DATA_HOME=ROOT/xdg",
+                   "xdg/Edgewave/Edgewave/SaveFile.sav", nullptr}),
     [](const auto& c) { return std::string(c.param.name); });
 
 // ---------------------------------------------------------------- the settings file
