@@ -18,7 +18,6 @@ using nlohmann::json;
 
 namespace {
 
-constexpr size_t kMaxFileBytes = Preferences::kMaxFileBytes;
 // What is kept of the keys a newer version wrote, so that writing them back can never make a file
 // the reader refuses: so many keys, taking so many bytes as written (their nesting is already held
 // to what the reader takes: they are written back at the depth they were read at).

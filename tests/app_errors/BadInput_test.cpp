@@ -475,8 +475,8 @@ std::vector<fs::path> FilesIn(const fs::path& dir) {
     return files;
 }
 
-// Two instances of the game saving often into one folder at once: each save has its own temporary
-// file, so none fails and none stays behind.
+// Two instances of the game saving often into one folder at once: none fails and no temporary file
+// stays behind (the one that does not hold the folder runs without saving; see GamesOnOneFolder).
 TEST(SaveFolder, TwoInstancesSavingAtOnceBothSucceed) {
     test::TempDir data;
     std::string saves = "wait 1\n";
