@@ -1,6 +1,7 @@
 // libFuzzer target: any text as the player's settings file. It may be refused as damaged (with a
 // reason) or read with problems, but never crashes; what it reads survives a write and a read
-// unchanged, and every volume read is within 0..100 and every rebound key bindable.
+// unchanged, within the size the reader takes, and every volume read is within 0..100 and every rebound key
+// bindable.
 
 #include "data/PlayerSettings.h"
 #include "engine/Input.h"
@@ -26,7 +27,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (const std::string& k : keys)
             if (!ew::Input::IsKeyboardKey(k) && ew::Input::MouseButtonOf(k) < 0) std::abort();
 
+    // Written back, it is a file the next start reads: within the size the reader takes, too.
+    const std::string written = prefs.Text();
+    if (written.size() > game::Preferences::kMaxFileBytes) std::abort();
     game::Preferences again;
-    if (!again.Parse(prefs.Text(), problems, damage) || !(again.values == prefs.values)) std::abort();
+    if (!again.Parse(written, problems, damage) || !(again.values == prefs.values)) std::abort();
     return 0;
 }

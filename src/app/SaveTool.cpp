@@ -167,10 +167,14 @@ int RunSaveTool(int argc, char** argv) {
     std::string error;
     if (show->parsed()) {
         const std::string path = file.empty() ? savePath() : file;
+        if (path.empty()) return Fail("there is no data folder: " + ew::storage::DataDirProblem());
         if (!ew::storage::FileExists(path)) return Fail("there is no save file at " + path);
         game::ManagerData data;
         if (!game::SaveLoadManager::ReadFile(path, data, error)) return Fail(error);
         std::cout << ToJson(data);
+        // What the game made of it: such a file is kept aside when the play scene finds it.
+        if (std::string stops = game::SaveLoadManager::WhereLoadingStops(data); !stops.empty())
+            std::cerr << "edgewave save: " << path << " can be read only in part: " << stops << "\n";
         return 0;
     }
 
@@ -179,6 +183,12 @@ int RunSaveTool(int argc, char** argv) {
     game::ManagerData data;
     if (!SaveFromJson(text, file, data, error)) return Fail(error);
     const std::string path = savePath();
+    if (path.empty()) return Fail("there is no data folder: " + ew::storage::DataDirProblem());
+    // A game playing on the folder would write its own data over this save at its next save.
+    if (!dataDir.empty()) ew::storage::SetDataDir(dataDir);
+    if (!ew::storage::ClaimDataDir())
+        return Fail("the save in " + ew::storage::DataDir() +
+                    " is in use by another Edgewave; quit it first");
     if (!game::SaveLoadManager::WriteFile(path, data, error)) return Fail(error);
     std::cout << "wrote " << path << "\n";
     return 0;

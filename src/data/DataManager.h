@@ -98,6 +98,10 @@ struct DataManager : ew::AssetBase {
     /// What the play scene tells the player about the save file once, at its start (SaveNotice),
     /// such as where an unreadable save was kept. Empty for nothing.
     std::string saveNotice;
+    /// Why this application run writes no save (another game holds the folder, a damaged save could
+    /// not be kept aside, there is no folder), as the play scene's start last found and told it;
+    /// empty while saves are written.
+    std::string saveRefused;
 };
 
 } // namespace game

@@ -3,6 +3,7 @@
 #include "data/DataManager.h"
 #include "engine/Audio.h"
 #include "engine/Input.h"
+#include "engine/Json.h"
 #include "engine/Log.h"
 #include "engine/Storage.h"
 #include "engine/World.h"
@@ -17,8 +18,14 @@ using nlohmann::json;
 
 namespace {
 
-// A settings file is a few hundred bytes; anything near this is not one.
-constexpr size_t kMaxFileBytes = 64 * 1024;
+// What is kept of the keys a newer version wrote, so that writing them back can never make a file
+// the reader refuses: so many keys, taking so many bytes as written (their nesting is already held
+// to what the reader takes: they are written back at the depth they were read at).
+constexpr size_t kMaxUnknownKeys = 32;
+constexpr size_t kMaxUnknownBytes = 8 * 1024;
+// The inputs one action may have, and the length of a remembered name: far beyond any real one.
+constexpr size_t kMaxKeysPerAction = 8;
+constexpr size_t kMaxNameBytes = 100;
 
 constexpr const char* kStrengths[] = {"off", "half", "full"};
 constexpr const char* kControls[] = {"automatic", "keyboard", "touch", "gamepad"};
@@ -86,7 +93,8 @@ public:
     void Text(const char* key, std::string& out) {
         const json* v = Find(key);
         if (!v) return;
-        if (!v->is_string()) return Wrong(key, "a name", *v);
+        if (!v->is_string() || v->get_ref<const std::string&>().size() > kMaxNameBytes)
+            return Wrong(key, "a name", *v);
         out = v->get<std::string>();
     }
     void Keys(std::map<std::string, std::vector<std::string>>& out) {
@@ -101,7 +109,7 @@ public:
                 continue;
             }
             std::vector<std::string> keys;
-            bool ok = it->is_array() && !it->empty();
+            bool ok = it->is_array() && !it->empty() && it->size() <= kMaxKeysPerAction;
             if (ok)
                 for (const json& k : *it) {
                     ok = k.is_string() && Bindable(k.get<std::string>());
@@ -109,7 +117,10 @@ public:
                     keys.push_back(k.get<std::string>());
                 }
             if (!ok) {
-                Wrong(where.c_str(), "a list of keyboard keys and mouse buttons", *it);
+                Wrong(where.c_str(),
+                      "a list of 1 to " + std::to_string(kMaxKeysPerAction) +
+                          " keyboard keys and mouse buttons",
+                      *it);
                 continue;
             }
             out[it.key()] = std::move(keys);
@@ -150,6 +161,8 @@ void Preferences::Open(const std::string& folder) {
     reported_ = false;
     path_ = folder.empty() ? "" : folder + "/settings.json";
     if (path_.empty()) return;
+    // The leftovers of writes that were killed halfway; the file itself is whole either way.
+    ew::storage::RemoveStrayTemporaries(path_);
 
     std::error_code missing;
     if (!std::filesystem::exists(path_, missing)) return; // a first start: nothing chosen yet
@@ -160,12 +173,12 @@ void Preferences::Open(const std::string& folder) {
         Parse({reinterpret_cast<const char*>(bytes.data()), bytes.size()}, problems, damage);
     if (!damage.empty()) {
         // Nothing of it can be trusted: it goes aside, for the player to look at, and a sound file
-        // takes its place.
-        std::string aside = path_ + ".bad", moveError;
-        bool moved = ew::storage::MoveFile(path_, aside, moveError);
+        // takes its place. Each damaged file keeps a dated copy of its own.
+        std::string moveError;
+        const std::string aside = ew::storage::MoveAside(path_, ew::storage::DatedSuffix("bad"), moveError);
         ew::log::Warning("settings: " + path_ + " is unusable (" + damage +
                          "); starting with the default settings" +
-                         (moved ? "; the old file is kept as " + aside : " (" + moveError + ")"));
+                         (aside.empty() ? " (" + moveError + ")" : "; the old file is kept as " + aside));
         Save();
         return;
     }
@@ -177,9 +190,10 @@ void Preferences::Open(const std::string& folder) {
 }
 
 bool Preferences::Parse(std::string_view text, std::vector<std::string>& problems, std::string& damage) {
-    json doc = json::parse(text.begin(), text.end(), nullptr, false);
-    if (doc.is_discarded())
-        damage = "not valid JSON";
+    json doc;
+    std::string error;
+    if (!ew::ParseJson(text, "settings.json", doc, error))
+        damage = error;
     else if (!doc.is_object())
         damage = "not a JSON object";
     if (!damage.empty()) return false;
@@ -196,14 +210,25 @@ bool Preferences::Parse(std::string_view text, std::vector<std::string>& problem
         r.problems.push_back("version " + v->dump() + " is newer than this game's " +
                              std::to_string(PlayerSettings::kVersion) + "; reading what it knows");
     }
-    std::string unknown;
-    for (auto it = doc.begin(); it != doc.end(); ++it)
+    std::string unknown, dropped;
+    size_t unknownBytes = 0;
+    for (auto it = doc.begin(); it != doc.end(); ++it) {
         if (std::find_if(std::begin(kKnownKeys), std::end(kKnownKeys),
-                         [&](const char* k) { return it.key() == k; }) == std::end(kKnownKeys)) {
+                         [&](const char* k) { return it.key() == k; }) != std::end(kKnownKeys))
+            continue;
+        // As written: a member of the file's object, indented as the file is.
+        const size_t bytes = json::object({{it.key(), *it}}).dump(2).size();
+        const bool keep = unknown_.size() < kMaxUnknownKeys && unknownBytes + bytes <= kMaxUnknownBytes;
+        if (keep) {
             unknown_[it.key()] = *it;
-            unknown += (unknown.empty() ? "\"" : ", \"") + it.key() + "\"";
+            unknownBytes += bytes;
         }
+        std::string& list = keep ? unknown : dropped;
+        list += (list.empty() ? "" : ", ") + json(it.key()).dump();
+    }
     if (!unknown.empty()) r.problems.push_back("unknown keys " + unknown + " (kept as they are)");
+    if (!dropped.empty())
+        r.problems.push_back("unknown keys " + dropped + " (more than the settings keep: dropped)");
 
     PlayerSettings& s = values;
     r.Volume("masterVolume", s.masterVolume);

@@ -11,14 +11,16 @@
 //    "character": "Ninja", "weapon": "Uzi"}
 //
 // Every key may be missing (its default holds). Reading never stops the game: a file that is not a
-// JSON object (damaged, cut short, unreadable) gives the defaults and one warning, and is moved aside
-// as settings.json.bad before a new one is written; unknown keys and a newer version are reported by
-// name and the rest is used (the unknown keys are written back as they were); a value of the wrong
-// kind is reported and its default used. The file is written whole and atomically when a setting
-// changes, never in a frame tick; a folder that cannot be written is reported once.
+// JSON object (damaged, cut short, nested too deep, too large) gives the defaults and one warning,
+// and is moved aside as settings.json.bad-DATE before a new one is written; unknown keys and a newer
+// version are reported by name and the rest is used (the unknown keys are written back as they were,
+// as many as fit a bound, so that a write never makes a file the reader refuses); a value of the
+// wrong kind is reported and its default used. The file is written whole and atomically when a
+// setting changes, never in a frame tick; a folder that cannot be written is reported once.
 
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -68,6 +70,10 @@ const std::vector<std::string>& RebindableActions();
 /// The settings file of one application run and the choices in it (World::Service).
 class Preferences {
 public:
+    /// A settings file is a few hundred bytes; a larger one than this is refused as damaged, and
+    /// what the settings keep of a file (unknown keys too) always writes back within it.
+    static constexpr size_t kMaxFileBytes = 64 * 1024;
+
     PlayerSettings values;
 
     /// Reads `folder`/settings.json into `values`, reporting what is wrong with it; "" reads nothing

@@ -4,8 +4,6 @@
 #include "engine/Nrbf.h"
 #include "engine/Storage.h"
 
-#include <ctime>
-
 namespace game {
 
 namespace {
@@ -43,6 +41,15 @@ std::optional<std::vector<T>> LoadMember(std::vector<T> ManagerData::*member, si
     return std::move(data.*member);
 }
 
+/// The log line of a load that stops because `member` ends early: it holds `have` entries and
+/// none for `missing`.
+std::string StopsAt(const char* member, size_t have, const std::string& missing) {
+    return std::string(member) + " holds " + std::to_string(have) + " entries, none for " + missing +
+           "; loading stops there";
+}
+
+constexpr const char* kBalanceNames[] = {"coin", "score", "diamond", "realMoney"};
+
 /// Copies `stored` entry by entry into the rows through `set`; false (logged) at the first row the
 /// array has no entry for.
 template <class T, class Row, class Set>
@@ -50,9 +57,10 @@ bool Restore(const std::vector<T>& stored, std::vector<Row>& rows, const char* m
              Set set) {
     for (size_t i = 0; i < rows.size(); ++i) {
         if (i >= stored.size()) {
-            ew::log::Error("Cannot load the save: " + std::string(member) + " holds " +
-                           std::to_string(stored.size()) + " entries, none for " + table + " row " +
-                           std::to_string(i) + " (" + rows[i].name + "); loading stops there");
+            ew::log::Error(
+                "Cannot load the save: " +
+                StopsAt(member, stored.size(),
+                        std::string(table) + " row " + std::to_string(i) + " (" + rows[i].name + ")"));
             return false;
         }
         set(rows[i], stored[i]);
@@ -60,23 +68,76 @@ bool Restore(const std::vector<T>& stored, std::vector<Row>& rows, const char* m
     return true;
 }
 
-/// A save file that could not be read is moved aside before any save can write over it, and the
-/// player is told where it went: here, and on the screen through the data asset.
-void KeepUnreadable(DataManager& dataManager) {
-    const std::string path = SaveLoadManager::SavePath();
-    if (!ew::storage::FileExists(path)) return;
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    char date[32] = "";
-    if (localtime_r(&now, &local)) std::strftime(date, sizeof date, "%Y%m%d-%H%M%S", &local);
-    std::string error;
-    const std::string copy = ew::storage::MoveAside(path, std::string(".unreadable-") + date, error);
-    if (copy.empty()) {
-        ew::log::Error("Cannot keep the unreadable save file aside: " + error);
-        return;
+/// How far the steps of a load got.
+enum class Loaded { Whole, InPart, Unreadable };
+
+Loaded LoadSteps(DataManager& dataManager) {
+    auto& shop = dataManager.shopData;
+    auto counts = SaveLoadManager::LoadItemsData();
+    if (!counts) return Loaded::Unreadable;
+    if (!Restore(*counts, shop.items, "statsItem", "item", [](auto& row, int32_t v) { row.count = v; }))
+        return Loaded::InPart;
+
+    auto stats = SaveLoadManager::LoadStorageData();
+    if (!stats) return Loaded::Unreadable;
+    int* balances[] = {&shop.coin, &shop.score, &shop.diamond, &shop.realMoney};
+    for (size_t i = 0; i < std::size(balances); ++i) {
+        if (i >= stats->size()) {
+            ew::log::Error("Cannot load the save: " + StopsAt("stats", stats->size(), kBalanceNames[i]));
+            return Loaded::InPart;
+        }
+        *balances[i] = (*stats)[i];
     }
-    dataManager.saveNotice = "Your save file could not be read; a copy is kept in " + copy;
+
+    auto weapons = SaveLoadManager::LoadWeaponState();
+    if (!weapons) return Loaded::Unreadable;
+    if (!Restore(*weapons, shop.weaponsShop, "state", "weapon", [](auto& row, bool v) { row.isBuy = v; }))
+        return Loaded::InPart;
+
+    // Characters the player bought come back too; before the first save the authored ownership
+    // (the starting character) stands.
+    if (!ew::storage::FileExists(SaveLoadManager::SavePath())) return Loaded::Whole;
+    auto characters = SaveLoadManager::LoadCharacterState();
+    if (!characters) return Loaded::Unreadable;
+    if (!Restore(*characters, shop.characterShop, "charactersState", "character",
+                 [](auto& row, bool v) { row.isBuy = v; }))
+        return Loaded::InPart;
+    return Loaded::Whole;
+}
+
+/// Why this run may write no save: what the player reads first, and the system's detail (which may
+/// hold a long path). None when `why` is empty.
+struct Refusal {
+    std::string why, detail;
+};
+
+/// A save file that could not be read, or only in part, is moved aside before any save can write
+/// over what it held, and the player is told where it went: here, and on the screen through the
+/// data asset. When it cannot be moved, why no save may be written this run.
+Refusal KeepAside(DataManager& dataManager, Loaded loaded) {
+    const std::string path = SaveLoadManager::SavePath();
+    if (!ew::storage::FileExists(path)) return {};
+    const bool inPart = loaded == Loaded::InPart;
+    const std::string what = inPart ? "could be read only in part" : "could not be read";
+    std::string error;
+    const std::string copy =
+        ew::storage::MoveAside(path, ew::storage::DatedSuffix(inPart ? "partial" : "unreadable"), error);
+    if (copy.empty()) return {"file " + what + " and cannot be kept aside", error};
+    dataManager.saveNotice = "Your save file " + what + "; a copy is kept in " + copy;
     ew::log::Error(dataManager.saveNotice);
+    return {};
+}
+
+/// Records why this run writes no save and tells the player, once for each reason.
+void Refuse(DataManager& dataManager, const Refusal& r) {
+    const std::string told = "Your save " + r.why + "; this game will not be saved";
+    const std::string said = r.why.empty() ? "" : r.detail.empty() ? told : told + " (" + r.detail + ")";
+    if (said == dataManager.saveRefused) return;
+    dataManager.saveRefused = said;
+    if (said.empty()) return;
+    ew::log::Warning(said);
+    // On the screen the detail goes on a line of its own, so that a long path hides nothing else.
+    dataManager.saveNotice = r.detail.empty() ? told : told + "\n" + r.detail;
 }
 
 } // namespace
@@ -91,9 +152,20 @@ ManagerData::ManagerData(const DataManager& dataManager)
     for (size_t i = 0; i < shop.items.size() && i < kItems; ++i) statsItem[i] = shop.items[i].count;
 }
 
-std::string SaveLoadManager::SavePath() { return ew::storage::DataDir() + "/SaveFile.sav"; }
+std::string SaveLoadManager::SavePath() {
+    const std::string& dir = ew::storage::DataDir();
+    return dir.empty() ? "" : dir + "/SaveFile.sav";
+}
 
 void SaveLoadManager::SavePlayer(DataManager& dataManager) {
+    if (!dataManager.saveRefused.empty()) {
+        ew::log::Info("Not saved: " + dataManager.saveRefused);
+        return;
+    }
+    if (SavePath().empty()) {
+        ew::log::Error("Cannot save: there is no data folder (" + ew::storage::DataDirProblem() + ")");
+        return;
+    }
     std::string error;
     ManagerData data(dataManager);
     if (!WriteFile(SavePath(), data, error)) {
@@ -126,46 +198,44 @@ std::optional<std::vector<bool>> SaveLoadManager::LoadCharacterState() {
 }
 
 void SaveLoadManager::Load(DataManager& dataManager) {
+    // One game writes into a save folder at a time; a second one reads the save but never writes it,
+    // or the two would write over each other's progress.
+    Refusal refused;
+    if (ew::storage::DataDir().empty())
+        refused = {"has no folder to be kept in", ew::storage::DataDirProblem()};
+    else if (!ew::storage::ClaimDataDir())
+        refused = {"is in use by another Edgewave", ""};
+    const bool mine = refused.why.empty();
+
     // Whatever the file holds (or nothing), it is what a later SaveIfChanged compares with.
     std::vector<uint8_t> bytes;
     std::string ignored;
     if (ew::storage::FileExists(SavePath())) ew::storage::ReadFile(SavePath(), bytes, ignored, kMaxFileBytes);
     dataManager.saveSync = {true, std::move(bytes)};
 
-    auto& shop = dataManager.shopData;
     // The leftovers of a save that was killed halfway; the file itself is whole either way.
-    ew::storage::RemoveStrayTemporaries(SavePath());
+    if (mine) ew::storage::RemoveStrayTemporaries(SavePath());
 
-    auto counts = LoadItemsData();
-    if (!counts) return KeepUnreadable(dataManager);
-    if (!Restore(*counts, shop.items, "statsItem", "item", [](auto& row, int32_t v) { row.count = v; }))
-        return;
+    // A save read only in part is kept aside as surely as an unreadable one: the next save would
+    // write the half-loaded data over what the rest of the file held.
+    if (Loaded loaded = LoadSteps(dataManager); loaded != Loaded::Whole && mine)
+        refused = KeepAside(dataManager, loaded);
+    Refuse(dataManager, refused);
+}
 
-    auto stats = LoadStorageData();
-    if (!stats) return KeepUnreadable(dataManager);
-    int* balances[] = {&shop.coin, &shop.score, &shop.diamond, &shop.realMoney};
-    static const char* const balanceNames[] = {"coin", "score", "diamond", "realMoney"};
-    for (size_t i = 0; i < std::size(balances); ++i) {
-        if (i >= stats->size()) {
-            ew::log::Error("Cannot load the save: stats holds " + std::to_string(stats->size()) +
-                           " entries, none for " + balanceNames[i] + "; loading stops there");
-            return;
-        }
-        *balances[i] = (*stats)[i];
-    }
-
-    auto weapons = LoadWeaponState();
-    if (!weapons) return KeepUnreadable(dataManager);
-    if (!Restore(*weapons, shop.weaponsShop, "state", "weapon", [](auto& row, bool v) { row.isBuy = v; }))
-        return;
-
-    // Characters the player bought come back too; before the first save the authored ownership
-    // (the starting character) stands.
-    if (!ew::storage::FileExists(SavePath())) return;
-    auto characters = LoadCharacterState();
-    if (!characters) return KeepUnreadable(dataManager);
-    Restore(*characters, shop.characterShop, "charactersState", "character",
-            [](auto& row, bool v) { row.isBuy = v; });
+std::string SaveLoadManager::WhereLoadingStops(const ManagerData& data) {
+    using M = ManagerData;
+    auto row = [](const char* table, size_t i) { return std::string(table) + " row " + std::to_string(i); };
+    if (data.statsItem.size() < M::kItems)
+        return StopsAt("statsItem", data.statsItem.size(), row("item", data.statsItem.size()));
+    if (data.stats.size() < M::kStats)
+        return StopsAt("stats", data.stats.size(), kBalanceNames[data.stats.size()]);
+    if (data.state.size() < M::kWeapons)
+        return StopsAt("state", data.state.size(), row("weapon", data.state.size()));
+    if (data.charactersState.size() < M::kCharacters)
+        return StopsAt("charactersState", data.charactersState.size(),
+                       row("character", data.charactersState.size()));
+    return "";
 }
 
 std::vector<uint8_t> SaveLoadManager::Encode(const ManagerData& data) {

@@ -45,11 +45,11 @@ public:
     /// A save is a few hundred bytes; a file larger than this is refused without being read.
     static constexpr size_t kMaxFileBytes = 64 * 1024;
 
-    /// The data folder followed by "/SaveFile.sav".
+    /// The data folder followed by "/SaveFile.sav"; "" when there is no data folder.
     static std::string SavePath();
 
-    /// Writes the save file from `dataManager`. A failed write is logged at error level and leaves
-    /// the previous file as it was.
+    /// Writes the save file from `dataManager`, unless `dataManager.saveRefused` says this run may
+    /// not. A failed write is logged at error level and leaves the previous file as it was.
     static void SavePlayer(DataManager& dataManager);
 
     /// Each loader reads the save file and returns one member of its ManagerData, at the length it
@@ -65,10 +65,15 @@ public:
     /// four balances, the weapons' bought flags and, when a save file exists, the characters'
     /// bought flags. A step whose loader fails, or whose array ends before its table does, stops the
     /// load there (logged at error level); the steps and rows before it keep their restored values.
-    /// A file that cannot be read at all is first moved aside ("SaveFile.sav.unreadable-DATE"), so
-    /// that the next save does not write over what it held, and `dataManager.saveNotice` says
-    /// where it went. Stray temporary files of killed saves are removed first. Selections, equip
-    /// flags and authored values are never touched.
+    /// A file that cannot be read at all is then moved aside ("SaveFile.sav.unreadable-DATE"), and
+    /// one read only in part likewise ("SaveFile.sav.partial-DATE"), so that the next save does not
+    /// write over what it held, and `dataManager.saveNotice` says where it went. Stray temporary
+    /// files of killed saves are removed first. Selections, equip flags and authored values are
+    /// never touched.
+    ///
+    /// This run writes no save (`dataManager.saveRefused` says why, and the notice tells the player
+    /// once) while another process holds the data folder (storage::ClaimDataDir), while a damaged
+    /// file cannot be moved aside, or when there is no data folder at all.
     static void Load(DataManager& dataManager);
     /// Same as SavePlayer.
     static void Save(DataManager& dataManager) { SavePlayer(dataManager); }
@@ -82,6 +87,10 @@ public:
     /// Parses a save file's bytes. False with `error` when the stream is damaged, its root object
     /// is not a ManagerData, or one of the four members is missing or not an array of its type.
     static bool Decode(std::span<const uint8_t> bytes, ManagerData& out, std::string& error);
+
+    /// Where loading `data` into tables of the format's full lengths (3 items, 7 weapons, 5
+    /// characters) stops because an array ends early, as the load logs it; "" when it loads whole.
+    static std::string WhereLoadingStops(const ManagerData& data);
 
     /// Reads the save file at `path` (the save tool names one). False with `error` as Decode, or
     /// when the file cannot be read.

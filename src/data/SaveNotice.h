@@ -1,6 +1,7 @@
 #pragma once
 // A line on the screen at the start of the play scene when loading the save file had something to
-// tell the player (DataManager::saveNotice), such as where an unreadable save was kept.
+// tell the player (DataManager::saveNotice), such as where a damaged save was kept, or why this
+// game writes no save.
 
 #include "data/DataManager.h"
 #include "engine/Object.h"

@@ -1,6 +1,6 @@
 #include "engine/Storage.h"
 
-#include <SDL.h>
+#include "engine/Log.h"
 
 #include <atomic>
 #include <cerrno>
@@ -8,8 +8,10 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <filesystem>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,6 +26,11 @@ std::string& Dir() {
 std::string& Config() {
     static std::string dir;
     return dir;
+}
+
+std::string& DirProblem() {
+    static std::string problem;
+    return problem;
 }
 
 std::string WithoutTrailingSlash(std::string d) {
@@ -64,6 +71,17 @@ std::string FolderOf(const std::string& path) {
 /// What a temporary file's name adds to the file it replaces, before "PID-N".
 constexpr const char* kTemporary = ".tmp-";
 
+/// The per-user folder `app` below $`xdg` when that is an absolute path, else below $HOME/`inHome`
+/// when HOME is one; "" when neither is. The XDG base directory rules: a relative value is to be
+/// ignored, or the files would land wherever the game happened to be started.
+std::string UserFolder(const char* xdg, const char* inHome, const char* app) {
+    const char* base = std::getenv(xdg);
+    if (base && base[0] == '/') return WithoutTrailingSlash(std::string(base) + "/" + app);
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/') return WithoutTrailingSlash(std::string(home) + "/" + inHome + "/" + app);
+    return "";
+}
+
 /// Whether the process `pid` runs (under any user).
 bool Running(long pid) { return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM); }
 } // namespace
@@ -77,28 +95,59 @@ void SetDataDir(const std::string& dir) {
 
 const std::string& DataDir() {
     std::string& dir = Dir();
-    if (dir.empty()) {
-        char* pref = SDL_GetPrefPath("Edgewave", "Edgewave");
-        dir = WithoutTrailingSlash(pref ? pref : ".");
-        SDL_free(pref);
+    if (dir.empty() && DirProblem().empty()) {
+        std::string found = UserFolder("XDG_DATA_HOME", ".local/share", "Edgewave/Edgewave");
+        std::error_code ec;
+        if (found.empty())
+            DirProblem() = "neither XDG_DATA_HOME nor HOME is an absolute path";
+        else if (std::filesystem::create_directories(found, ec); !std::filesystem::is_directory(found))
+            DirProblem() = "cannot make the folder " + found + (ec ? ": " + ec.message() : "");
+        else
+            dir = found;
     }
     return dir;
 }
+
+const std::string& DataDirProblem() { return DirProblem(); }
 
 void SetConfigDir(const std::string& dir) { Config() = WithoutTrailingSlash(dir); }
 
 const std::string& ConfigDir() {
     std::string& dir = Config();
-    if (dir.empty()) {
-        // The XDG base directory rules: a relative XDG_CONFIG_HOME is to be ignored.
-        const char* xdg = std::getenv("XDG_CONFIG_HOME");
-        const char* home = std::getenv("HOME");
-        if (xdg && xdg[0] == '/')
-            dir = WithoutTrailingSlash(std::string(xdg) + "/edgewave");
-        else if (home && home[0] != '\0')
-            dir = WithoutTrailingSlash(std::string(home) + "/.config/edgewave");
+    static bool told = false;
+    if (dir.empty()) dir = UserFolder("XDG_CONFIG_HOME", ".config", "edgewave");
+    if (dir.empty() && !told) {
+        told = true;
+        log::Warning("settings: neither XDG_CONFIG_HOME nor HOME is an absolute path; what you change "
+                     "lasts until the game closes");
     }
     return dir;
+}
+
+bool ClaimDataDir() {
+#ifdef __EMSCRIPTEN__
+    return true;
+#else
+    static std::string held; // the folder this process holds
+    static Fd lock;
+    const std::string& dir = DataDir();
+    if (dir.empty()) return true;
+    if (lock.fd >= 0 && held == dir) return true;
+    if (lock.fd >= 0) lock.Close(); // the folder changed: the old one goes
+    held.clear();
+    const std::string path = dir + "/edgewave.lock";
+    Fd f{::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)};
+    if (f.fd < 0) return true; // a folder no file can be made in keeps no save either; saving says why
+    // flock, not fcntl: a lock of the open file, not of the process, which closing any other
+    // descriptor of the file would let go.
+    while (::flock(f.fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR) continue;
+        return errno != EWOULDBLOCK;
+    }
+    std::swap(lock.fd, f.fd);
+    held = dir;
+    return true;
+#endif
 }
 
 bool MoveFile(const std::string& from, const std::string& to, std::string& error) {
@@ -244,6 +293,14 @@ std::string MoveAside(const std::string& path, const std::string& suffix, std::s
     }
     error = Reason("cannot move aside", path);
     return "";
+}
+
+std::string DatedSuffix(const std::string& what) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    char date[32] = "";
+    if (localtime_r(&now, &local)) std::strftime(date, sizeof date, "%Y%m%d-%H%M%S", &local);
+    return "." + what + "-" + date;
 }
 
 void OnFileReplaced(std::function<void(const std::string& path)> listener) {

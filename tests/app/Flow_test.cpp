@@ -340,7 +340,7 @@ TEST_F(Flow, SettingsChosenOnTheScreenSurviveARestart) {
 }
 
 // A settings file that cannot be read gives the defaults, one warning naming it, and a copy kept
-// as settings.json.bad; a sound file takes its place, and the save file is never touched.
+// as settings.json.bad-DATE; a sound file takes its place, and the save file is never touched.
 TEST_F(Flow, ADamagedSettingsFileStartsWithTheDefaults) {
     WriteSave(kRichSave);
     const std::string save = Slurp(dir.Path() / "data/SaveFile.sav");
@@ -358,7 +358,11 @@ TEST_F(Flow, ADamagedSettingsFileStartsWithTheDefaults) {
             EXPECT_NE(l.text.find((Config() / "settings.json").string()), std::string::npos) << l.text;
         }
     EXPECT_EQ(warnings, 1);
-    EXPECT_EQ(Slurp(Config() / "settings.json.bad"), damaged);
+    std::vector<std::filesystem::path> copies;
+    for (const auto& e : std::filesystem::directory_iterator(Config()))
+        if (e.path().filename().string().rfind("settings.json.bad-", 0) == 0) copies.push_back(e.path());
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(Slurp(copies[0]), damaged);
     EXPECT_EQ(nlohmann::json::parse(Slurp(Config() / "settings.json"))["masterVolume"], 100);
     EXPECT_EQ(Slurp(dir.Path() / "data/SaveFile.sav"), save);
 }

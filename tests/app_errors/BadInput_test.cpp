@@ -11,12 +11,15 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <optional>
+#include <sys/file.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <variant>
 #include <vector>
 
@@ -577,8 +580,8 @@ std::vector<fs::path> FilesIn(const fs::path& dir) {
     return files;
 }
 
-// Two instances of the game saving often into one folder at once: each save has its own temporary
-// file, so none fails and none stays behind.
+// Two instances of the game saving often into one folder at once: none fails and no temporary file
+// stays behind (the one that does not hold the folder runs without saving; see GamesOnOneFolder).
 TEST(SaveFolder, TwoInstancesSavingAtOnceBothSucceed) {
     test::TempDir data;
     std::string saves = "wait 1\n";
@@ -591,7 +594,8 @@ TEST(SaveFolder, TwoInstancesSavingAtOnceBothSucceed) {
     Outcome o = RunGame("sh " + (data.Path() / "both.sh").string(), "/dev/null", false);
     EXPECT_TRUE(WIFEXITED(o.status) && WEXITSTATUS(o.status) == 0) << o.output;
     EXPECT_EQ(o.output.find("Cannot save"), std::string::npos) << o.output;
-    EXPECT_EQ(FilesIn(data.Path()), (std::vector<fs::path>{"SaveFile.sav", "both.sh", "saves.txt"}));
+    EXPECT_EQ(FilesIn(data.Path()),
+              (std::vector<fs::path>{"SaveFile.sav", "both.sh", "edgewave.lock", "saves.txt"}));
 }
 
 // A save file damaged by one byte cannot be read: the game keeps it aside before its first save,
@@ -630,5 +634,323 @@ TEST(SaveFolder, AnUnreadableSaveIsKeptAsideBeforeTheGameSaves) {
     EXPECT_EQ(fresh.output.find("50000"), std::string::npos) << "the new save starts fresh:\n"
                                                              << fresh.output;
 }
+
+// ---------------------------------------------------------------- saves kept aside, or not written
+
+/// The files in `dir` whose names start with `prefix`.
+std::vector<fs::path> FilesStartingWith(const fs::path& dir, const std::string& prefix) {
+    std::vector<fs::path> found;
+    for (const fs::path& f : FilesIn(dir))
+        if (f.string().rfind(prefix, 0) == 0) found.push_back(dir / f);
+    return found;
+}
+
+/// How many lines of `output` start with `start`.
+size_t LinesStartingWith(const std::string& output, const std::string& start) {
+    size_t n = 0;
+    for (size_t at = output.find(start); at != std::string::npos; at = output.find(start, at + 1))
+        n += at == 0 || output[at - 1] == '\n';
+    return n;
+}
+
+/// The good save with one member reference pointing at the array of another member (one changed
+/// byte: the referenced object id).
+std::string PointingElsewhere(int32_t from, int32_t to) {
+    std::string bytes = GoodSave();
+    const std::string ref{'\x09', static_cast<char>(from), '\0', '\0', '\0'};
+    size_t at = bytes.find(ref);
+    EXPECT_NE(at, std::string::npos);
+    if (at != std::string::npos) bytes[at + 1] = static_cast<char>(to);
+    return bytes;
+}
+
+/// A data folder whose save file's path leaves room for the temporary files of saves but not for
+/// the dated name of a copy kept aside: the copy cannot be made.
+fs::path NoRoomForACopy(const fs::path& root) {
+    const size_t wanted = 4074 - std::string("/SaveFile.sav").size();
+    fs::path dir = root;
+    while (dir.string().size() < wanted)
+        dir /= std::string(std::min<size_t>(200, wanted - dir.string().size() - 1), 'd');
+    fs::create_directories(dir);
+    return dir;
+}
+
+// A save that the play scene reads only in part, or not at all, is never written over: it is kept
+// aside as it was (and the save tool says what is wrong with the copy), or, when no copy can be
+// made, the run writes no save. Either way the screen says so.
+struct StartCase {
+    const char* name;
+    std::string bytes;    // the save the play scene finds
+    const char* notice;   // how the notice on the screen starts
+    const char* kept;     // the copy's name after "SaveFile.sav", before its date; none: no copy
+    std::string showSays; // what `edgewave save show` says of the copy
+    bool noRoom = false;  // the data folder leaves no room for the copy's name
+};
+void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name; }
+
+class SaveAtTheStart : public ::testing::TestWithParam<StartCase> {};
+
+TEST_P(SaveAtTheStart, IsKeptAsItWas) {
+    const StartCase& c = GetParam();
+    test::TempDir root;
+    const fs::path data = c.noRoom ? NoRoomForACopy(root.Path() / "data") : root.Path() / "data";
+    fs::create_directories(data);
+    std::ofstream(data / "SaveFile.sav", std::ios::binary) << c.bytes;
+    // The end of the game-over tally saves.
+    root.Write("run.txt",
+               "wait 3\nget /SaveNotice/Label#Text.text\ncall /Controller#GameManager.ChangeUI GameOver\n"
+               "wait 20s\nassert /Controller#GameManager.tallyClosed == true\n");
+    Outcome o = RunGame("--headless --quiet --scene PlayScene --script " +
+                        (root.Path() / "run.txt").string() + " --data-dir " + data.string());
+    ASSERT_TRUE(WIFEXITED(o.status) && WEXITSTATUS(o.status) == 0) << o.output;
+    EXPECT_NE(o.output.find("/SaveNotice/Label#Text.text = \"" + std::string(c.notice)), std::string::npos)
+        << o.output;
+
+    const std::vector<fs::path> copies = FilesStartingWith(data, "SaveFile.sav.");
+    if (!c.kept) {
+        EXPECT_EQ(Slurp(data / "SaveFile.sav"), c.bytes) << "not written over:\n" << o.output;
+        EXPECT_TRUE(copies.empty()) << copies.front();
+        return;
+    }
+    ASSERT_EQ(copies.size(), 1u) << o.output;
+    EXPECT_EQ(copies[0].filename().string().rfind("SaveFile.sav" + std::string(c.kept), 0), 0u) << copies[0];
+    EXPECT_EQ(Slurp(copies[0]), c.bytes) << "the copy is the file as it was";
+    EXPECT_EQ(LinesStartingWith(o.output, "error: " + std::string(c.notice) + copies[0].string()), 1u)
+        << o.output;
+    EXPECT_NE(Slurp(data / "SaveFile.sav"), c.bytes) << "the new save takes its place";
+    Outcome show = RunGame("save show " + copies[0].string());
+    EXPECT_FALSE(WIFSIGNALED(show.status)) << show.output;
+    EXPECT_NE(show.output.find(c.showSays), std::string::npos) << show.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SaveAtTheStart,
+    ::testing::Values(
+        StartCase{
+            "ItemCountsCutShort", SaveBytes(GoodMembersBut("statsItem", std::vector<int32_t>{2, 0})),
+            "Your save file could be read only in part; a copy is kept in ", ".partial-",
+            "can be read only in part: statsItem holds 2 entries, none for item row 2; loading stops there"},
+        StartCase{"BalancesPointAtTheItemCounts", PointingElsewhere(5, 6),
+                  "Your save file could be read only in part; a copy is kept in ", ".partial-",
+                  "can be read only in part: stats holds 3 entries, none for realMoney; loading stops there"},
+        StartCase{
+            "WeaponsPointAtTheCharacters", PointingElsewhere(3, 4),
+            "Your save file could be read only in part; a copy is kept in ", ".partial-",
+            "can be read only in part: state holds 5 entries, none for weapon row 5; loading stops there"},
+        StartCase{"UnreadableWithNoRoomForACopy", "\x07 not a save",
+                  "Your save file could not be read and cannot be kept aside; this game will not be "
+                  "saved\\ncannot move aside ",
+                  nullptr, "", true},
+        StartCase{"ReadInPartWithNoRoomForACopy", SaveBytes(GoodMembersBut("stats", std::vector<int32_t>{1})),
+                  "Your save file could be read only in part and cannot be kept aside; this game will not be "
+                  "saved\\ncannot move aside ",
+                  nullptr, "", true}),
+    [](const auto& c) { return std::string(c.param.name); });
+
+// Two or four games started on one save folder: the first to start the play scene holds the folder
+// and saves; every other one says on the screen and on stderr that the save is in use and writes
+// nothing, so no gem exchange of the one that saves is lost, and none of the others is claimed.
+class GamesOnOneFolder : public ::testing::TestWithParam<int> {};
+
+TEST_P(GamesOnOneFolder, OneSavesAndTheOthersSayTheSaveIsInUse) {
+    const int games = GetParam();
+    test::TempDir data;
+    const std::string dir = " --data-dir " + data.Path().string();
+    data.Write("gems.json", R"({"state": [true, false, false, false, false, false, false],
+        "charactersState": [true, false, false, false, false], "stats": [0, 0, 1000, 0], "statsItem": [0, 0, 0]})");
+    ASSERT_EQ(RunGame("save write " + (data.Path() / "gems.json").string() + dir).status, 0);
+    // Every game reads the save before any exchanges, so that without the lock each writes over the
+    // others' exchanges.
+    // Paused, so that nothing but the exchanges changes the balances.
+    std::string script =
+        "wait 3\nget /SaveNotice/Label#Text.text\ncall /Controller#GameManager.ChangeUI Pause\nwait 600\n";
+    for (int i = 0; i < 10; ++i) script += "call /Controller#ShopManager.BuyCG Gems10\nwait 1\n";
+    data.Write("exchange.txt", script + "quit\n");
+    std::string all;
+    for (int i = 0; i < games; ++i)
+        all += std::string(EDGEWAVE_TEST_BINARY_DIR) + "/edgewave --headless --scene PlayScene --script " +
+               (data.Path() / "exchange.txt").string() + dir + " >" +
+               (data.Path() / std::to_string(i)).string() + ".out 2>&1 &\n";
+    data.Write("all.sh", all + "wait\n");
+    ASSERT_EQ(RunGame("sh " + (data.Path() / "all.sh").string(), "/dev/null", false).status, 0);
+
+    const std::string inUse = "Your save is in use by another Edgewave; this game will not be saved";
+    int saved = 0;
+    for (int i = 0; i < games; ++i) {
+        const std::string out = Slurp(data.Path() / (std::to_string(i) + ".out"));
+        if (out.find(inUse) == std::string::npos) {
+            ++saved;
+            continue;
+        }
+        EXPECT_EQ(LinesStartingWith(out, "warning: " + inUse), 1u) << out;
+        EXPECT_NE(out.find("/SaveNotice/Label#Text.text = \"" + inUse + "\""), std::string::npos) << out;
+    }
+    EXPECT_GE(saved, 1);
+    Outcome show = RunGame("save show" + dir);
+    EXPECT_NE(show.output.find("\"stats\": [" + std::to_string(5000 * saved) + ",0," +
+                               std::to_string(1000 - 100 * saved) + ",0]"),
+              std::string::npos)
+        << saved << " games saved ten exchanges each:\n"
+        << show.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GamesOnOneFolder, ::testing::Values(2, 4));
+
+// A run with its own data folder beside one that holds another saves as ever.
+TEST(GamesOnOneFolder, AnotherFolderIsUnaffected) {
+    test::TempDir one, two;
+    const std::string run = std::string(EDGEWAVE_TEST_BINARY_DIR) +
+                            "/edgewave --headless --quiet --scene PlayScene --frames 600 --data-dir ";
+    one.Write("both.sh", run + one.Path().string() + " & first=$!\n" + run + two.Path().string() +
+                             " || exit 1\nwait $first\n");
+    Outcome o = RunGame("sh " + (one.Path() / "both.sh").string(), "/dev/null", false);
+    EXPECT_EQ(o.status, 0) << o.output;
+    EXPECT_EQ(o.output.find("in use"), std::string::npos) << o.output;
+}
+
+// The save tool writes no save into a folder a game holds: the game would write over it.
+TEST(GamesOnOneFolder, TheSaveToolWritesNoSaveWhileAGameHoldsTheFolder) {
+    test::TempDir data;
+    data.Write("rich.json", kRichSave);
+    const int held = ::open((data.Path() / "edgewave.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+    Outcome o =
+        RunGame("save write " + (data.Path() / "rich.json").string() + " --data-dir " + data.Path().string());
+    ::close(held);
+    ExpectCleanRefusal(o, "is in use by another Edgewave; quit it first");
+    EXPECT_FALSE(fs::exists(data.Path() / "SaveFile.sav"));
+}
+
+// With no usable per-user data folder (HOME and XDG_DATA_HOME unset, relative, or a file where the
+// folder would be) the game runs without saving and says so once; it never saves into the folder it
+// was started in. A relative XDG_DATA_HOME is ignored, as the XDG base directory rules say.
+struct FolderCase {
+    const char* name;
+    std::string env;   // what `env` is given, HOME and XDG_DATA_HOME being unset first; ROOT: the folder
+    const char* saved; // where the save lands below ROOT; none: nowhere
+    const char* why;   // why there is no folder, as stderr and the screen say; none: there is one
+};
+void PrintTo(const FolderCase& c, std::ostream* os) { *os << c.name; }
+
+class DataFolderFromTheEnvironment : public ::testing::TestWithParam<FolderCase> {};
+
+TEST_P(DataFolderFromTheEnvironment, IsUsedOnlyWhenAbsolute) {
+    const FolderCase& c = GetParam();
+    test::TempDir root;
+    root.Write("cwd/run.txt", "wait 3\nget /SaveNotice/Label#Text.text\ncall /Controller#GameManager.Save\n"
+                              "call /Controller#GameManager.Save\n");
+    root.Write("a-file", "");
+    auto rooted = [&](std::string text) {
+        for (size_t at; (at = text.find("ROOT")) != std::string::npos;)
+            text.replace(at, 4, root.Path().string());
+        return text;
+    };
+    const std::string env = rooted(c.env);
+    Outcome o = RunGame("sh -c 'cd " + (root.Path() / "cwd").string() + " && env -u HOME -u XDG_DATA_HOME " +
+                            env + " " + EDGEWAVE_TEST_BINARY_DIR +
+                            "/edgewave --headless --quiet --scene PlayScene --script run.txt'",
+                        "/dev/null", false);
+    ASSERT_TRUE(WIFEXITED(o.status) && WEXITSTATUS(o.status) == 0) << o.output;
+    std::vector<fs::path> saves;
+    for (const auto& e : fs::recursive_directory_iterator(root.Path()))
+        if (e.path().filename() == "SaveFile.sav") saves.push_back(e.path());
+    if (c.saved)
+        EXPECT_EQ(saves, std::vector<fs::path>{root.Path() / c.saved}) << o.output;
+    else
+        EXPECT_TRUE(saves.empty()) << saves.front() << "\n" << o.output;
+    if (c.why) {
+        const std::string why = rooted(c.why), told = "Your save has no folder to be kept in; this game will "
+                                                      "not be saved";
+        EXPECT_EQ(LinesStartingWith(o.output, "warning: " + told + " (" + why + ")\n"), 1u) << o.output;
+        EXPECT_NE(o.output.find("/SaveNotice/Label#Text.text = \"" + told + "\\n" + why + "\""),
+                  std::string::npos)
+            << o.output;
+    }
+}
+
+const char* const kNoFolder = "neither XDG_DATA_HOME nor HOME is an absolute path";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DataFolderFromTheEnvironment,
+    ::testing::Values(
+        FolderCase{"NeitherIsSet", "", nullptr, kNoFolder},
+        FolderCase{"BothAreRelative", "HOME=cwd XDG_DATA_HOME=data", nullptr, kNoFolder},
+        FolderCase{"HomeIsAFile", "HOME=ROOT/a-file", nullptr,
+                   "cannot make the folder ROOT/a-file/.local/share/Edgewave/Edgewave: Not a directory"},
+        FolderCase{"RelativeXdgDataHomeIsIgnored", "HOME=ROOT/home XDG_DATA_HOME=data",
+                   "home/.local/share/Edgewave/Edgewave/SaveFile.sav", nullptr},
+        FolderCase{"AbsoluteXdgDataHome", "HOME=ROOT/home XDG_DATA_HOME=ROOT/xdg",
+                   "xdg/Edgewave/Edgewave/SaveFile.sav", nullptr}),
+    [](const auto& c) { return std::string(c.param.name); });
+
+// ---------------------------------------------------------------- the settings file
+
+// A settings file the game starts with: what it keeps of it always makes a file the next start
+// reads (the change below is one mute click), damaged files each keep a dated copy, and the
+// temporary files of killed writes go.
+struct SettingsCase {
+    const char* name;
+    std::string text;                   // settings.json as each start finds it
+    const char* said;                   // in the first start's warning
+    size_t badCopies = 0;               // dated copies kept aside, one for each start
+    int starts = 1;                     // how many starts find `text`
+    std::vector<const char*> leftovers; // temporary files of writes killed before the start
+};
+void PrintTo(const SettingsCase& c, std::ostream* os) { *os << c.name; }
+
+class SettingsAtTheStart : public ::testing::TestWithParam<SettingsCase> {};
+
+TEST_P(SettingsAtTheStart, LeaveAFileTheNextStartReads) {
+    const SettingsCase& c = GetParam();
+    test::TempDir root;
+    const fs::path config = root.Path() / "config";
+    root.Write("mute.txt", "wait 2\ncall /Controller#GameManager.ChangeUI Pause\n"
+                           "call /Canvas/Screens/Pause/Mute#Scene.Mute\nwait 1\n");
+    const std::string run = "--headless --scene PlayScene --data-dir " + (root.Path() / "data").string() +
+                            " --config-dir " + config.string() + " --script ";
+    std::string first;
+    for (int i = 0; i < c.starts; ++i) {
+        root.Write("config/settings.json", c.text);
+        for (const char* f : c.leftovers) root.Write(std::string("config/") + f, "{\"vers");
+        Outcome o = RunGame(run + (root.Path() / "mute.txt").string());
+        ASSERT_TRUE(WIFEXITED(o.status) && WEXITSTATUS(o.status) == 0) << o.output;
+        if (i == 0) first = o.output;
+    }
+    EXPECT_NE(first.find(c.said), std::string::npos) << first;
+    EXPECT_LE(fs::file_size(config / "settings.json"), 64u * 1024);
+    const std::vector<fs::path> copies = FilesStartingWith(config, "settings.json.bad-");
+    EXPECT_EQ(copies.size(), c.badCopies);
+    for (const fs::path& copy : copies) EXPECT_EQ(Slurp(copy), c.text);
+    EXPECT_EQ(FilesStartingWith(config, "settings.json.tmp").size(), 0u) << "no temporary file stays";
+
+    EXPECT_NE(Slurp(config / "settings.json").find("\"mute\": true"), std::string::npos);
+    root.Write("start.txt", "wait 2\n");
+    Outcome next = RunGame(run + (root.Path() / "start.txt").string());
+    EXPECT_EQ(next.status, 0) << next.output;
+    EXPECT_EQ(next.output.find("unusable"), std::string::npos) << next.output;
+}
+
+/// A settings file of `bytes` bytes or so whose one unknown key nests 60 deep around a long list.
+std::string WideUnknownKey(size_t bytes) {
+    std::string list = "1";
+    while (list.size() < bytes) list += ",1";
+    return R"({"version": 1, "theme": )" + Nested(60, list) + "}";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SettingsAtTheStart,
+    ::testing::Values(SettingsCase{"UnknownKeyNestedTooDeep",
+                                   R"({"version": 1, "theme": )" + Nested(3000) + "}",
+                                   "settings.json:1:88: nested deeper than 64", 1},
+                      SettingsCase{"UnknownKeyTooLargeToKeep", WideUnknownKey(60000),
+                                   "unknown keys \"theme\" (more than the settings keep: dropped)"},
+                      SettingsCase{"DamagedTwice", "{\"version\": 1, \"mute\": tru", "unusable", 2, 2},
+                      SettingsCase{"LeftoversOfKilledWrites",
+                                   R"({"version": 1})",
+                                   "",
+                                   0,
+                                   1,
+                                   {"settings.json.tmp-2147483646-3", "settings.json.tmp"}}),
+    [](const auto& c) { return std::string(c.param.name); });
 
 } // namespace

@@ -1,5 +1,5 @@
 // The player's settings file: every choice survives a restart; a damaged file gives the defaults,
-// one warning and a .bad copy, and never touches the save file; unknown keys and a newer version are
+// one warning and a dated .bad copy, and never touches the save file; unknown keys and a newer version are
 // reported and kept; a folder that cannot be written is reported once; rebinding swaps keys; the
 // remembered character and weapon come back only when owned.
 
@@ -60,6 +60,13 @@ protected:
     fs::path Folder() const { return dir.Path() / "config"; }
     fs::path File() const { return Folder() / "settings.json"; }
     void Write(const std::string& text) const { dir.Write("config/settings.json", text); }
+    /// The damaged files kept aside, settings.json.bad-DATE.
+    std::vector<fs::path> BadCopies() const {
+        std::vector<fs::path> copies;
+        for (const auto& e : fs::directory_iterator(Folder()))
+            if (e.path().filename().string().rfind("settings.json.bad-", 0) == 0) copies.push_back(e.path());
+        return copies;
+    }
     test::TempDir dir;
     ew::LogCapture log;
 };
@@ -106,7 +113,8 @@ TEST_P(DamagedFile, GivesTheDefaultsOneWarningAndABadCopyAndLeavesTheSaveAlone) 
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_NE(warnings[0].find(File().string()), std::string::npos) << warnings[0];
     EXPECT_NE(warnings[0].find("unusable"), std::string::npos) << warnings[0];
-    EXPECT_EQ(Slurp(File().string() + ".bad"), GetParam().text) << "the damaged file, kept aside";
+    ASSERT_EQ(BadCopies().size(), 1u);
+    EXPECT_EQ(Slurp(BadCopies()[0]), GetParam().text) << "the damaged file, kept aside";
     Preferences next; // and a sound file in its place: the next start has nothing to say
     next.Open(Folder().string());
     EXPECT_EQ(Warnings(log).size(), 1u);
@@ -140,7 +148,7 @@ TEST_F(SettingsFile, UnknownKeysANewerVersionAndWrongValuesAreReportedAndTheRest
     EXPECT_EQ(prefs.values.keys, (std::map<std::string, std::vector<std::string>>{{"move-up", {"k"}}}));
     EXPECT_FALSE(prefs.values.mute.has_value());
     EXPECT_EQ(prefs.values.weapon, "Rifle");
-    EXPECT_FALSE(fs::exists(File().string() + ".bad"));
+    EXPECT_TRUE(BadCopies().empty());
 
     // Written again, what this version does not know stays as it was.
     prefs.values.masterVolume = 50;

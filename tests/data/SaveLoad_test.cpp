@@ -222,7 +222,10 @@ TEST_F(SaveLoad, AShortArrayStopsTheLoadAtTheFirstMissingRow) {
         for (const auto& row : s.weaponsShop) weapons.push_back(row.isBuy);
         EXPECT_EQ(weapons, c.weapons);
         EXPECT_TRUE(s.characterShop[1].isBuy) << "the characters' step is never reached";
-        EXPECT_EQ(Errors(), 1);
+        ASSERT_EQ(Errors(), 2) << "where the load stopped, and where the file was kept";
+        EXPECT_EQ(
+            log.Lines()[1].text.rfind("Your save file could be read only in part; a copy is kept in ", 0), 0u)
+            << log.Lines()[1].text;
     }
 }
 
@@ -394,7 +397,7 @@ TEST_F(SaveLoad, ASaveKilledAtAnyMomentLeavesAReadableFile) {
     SaveLoadManager::Load(dm);
     std::vector<std::string> left;
     for (const auto& e : std::filesystem::directory_iterator(dir.Path())) left.push_back(e.path().string());
-    EXPECT_EQ(left.size(), 2u);
+    EXPECT_EQ(left.size(), 3u) << "the save, the running save's temporary file and the folder's lock";
     EXPECT_TRUE(std::filesystem::exists(running));
 }
 
