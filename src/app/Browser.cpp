@@ -173,6 +173,7 @@ int RunBrowser() {
     page.content = std::make_unique<ew::Content>(o.contentDir);
     ew::Settings settings;
     if (!PrepareRun(o, *page.content, settings)) return kExitContent;
+    settings.browser = true;
     ew::storage::OnFileReplaced([](const std::string& path) {
         if (path.rfind(LastingFolder() + "/", 0) == 0) PersistFiles();
     });

@@ -2,10 +2,12 @@
 
 #include "engine/TypeInfo.h"
 #include "flow/CardShop.h"
+#include "flow/DesktopOnly.h"
 #include "flow/GameManager.h"
 #include "flow/KeyHint.h"
 #include "flow/Scene.h"
 #include "flow/SettingsScreen.h"
+#include "flow/TurnPhone.h"
 
 namespace game {
 
@@ -16,6 +18,8 @@ void RegisterFlowTypes(ew::TypeRegistry& types) {
     types.Add<UISwitch>("UISwitch");
     types.Add<SettingsScreen>("SettingsScreen");
     types.Add<KeyHint>("KeyHint");
+    types.Add<DesktopOnly>("DesktopOnly");
+    types.Add<TurnPhone>("TurnPhone");
 }
 
 } // namespace game
