@@ -59,6 +59,10 @@ function(edgewave_web_page)
   target_link_options(edgewave PRIVATE ${EDGEWAVE_WEB_LINK} ${EDGEWAVE_WEB_FILES} -lidbfs.js
     "--pre-js=${CMAKE_SOURCE_DIR}/web/pre.js" "-sEXPORTED_RUNTIME_METHODS=['FS','ccall']")
   set_property(TARGET edgewave APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/pre.js")
+  # The content is packed at the link, and the page copied after it: a changed scene or page links
+  # again, so the site never serves the content of an earlier build.
+  file(GLOB_RECURSE packed CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/content/*")
+  set_property(TARGET edgewave APPEND PROPERTY LINK_DEPENDS ${packed} "${CMAKE_SOURCE_DIR}/web/index.html")
   add_custom_command(TARGET edgewave POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E copy_if_different "${CMAKE_SOURCE_DIR}/web/index.html" "${site}/index.html")
 

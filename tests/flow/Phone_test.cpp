@@ -14,9 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -183,40 +185,59 @@ TEST(TurnPhone, AnUprightTouchScreenHoldsTheRunUntilTurnedAndResumed) {
 }
 
 // On the smallest phone held sideways (800 x 360 CSS pixels, a canvas unit is half a CSS pixel),
-// every HUD button under touch is at least 44 CSS pixels square and clear of both sticks; under
-// keyboard and mouse the HUD keeps its desktop layout.
-TEST(TouchLayout, HudButtonsFitAFingerAndKeepOffTheSticks) {
-    const char* buttons[] = {"Pause", "Shop", "Item0", "Item1", "Item2"};
-    for (const char* controls : {"touch", "keyboard"}) {
-        SCOPED_TRACE(controls);
-        auto w = Open("PlayScene", controls);
-        w->W().screenSize = {800 * 3, 360 * 3};
-        w->Frames(400, kDt);
-        const float cssPerUnit = 360.0f / 720.0f;
-        auto rectOf = [&](const std::string& name) {
-            return w->Get<ew::RectTransform>("/Canvas/Screens/Play/" + name)->CanvasRect();
-        };
-        auto overlap = [](ew::Rect a, ew::Rect b) {
-            return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
-        };
-        for (const char* name : buttons) {
-            SCOPED_TRACE(name);
-            ew::Rect r = rectOf(name);
-            if (controls[0] == 'k') {
-                EXPECT_LT(r.height * cssPerUnit, 44) << "the desktop layout stays as authored";
-                continue;
-            }
-            EXPECT_GE(r.width * cssPerUnit, 44);
-            EXPECT_GE(r.height * cssPerUnit, 44);
-            for (const char* stick : {"MoveStick", "AimStick"}) {
-                EXPECT_FALSE(overlap(r, rectOf(stick))) << stick;
-            }
-            for (const char* other : buttons) {
-                if (other == name) continue;
-                EXPECT_FALSE(overlap(r, rectOf(other))) << other;
+// every button of these screens under touch is at least 44 CSS pixels each way and clear of the
+// others and of both sticks; under keyboard and mouse they keep their desktop layout.
+TEST(TouchLayout, ButtonsFitAFingerAndKeepOffEachOtherAndTheSticks) {
+    const struct {
+        const char* scene;
+        std::vector<const char*> screens;
+    } scenes[] = {
+        {"PlayScene", {"/Canvas/Screens/Play", "/Canvas/Screens/Pause", "/Canvas/Screens/GameOver"}},
+        {"Menu", {"/Canvas/Panels/Main", "/Canvas/Panels/HowTo", "/Canvas/Panels/Credits", "/Canvas"}},
+    };
+    const float cssPerUnit = 360.0f / 720.0f;
+    auto overlap = [](ew::Rect a, ew::Rect b) {
+        return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+    };
+    for (const auto& sc : scenes)
+        for (const char* controls : {"touch", "keyboard"}) {
+            auto w = Open(sc.scene, controls);
+            w->W().screenSize = {800 * 3, 360 * 3};
+            w->Frame(kDt);
+            std::vector<ew::Rect> sticks;
+            for (const char* stick : {"/Canvas/Screens/Play/MoveStick", "/Canvas/Screens/Play/AimStick"})
+                if (auto* rt = w->Get<ew::RectTransform>(stick)) sticks.push_back(rt->CanvasRect());
+            for (const char* path : sc.screens) {
+                SCOPED_TRACE(std::string(path) + " under " + controls);
+                ew::GameObject* screen = w->Obj(path);
+                ASSERT_NE(screen, nullptr);
+                // Shown, so that each button's layout has had its frame.
+                for (ew::GameObject* o = screen; o; o = o->Parent()) o->SetActive(true);
+                w->Frames(2, kDt);
+                bool wholeCanvas = std::string(path) == "/Canvas";
+                std::vector<std::pair<std::string, ew::Rect>> rects;
+                for (ew::Button* b : screen->GetComponentsInChildren<ew::Button>()) {
+                    if (wholeCanvas && b->gameObject().Parent() != screen) continue; // the canvas's own
+                    rects.emplace_back(b->gameObject().name, b->gameObject().GetComponent<ew::RectTransform>()->CanvasRect());
+                }
+                ASSERT_FALSE(rects.empty());
+                bool touch = controls[0] == 't';
+                float smallest = 1e9f;
+                for (const auto& [name, r] : rects) {
+                    smallest = std::min({smallest, r.width, r.height});
+                    if (!touch) continue;
+                    EXPECT_GE(std::min(r.width, r.height) * cssPerUnit, 44) << name;
+                    for (const ew::Rect& stick : sticks) EXPECT_FALSE(overlap(r, stick)) << name << " on a stick";
+                    for (const auto& [other, o] : rects) {
+                        if (other == name) continue;
+                        EXPECT_FALSE(overlap(r, o)) << name << " on " << other;
+                    }
+                }
+                if (!touch) {
+                    EXPECT_LT(smallest * cssPerUnit, 44) << "the desktop layout stays as authored";
+                }
             }
         }
-    }
 }
 
 } // namespace

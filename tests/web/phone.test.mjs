@@ -61,6 +61,14 @@ async function play(game) {
   await game.waitForPlay();
 }
 
+/** Each named button of a screen (its widgets laid out on the whole canvas) is 44 CSS px or more. */
+async function expectFingerSized(game, state, screen, buttons) {
+  for (const name of buttons) {
+    const r = await game.cssRect(state, `${screen}/${name}`);
+    assert.ok(r.width >= 44 && r.height >= 44, `${screen}/${name} is ${r.width.toFixed(1)}x${r.height.toFixed(1)} CSS px`);
+  }
+}
+
 async function rotate(game, landscape, phone) {
   const [width, height] = landscape ? [phone.height, phone.width] : [phone.width, phone.height];
   await game.page.setViewport({ width, height, deviceScaleFactor: phone.dpr, hasTouch: true, isMobile: true });
@@ -68,18 +76,20 @@ async function rotate(game, landscape, phone) {
 }
 
 for (const phone of phones) {
-  test(`${phone.name} held sideways: the HUD's buttons fit a finger and keep off the sticks`, () =>
+  test(`${phone.name} held sideways: the buttons fit a finger, the HUD's keep off the sticks`, () =>
     withPhone(phone, true, async (game) => {
+      await expectFingerSized(game, await game.state(), '/Canvas/Panels/Main', ['Play', 'HowTo', 'Settings', 'Credits']);
       await play(game);
-      const state = await game.state();
+      let state = await game.state();
       const rects = {};
       for (const name of [...hudButtons, ...sticks]) rects[name] = await game.cssRect(state, `/Canvas/Screens/Play/${name}`);
-      for (const name of hudButtons) {
-        const r = rects[name];
-        assert.ok(r.width >= 44 && r.height >= 44, `${name} is ${r.width.toFixed(1)}x${r.height.toFixed(1)} CSS px`);
-        for (const stick of sticks) assert.ok(!overlap(r, rects[stick]), `${name} sits on ${stick}`);
-      }
+      await expectFingerSized(game, state, '/Canvas/Screens/Play', hudButtons);
+      for (const name of hudButtons)
+        for (const stick of sticks) assert.ok(!overlap(rects[name], rects[stick]), `${name} sits on ${stick}`);
       if (phone.width === 390) await shot(game, 'phone_landscape.png');
+      await game.script('call /Controller#GameManager.ChangeUI Pause\nwait 3');
+      state = await game.state();
+      await expectFingerSized(game, state, '/Canvas/Screens/Pause', ['Resume', 'Replay', 'Shop', 'Settings', 'Save', 'Menu', 'Mute']);
     }));
 
   test(`${phone.name} held upright: a readable note asks to turn it, the run waits for the player`, () =>
@@ -150,7 +160,6 @@ test('with keyboard and mouse in a web page: no Quit, no v-sync, no F11; an ende
     });
     assert.ok(Math.min(...panel.sizes) >= 16, `the panel's text is ${panel.sizes} CSS px`);
     assert.ok(panel.button.height >= 44 && panel.button.width >= 44, 'a button a finger can take');
-    await shot(game, 'ended.png');
     game.lines.length = 0;
     await Promise.all([game.page.waitForNavigation({ waitUntil: 'load' }), game.page.click('#again')]);
     await game.waitForLine(/^drawing with /, 30000);
