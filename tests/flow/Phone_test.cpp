@@ -192,7 +192,10 @@ TEST(TouchLayout, ButtonsFitAFingerAndKeepOffEachOtherAndTheSticks) {
         const char* scene;
         std::vector<const char*> screens;
     } scenes[] = {
-        {"PlayScene", {"/Canvas/Screens/Play", "/Canvas/Screens/Pause", "/Canvas/Screens/GameOver"}},
+        {"PlayScene",
+         {"/Canvas/Screens/Play", "/Canvas/Screens/Pause", "/Canvas/Screens/GameOver", "/Canvas/Screens/Shop",
+          "/Canvas/Screens/Shop/Pages/Weapons", "/Canvas/Screens/Shop/Pages/Characters",
+          "/Canvas/Screens/Shop/Pages/TopUp"}},
         {"Menu", {"/Canvas/Panels/Main", "/Canvas/Panels/HowTo", "/Canvas/Panels/Credits", "/Canvas"}},
     };
     const float cssPerUnit = 360.0f / 720.0f;
