@@ -12,6 +12,7 @@ namespace game {
 void TouchLayout::Describe(ew::TypeInfo<TouchLayout>& t) {
     t.Field("anchoredPosition", &TouchLayout::anchoredPosition)
         .Field("sizeDelta", &TouchLayout::sizeDelta)
+        .Field("hidden", &TouchLayout::hidden)
         .State("applied", &TouchLayout::applied);
 }
 
@@ -24,6 +25,8 @@ void TouchLayout::OnFrameTick() {
     if (!rect) return;
     std::swap(rect->anchoredPosition, anchoredPosition);
     std::swap(rect->sizeDelta, sizeDelta);
+    for (const ew::ObjRef& ref : hidden)
+        if (ew::GameObject* o = ref.Get()) o->SetActive(!touch);
     applied = touch;
 }
 

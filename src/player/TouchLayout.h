@@ -8,15 +8,19 @@
 #include "engine/TypeInfo.h"
 #include "player/ControlScheme.h"
 
+#include <vector>
+
 namespace game {
 
 /// On an object with a RectTransform. While the controls in use are the touch sticks
 /// (ControlScheme::Shown), its anchoredPosition and sizeDelta are the ones below; under any other
-/// controls the authored ones (both pairs are kept, swapped on each change).
+/// controls the authored ones (both pairs are kept, swapped on each change). The objects in `hidden`
+/// (what only a keyboard needs, say) are hidden while touch is in force and shown again after.
 class TouchLayout final : public ew::Component {
 public:
     ew::Vec2 anchoredPosition;
     ew::Vec2 sizeDelta{100, 100};
+    std::vector<ew::ObjRef> hidden;
     static void Describe(ew::TypeInfo<TouchLayout>& t);
 
 private:

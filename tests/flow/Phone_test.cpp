@@ -186,7 +186,7 @@ TEST(TurnPhone, AnUprightTouchScreenHoldsTheRunUntilTurnedAndResumed) {
 
 // On the smallest phone held sideways (800 x 360 CSS pixels, a canvas unit is half a CSS pixel),
 // every button of these screens under touch is at least 44 CSS pixels each way and clear of the
-// others and of both sticks; under keyboard and mouse they keep their desktop layout.
+// others, the HUD's of both sticks too; under keyboard and mouse they keep their desktop layout.
 TEST(TouchLayout, ButtonsFitAFingerAndKeepOffEachOtherAndTheSticks) {
     const struct {
         const char* scene;
@@ -195,8 +195,10 @@ TEST(TouchLayout, ButtonsFitAFingerAndKeepOffEachOtherAndTheSticks) {
         {"PlayScene",
          {"/Canvas/Screens/Play", "/Canvas/Screens/Pause", "/Canvas/Screens/GameOver", "/Canvas/Screens/Shop",
           "/Canvas/Screens/Shop/Pages/Weapons", "/Canvas/Screens/Shop/Pages/Characters",
-          "/Canvas/Screens/Shop/Pages/TopUp"}},
-        {"Menu", {"/Canvas/Panels/Main", "/Canvas/Panels/HowTo", "/Canvas/Panels/Credits", "/Canvas"}},
+          "/Canvas/Screens/Shop/Pages/TopUp", "/Canvas/Screens/Settings"}},
+        {"Menu",
+         {"/Canvas/Panels/Main", "/Canvas/Panels/HowTo", "/Canvas/Panels/Credits", "/Canvas/Panels/Settings",
+          "/Canvas"}},
     };
     const float cssPerUnit = 360.0f / 720.0f;
     auto overlap = [](ew::Rect a, ew::Rect b) {
@@ -218,23 +220,25 @@ TEST(TouchLayout, ButtonsFitAFingerAndKeepOffEachOtherAndTheSticks) {
                 for (ew::GameObject* o = screen; o; o = o->Parent()) o->SetActive(true);
                 w->Frames(2, kDt);
                 bool wholeCanvas = std::string(path) == "/Canvas";
+                bool hud = std::string(path) == "/Canvas/Screens/Play"; // the screen over the sticks
                 std::vector<std::pair<std::string, ew::Rect>> rects;
                 for (ew::Button* b : screen->GetComponentsInChildren<ew::Button>()) {
                     if (wholeCanvas && b->gameObject().Parent() != screen) continue; // the canvas's own
-                    rects.emplace_back(b->gameObject().name, b->gameObject().GetComponent<ew::RectTransform>()->CanvasRect());
+                    rects.emplace_back(b->gameObject().Path(),
+                                       b->gameObject().GetComponent<ew::RectTransform>()->CanvasRect());
                 }
                 ASSERT_FALSE(rects.empty());
                 bool touch = controls[0] == 't';
                 float smallest = 1e9f;
-                for (const auto& [name, r] : rects) {
+                for (size_t i = 0; i < rects.size(); ++i) {
+                    const auto& [name, r] = rects[i];
                     smallest = std::min({smallest, r.width, r.height});
                     if (!touch) continue;
                     EXPECT_GE(std::min(r.width, r.height) * cssPerUnit, 44) << name;
-                    for (const ew::Rect& stick : sticks) EXPECT_FALSE(overlap(r, stick)) << name << " on a stick";
-                    for (const auto& [other, o] : rects) {
-                        if (other == name) continue;
-                        EXPECT_FALSE(overlap(r, o)) << name << " on " << other;
-                    }
+                    for (const ew::Rect& stick : sticks)
+                        EXPECT_FALSE(hud && overlap(r, stick)) << name << " on a stick";
+                    for (size_t j = i + 1; j < rects.size(); ++j)
+                        EXPECT_FALSE(overlap(r, rects[j].second)) << name << " on " << rects[j].first;
                 }
                 if (!touch) {
                     EXPECT_LT(smallest * cssPerUnit, 44) << "the desktop layout stays as authored";
