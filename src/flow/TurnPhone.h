@@ -20,9 +20,6 @@ public:
     ew::ObjRef note;
     static void Describe(ew::TypeInfo<TurnPhone>& t);
 
-    /// Whether the note is up now.
-    bool Asking() const { return asking; }
-
 private:
     void OnFirstTick() override;
     void OnFrameTick() override;
