@@ -60,6 +60,10 @@ function(edgewave_web_page)
   target_link_options(edgewave PRIVATE ${EDGEWAVE_WEB_LINK} ${EDGEWAVE_WEB_FILES} -lidbfs.js
     "--pre-js=${CMAKE_SOURCE_DIR}/web/pre.js" "-sEXPORTED_RUNTIME_METHODS=['FS','ccall']")
   set_property(TARGET edgewave APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/pre.js")
+  # The content is packed at the link: a changed scene links again, so the site never serves the
+  # content of an earlier build.
+  file(GLOB_RECURSE packed CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/content/*")
+  set_property(TARGET edgewave APPEND PROPERTY LINK_DEPENDS ${packed})
   # The page's own files and the icons beside the game's, then tools/web/site.mjs: the list of files
   # with the build's version, the service worker, and the compressed copies. Run again whenever the
   # game or one of these files changed.

@@ -330,8 +330,7 @@ document.addEventListener('visibilitychange', function () {
 Module.edgewaveEnded = function () {
   const audio = audioContext();
   if (audio) audio.suspend();
-  const note = document.getElementById('ended');
-  if (note) note.hidden = false;
+  if (typeof showEnded === 'function') showEnded('The game has ended.');
 };
 
 const canvas = Module.canvas;

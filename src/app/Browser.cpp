@@ -271,6 +271,7 @@ int RunBrowser() {
     if (!PrepareRun(o, *page.content, settings)) return kExitContent;
     // No F11 here: the menu and the pause screen show buttons, where the page may go full screen.
     settings.fullscreenButtons = FullscreenAllowed() != 0;
+    settings.browser = true;
     ew::storage::OnFileReplaced([](const std::string& path) {
         if (path.rfind(LastingFolder() + "/", 0) == 0) PersistFile(path.c_str());
     });

@@ -177,6 +177,8 @@ public:
     void Save();
     /// Asks the ad adapter for a rewarded ad (its reward arrives later, if ever), then saves.
     void OnRewardPlay();
+    /// Whether the gameplay group is enabled: a run in play, neither paused nor over.
+    bool Running() const { return running; }
 
     static void Describe(ew::TypeInfo<GameManager>& t);
 

@@ -35,21 +35,44 @@ std::string Keys(const Preferences& prefs, const std::string& token) {
 
 } // namespace
 
-void KeyHint::Describe(ew::TypeInfo<KeyHint>& t) { t.Field("format", &KeyHint::format); }
+void KeyHint::Describe(ew::TypeInfo<KeyHint>& t) {
+    t.Field("format", &KeyHint::format)
+        .Field("browser", &KeyHint::browser)
+        .Field("touch", &KeyHint::touch)
+        .Field("gamepad", &KeyHint::gamepad);
+}
+
+void KeyHint::OnFirstTick() { run = scene().FindObjectOfType<ControlScheme>(); }
+
+const std::string& KeyHint::FormatFor(ControlScheme::Scheme scheme) const {
+    switch (scheme) {
+    case ControlScheme::Scheme::Touch:
+        return touch.empty() ? format : touch;
+    case ControlScheme::Scheme::Gamepad:
+        return gamepad.empty() ? format : gamepad;
+    case ControlScheme::Scheme::Keyboard:
+        break;
+    }
+    return world().GetSettings().browser && !browser.empty() ? browser : format;
+}
 
 void KeyHint::OnFrameTick() {
     Preferences& prefs = PrefsOf(world());
     if (prefs.defaults.empty()) ApplyPrefs(world()); // a world no runner prepared (tests)
-    if (seen == prefs.applied) return;
+    ControlScheme::Scheme scheme = ControlScheme::Shown(world(), run.Get());
+    if (seen == prefs.applied && seenScheme == scheme) return;
     seen = prefs.applied;
+    seenScheme = scheme;
+    const std::string& pattern = FormatFor(scheme);
     std::string text;
-    for (size_t i = 0; i < format.size();) {
-        size_t open = format.find('{', i), close = open == std::string::npos ? open : format.find('}', open);
+    for (size_t i = 0; i < pattern.size();) {
+        size_t open = pattern.find('{', i),
+               close = open == std::string::npos ? open : pattern.find('}', open);
         if (close == std::string::npos) {
-            text += format.substr(i);
+            text += pattern.substr(i);
             break;
         }
-        text += format.substr(i, open - i) + Keys(prefs, format.substr(open + 1, close - open - 1));
+        text += pattern.substr(i, open - i) + Keys(prefs, pattern.substr(open + 1, close - open - 1));
         i = close + 1;
     }
     if (ew::Text* label = gameObject().GetComponent<ew::Text>()) label->SetText(std::move(text));

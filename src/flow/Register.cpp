@@ -2,11 +2,13 @@
 
 #include "engine/TypeInfo.h"
 #include "flow/CardShop.h"
+#include "flow/DesktopOnly.h"
 #include "flow/FullscreenButton.h"
 #include "flow/GameManager.h"
 #include "flow/KeyHint.h"
 #include "flow/Scene.h"
 #include "flow/SettingsScreen.h"
+#include "flow/TurnPhone.h"
 
 namespace game {
 
@@ -18,6 +20,8 @@ void RegisterFlowTypes(ew::TypeRegistry& types) {
     types.Add<SettingsScreen>("SettingsScreen");
     types.Add<KeyHint>("KeyHint");
     types.Add<FullscreenButton>("FullscreenButton");
+    types.Add<DesktopOnly>("DesktopOnly");
+    types.Add<TurnPhone>("TurnPhone");
 }
 
 } // namespace game

@@ -38,11 +38,17 @@ void ControlScheme::OnFirstTick() {
     Switch(Wanted());
 }
 
-ControlScheme::Scheme ControlScheme::Wanted() const {
-    const std::string& fixed = world().GetSettings().controls;
+ControlScheme::Scheme ControlScheme::Wanted() const { return InForce(world(), scheme); }
+
+ControlScheme::Scheme ControlScheme::Shown(ew::World& world, const ControlScheme* run) {
+    return run ? run->Current() : InForce(world, Scheme::Keyboard);
+}
+
+ControlScheme::Scheme ControlScheme::InForce(ew::World& world, Scheme otherwise) {
+    const std::string& fixed = world.GetSettings().controls;
     if (fixed == "keyboard") return Scheme::Keyboard;
     if (fixed == "touch") return Scheme::Touch;
-    switch (PrefsOf(world()).values.controls) {
+    switch (PrefsOf(world).values.controls) {
     case ControlsChoice::Keyboard:
         return Scheme::Keyboard;
     case ControlsChoice::Touch:
@@ -52,7 +58,7 @@ ControlScheme::Scheme ControlScheme::Wanted() const {
     case ControlsChoice::Automatic:
         break;
     }
-    switch (world().GetInput().LastDevice()) {
+    switch (world.GetInput().LastDevice()) {
     case ew::InputDevice::KeyboardMouse:
         return Scheme::Keyboard;
     case ew::InputDevice::Touch:
@@ -62,7 +68,7 @@ ControlScheme::Scheme ControlScheme::Wanted() const {
     case ew::InputDevice::None:
         break;
     }
-    return scheme;
+    return otherwise;
 }
 
 void ControlScheme::Switch(Scheme next) {

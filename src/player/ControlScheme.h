@@ -26,6 +26,11 @@ public:
     static void Describe(ew::TypeInfo<ControlScheme>& t);
 
     Scheme Current() const { return scheme; }
+    /// The controls in force by the rule above; `otherwise` while nothing decides (no device used).
+    static Scheme InForce(ew::World& world, Scheme otherwise);
+    /// The controls a screen speaks of: those of `run` (the scene's ControlScheme) where there is
+    /// one, else the rule above (keyboard and mouse until a device decides), as in the menu.
+    static Scheme Shown(ew::World& world, const ControlScheme* run);
 
 private:
     void OnFirstTick() override;

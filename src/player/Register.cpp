@@ -7,6 +7,7 @@
 #include "player/ControlScheme.h"
 #include "player/Joystick.h"
 #include "player/Movement.h"
+#include "player/TouchLayout.h"
 
 namespace game {
 
@@ -17,6 +18,7 @@ void RegisterPlayerTypes(ew::TypeRegistry& types) {
     types.Add<Cam>("Cam");
     types.Add<CharacterSelect>("CharacterSelect");
     types.Add<ControlScheme>("ControlScheme");
+    types.Add<TouchLayout>("TouchLayout");
 }
 
 } // namespace game

@@ -42,13 +42,18 @@ test('the page loads and draws the menu, text and all', () =>
     // Light text on coloured buttons reads best turned dark on light.
     await game.page.evaluate(() => (document.getElementById('canvas').style.filter = 'grayscale(1) invert(1)'));
     const text = readText(await game.page.screenshot());
-    for (const word of ['EDGEWAVE', 'Survive the waves', 'Play', 'How to play', 'Credits', 'Quit'])
+    for (const word of ['EDGEWAVE', 'Survive the waves', 'Play', 'How to play', 'Credits'])
       assert.ok(text.includes(word), `"${word}" is not on the menu's picture; tesseract read:\n${text}`);
     assert.match(await game.waitForLine(/^drawing with /), /controls: keyboard$/);
 
-    // There is no window to close: Quit stops the game and the page says so.
+    // There is no window to close, so the page offers no Quit; a game that stops anyway (here the
+    // menu's exit, called by a script) leaves the page saying so.
+    assert.ok(!text.includes('Quit'), `the page's menu has no Quit; tesseract read:\n${text}`);
     await game.page.evaluate(() => (document.getElementById('canvas').style.filter = ''));
     await game.page.mouse.click(quitButton.x, quitButton.y);
+    await game.frames(5);
+    assert.ok(await game.page.$eval('#ended', (e) => e.hidden), 'where Quit was, nothing quits');
+    await game.script('call /Menu#Scene.Exit');
     await game.page.waitForSelector('#ended:not([hidden])', { timeout: 5000 });
   }));
 

@@ -236,6 +236,45 @@ export class GamePage {
     }
   }
 
+  /** CSS pixels per canvas unit of the game's canvases (1280 x 720, grown to cover the screen). */
+  async cssPerUnit() {
+    const box = await this.page.evaluate(() => {
+      const r = document.getElementById('canvas').getBoundingClientRect();
+      return { width: r.width, height: r.height };
+    });
+    return Math.min(box.width / 1280, box.height / 720);
+  }
+
+  /**
+   * The rectangle, in CSS pixels from the page's top-left corner, of a UI object of `state` at
+   * `path` whose ancestors up to its canvas all cover the whole canvas (a screen's own widgets).
+   */
+  async cssRect(state, path) {
+    const rt = GamePage.find(state, path)?.components.find((c) => c.type === 'RectTransform');
+    if (!rt) throw new Error(`no RectTransform at ${path}`);
+    const s = await this.cssPerUnit();
+    const box = await this.page.evaluate(() => {
+      const r = document.getElementById('canvas').getBoundingClientRect();
+      return { width: r.width, height: r.height };
+    });
+    const size = [box.width / s, box.height / s]; // the canvas in its units
+    const r = {};
+    for (const [axis, i] of [['x', 0], ['y', 1]]) {
+      const lo = rt.anchorMin[i] * size[i], hi = rt.anchorMax[i] * size[i];
+      const length = hi - lo + rt.sizeDelta[i];
+      const pivotAt = lo + (hi - lo) * rt.pivot[i] + rt.anchoredPosition[i];
+      r[axis] = pivotAt - length * rt.pivot[i];
+      r[axis === 'x' ? 'width' : 'height'] = length;
+    }
+    // Canvas units have y up from the bottom; the page's pixels y down from the top.
+    return { x: r.x * s, y: box.height - (r.y + r.height) * s, width: r.width * s, height: r.height * s };
+  }
+
+  /** A tap of one finger at (x, y) in CSS pixels. */
+  async tap(x, y) {
+    await this.drag(x, y, x, y, 0);
+  }
+
   /** Presses with one finger at (x, y), moves to (toX, toY), holds for `holdMs`, lifts. */
   async drag(x, y, toX, toY, holdMs) {
     const cdp = await this.page.createCDPSession();

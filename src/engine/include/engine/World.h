@@ -65,6 +65,9 @@ struct Settings {
     /// "keyboard" or "touch": the controls of the whole run; "" lets the game choose (the data
     /// asset's controller type to start with, then the player's settings).
     std::string controls;
+    /// The game runs in a web page (set by the browser build, never by content): the page owns
+    /// closing, full screen and the display's timing, so the game offers none of them.
+    bool browser = false;
     /// Physics layers by name, at most 16. An object names its layer with "layer"; objects that name
     /// none are on layer 0 (the first name, "Default" when the list is empty).
     std::vector<std::string> layers;
