@@ -491,10 +491,12 @@ struct FileCase {
 };
 void PrintTo(const FileCase& c, std::ostream* os) { *os << c.name; }
 
+/// The files under `dir` and what they hold; the save folder's lock (empty, held while a run plays)
+/// is the folder's own, not something a run wrote.
 std::map<fs::path, std::string> Files(const fs::path& dir) {
     std::map<fs::path, std::string> files;
     for (const auto& e : fs::recursive_directory_iterator(dir))
-        if (!e.is_directory())
+        if (!e.is_directory() && e.path().filename() != "edgewave.lock")
             files[fs::relative(e.path(), dir)] = e.is_symlink() ? "-> link" : Slurp(e.path());
     return files;
 }
