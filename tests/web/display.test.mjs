@@ -54,14 +54,15 @@ async function picture(page) {
 }
 
 test('both renderers draw the whole canvas at 1, 2 and 3 pixels a point, and Play starts where it is drawn', async () => {
-  // A desktop window, then phones at their own densities, sideways and upright; presses by mouse
-  // and by finger. Without ?renderer the page picks the software renderer where WebGL is only
-  // emulated, as in headless chromium.
+  // A desktop window, phones at their own densities held sideways, and a tall window as dense
+  // (a phone upright asks to be turned: phone.test.mjs); presses by mouse and by finger. Without
+  // ?renderer the page picks the software renderer where WebGL is only emulated, as in headless
+  // chromium.
   const screens = [
     { width: 1280, height: 720, dpr: 1, touch: false },
     { width: 915, height: 412, dpr: 2, touch: true },
     { width: 844, height: 390, dpr: 3, touch: true },
-    { width: 412, height: 915, dpr: 2, touch: true },
+    { width: 412, height: 915, dpr: 2, touch: false },
   ];
   const cases = [
     ...screens.map((screen) => ({ renderer: 'software', ...screen })),
