@@ -163,6 +163,35 @@ export class GamePage {
     }
   }
 
+  /** How the page's replay goes (Module.edgewaveReplay): null before any, else its state and figures. */
+  async replay() {
+    return this.page.evaluate(() => Module.edgewaveReplay);
+  }
+
+  /** Waits until a replay has ended or failed; returns how it went. */
+  async replayEnd(timeout = 120000) {
+    const end = Date.now() + timeout;
+    for (;;) {
+      const status = await this.replay();
+      if (status && status.state !== 'playing') return status;
+      if (Date.now() > end) throw new Error(`the replay did not end: ${JSON.stringify(status)}`);
+      await sleep(100);
+    }
+  }
+
+  /** Drops a file of `text` on the page, as a person drags one from their desktop. */
+  async dropFile(name, text) {
+    await this.page.evaluate(
+      (n, t) => {
+        const data = new DataTransfer();
+        data.items.add(new File([t], n, { type: 'text/plain' }));
+        document.getElementById('canvas').dispatchEvent(new DragEvent('drop', { dataTransfer: data, bubbles: true, cancelable: true }));
+      },
+      name,
+      text,
+    );
+  }
+
   /** Presses with one finger at (x, y), moves to (toX, toY), holds for `holdMs`, lifts. */
   async drag(x, y, toX, toY, holdMs) {
     const cdp = await this.page.createCDPSession();
