@@ -42,12 +42,13 @@ const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
 /** One page of the game in a browser context of its own (its own IndexedDB). */
 export class GamePage {
-  static async open(env, { width = 1280, height = 720, touch = false, query = '' } = {}) {
+  static async open(env, { width = 1280, height = 720, touch = false, query = '', ratio = 1 } = {}) {
     const context = await env.browser.createBrowserContext();
     const page = await context.newPage();
     const game = new GamePage(env, context, page);
     // A touch device's page: its primary pointer is a finger (pointer: coarse).
-    await page.setViewport({ width, height, hasTouch: touch, isMobile: touch });
+    // `ratio`: the device's pixels per CSS pixel (a phone's is 2 or 3).
+    await page.setViewport({ width, height, hasTouch: touch, isMobile: touch, deviceScaleFactor: ratio });
     await game.load(env.url + (query ? '?' + query : ''));
     return game;
   }
