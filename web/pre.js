@@ -88,7 +88,11 @@ Module.edgewaveReplayReport = function (status) {
   Module.edgewaveReplay = status;
   const note = document.getElementById('replay');
   if (!note) return;
-  note.textContent = status.state === 'failed' ? 'The replay cannot play: ' + status.error : '';
+  if (status.state === 'failed') note.textContent = 'The replay cannot play: ' + status.error;
+  else if (status.state === 'ended')
+    note.textContent = 'The replay has ended after ' + status.frames + ' frames in state ' + status.hash +
+      (status.matches ? ', as recorded.' : '; the recorded run ended in ' + status.recorded + '.');
+  else note.textContent = '';
   note.hidden = !note.textContent;
 };
 

@@ -50,6 +50,8 @@ test('a minute the desktop recorded plays in the page to the same state hash', {
     const end = await game.replayEnd();
     assert.deepEqual(end, { state: 'ended', frames: Number(frames), hash, recorded: hash, matches: true });
     await game.waitForLine(new RegExp(`^replay .*: ${frames} frames, state hash ${hash} as recorded`));
+    assert.equal(await game.page.$eval('#replay', (n) => (n.hidden ? '' : n.textContent)),
+      `The replay has ended after ${frames} frames in state ${hash}, as recorded.`);
     assert.deepEqual(game.errors, []);
   } finally {
     await game.close();
