@@ -21,6 +21,10 @@
 //   page may go full screen at all).
 // - SDL's software renderer draws the window's points, not the canvas's pixels: on a dense screen
 //   its frame is spread over the whole canvas (a press lands on what is drawn under it).
+// - Replays: a recording of a run (edgewave --record, app/Replay.h) plays from `?replay=URL` or
+//   from a file dropped on the page (web/pre.js fetches or reads it into kReplayFile and calls
+//   edgewave_play_replay). It runs in a world of its own, from its seed and an empty save folder
+//   that is not kept, as a fresh --data-dir does on the desktop, and ends in the same state hash.
 // - Tests drive the page through edgewave_run_script (a scenario script, app/Script.h, run between
 //   frames, its output on the browser's console) and read it through edgewave_state.
 
@@ -49,8 +53,12 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -115,10 +123,18 @@ EM_JS(void, AskFullscreen, (int on), { Module.edgewaveAskFullscreen(Boolean(on))
 // screen the canvas has more, and the frame is spread over them (web/pre.js).
 EM_JS(void, SpreadFrameOverCanvas, (int w, int h), { Module.edgewaveSpreadFrame(w, h); });
 
+// How a replay goes (JSON: state "playing", "ended" or "failed"), for the page and its tests.
+EM_JS(void, ReportReplay, (const char* status), { Module.edgewaveReplayReport(JSON.parse(UTF8ToString(status))); });
+
 // clang-format on
 
 namespace app {
 namespace {
+
+/// Where web/pre.js puts the replay to play, and the save folder a replay runs with (outside the
+/// lasting folder, so nothing of it is kept).
+constexpr const char* kReplayFile = "/tmp/edgewave-replay.txt";
+constexpr const char* kReplaySave = "/tmp/edgewave-replay-save";
 
 /// The folder that lasts across reloads: the home folder, as web/pre.js mounts it.
 std::string LastingFolder() {
@@ -142,7 +158,10 @@ struct Page {
     std::unique_ptr<ew::World> world;
     std::unique_ptr<ew::Renderer> renderer;
     ew::LogCapture log;
-    std::shared_ptr<RunTools> tools; // the bot, with ?autoplay=1
+    std::shared_ptr<RunTools> tools; // the bot with ?autoplay=1, or a replay
+    Options options;                 // the page's own run, as its address asks
+    bool replayOver = false;         // a replay has ended: its last frame stays on the canvas
+    int replaySpeed = 1;             // a replay's frames a repaint (?speed=N)
     double lastMs = 0;
     // A script the page's tests asked for, and the frames it waits before its next command.
     std::optional<ScriptRunner> script;
@@ -206,6 +225,25 @@ void FollowFullscreen(Page& page) {
     page.fullscreen = setting;
 }
 
+void Report(const ew::json& status) { ReportReplay(status.dump().c_str()); }
+
+/// A replay has played its last frame: the run closes as a headless one does, and the page says how
+/// it ended. The world then stands still.
+void EndReplay(Page& page) {
+    ew::World& world = *page.world;
+    world.Close();
+    const Replay& played = *page.tools->Replayed();
+    std::string hash = RunHash(world);
+    page.tools->Finish(world); // its line on the console, or the error of another end state
+    Report({{"state", "ended"},
+            {"frames", played.frames.size()},
+            {"hash", hash},
+            {"recorded", played.hash},
+            {"matches", hash == played.hash}});
+    page.tools.reset();
+    page.replayOver = true;
+}
+
 void Frame(void*) {
     // A frame already asked for when another tab took over plays no more.
     if (PageTakenOver()) {
@@ -215,6 +253,14 @@ void Frame(void*) {
     Page& page = *gPage;
     ew::World& world = *page.world;
     RunTools* tools = page.tools.get();
+    if (page.replayOver) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+        }
+        page.renderer->Draw();
+        SDL_RenderPresent(page.sdlRenderer);
+        return;
+    }
     SDL_Event e;
     while (SDL_PollEvent(&e))
         if (!(tools && tools->OwnsInput()) && !ew::AdOverlayTakesEvent(world.Ads(), e, page.window) &&
@@ -225,7 +271,10 @@ void Frame(void*) {
     double now = emscripten_get_now();
     float dt = static_cast<float>((now - page.lastMs) / 1000.0);
     page.lastMs = now;
-    StepFrame(world, tools, page.sdlRenderer, dt);
+    // A replay's frames carry their own deltas: ?speed=N plays N of them a repaint.
+    int steps = tools && tools->Replayed() ? page.replaySpeed : 1;
+    for (int i = 0; i < steps && !(tools && tools->Done(world)); ++i)
+        StepFrame(world, tools, page.sdlRenderer, dt);
     FollowFullscreen(page);
     if (page.scriptFrames > 0) --page.scriptFrames;
     page.log.Clear();
@@ -237,8 +286,12 @@ void Frame(void*) {
         SpreadFrameOverCanvas(w, h);
     }
     TellFullscreenButtons(page);
-    if (tools && tools->Done(world)) { // the bot's run is over: its summary, and the page plays on
-        tools->Finish(world);
+    if (tools && tools->Done(world)) {
+        if (tools->Replayed()) {
+            EndReplay(page);
+            return;
+        }
+        tools->Finish(world); // the bot's run is over: its summary, and the page plays on
         page.tools.reset();
     }
     if (world.QuitRequested()) {
@@ -248,8 +301,74 @@ void Frame(void*) {
     }
 }
 
+/// Makes the page's world for `o`: the settings with its overrides, the world, its start scene and
+/// the run's tools, and the renderer. A replay's world takes the replay's seed, the page's own a
+/// seed of the clock. False with the errors logged when the scene does not load.
+bool StartWorld(Page& page, const Options& o) {
+    page.renderer.reset();
+    page.world.reset();
+    page.tools = o.tools;
+    page.replayOver = false;
+    ew::Settings settings;
+    if (!PrepareRun(o, *page.content, settings)) return false;
+    // No F11 here: the menu and the pause screen show buttons, where the page may go full screen.
+    settings.fullscreenButtons = FullscreenAllowed() != 0;
+    settings.browser = true;
+    page.world = std::make_unique<ew::World>(page.types, *page.content, settings);
+    page.world->random.Seed(o.replay.empty() ? static_cast<uint64_t>(emscripten_get_now() * 1000.0) : o.seed);
+    page.world->SetAds(ew::MakeAdService(o.ads));
+    page.world->Audio().OpenDevice();
+    // The player's settings live in the page's lasting folder, like the save.
+    OpenPlayerSettings(o, *page.world, true);
+    // A page opens in a window, whatever the setting remembers: only a press can ask for more.
+    game::PrefsOf(*page.world).values.fullscreen = false;
+    page.world->Pads().Open();
+    if (!page.world->LoadSceneNow(o.scene.empty() ? settings.startScene : o.scene)) return false;
+    if (page.tools) page.tools->Attach(*page.world);
+    // No fontconfig in the page: the build packs DejaVu Sans at Debian's paths (cmake/Web.cmake).
+    ew::RendererOptions drawing;
+    drawing.fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    drawing.boldFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    page.renderer = std::make_unique<ew::Renderer>(*page.world, page.sdlRenderer, drawing);
+    return true;
+}
+
+/// Plays kReplayFile in a world of its own. A damaged or unreadable file is reported and the page
+/// plays on as it was; a replay whose scene does not load is reported and the page starts afresh.
+void PlayReplay(Page& page) {
+    Options o = page.options;
+    o.autoplay = false;
+    o.replay = kReplayFile;
+    o.dataDir = kReplaySave;
+    auto failed = [](const ew::LogCapture& log, const std::string& fallback) {
+        std::string why = fallback;
+        for (const ew::LogLine& line : log.Lines())
+            if (line.level == ew::LogLevel::Error) {
+                why = line.text;
+                break;
+            }
+        Report({{"state", "failed"}, {"error", why}});
+    };
+    ew::LogCapture log;
+    if (!RunTools::Make(o, o.tools)) {
+        failed(log, "the replay cannot be read");
+        return;
+    }
+    page.world->Close(); // what the page's run credited is kept, in the player's own save
+    std::error_code ec;
+    std::filesystem::remove_all(kReplaySave, ec);
+    if (!StartWorld(page, o)) {
+        failed(log, "the replay's scene does not load");
+        StartWorld(page, page.options);
+        return;
+    }
+    Report({{"state", "playing"}, {"frames", o.tools->Replayed()->frames.size()}});
+}
+
 int RunBrowser() {
-    Options o;
+    static Page page;
+    gPage = &page;
+    Options& o = page.options;
     o.contentDir = "/content";
     std::string controls = PageOptionString("controls");
     if (controls != "touch" && controls != "keyboard")
@@ -258,20 +377,15 @@ int RunBrowser() {
     o.dataDir = LastingFolder() + "/.local/share/Edgewave/Edgewave";
     // The page's log goes to the browser's console, which only developers (and the tests) read.
     o.verbose = true;
-
-    static Page page;
-    gPage = &page;
     // ?autoplay=1: the bot plays a run of the play scene and logs its summary (speed measurements).
     o.autoplay = PageOptionString("autoplay") == "1";
+    int speed = 1; // stays 1 unless the address gives a whole number
+    std::string speedText = PageOptionString("speed");
+    std::from_chars(speedText.data(), speedText.data() + speedText.size(), speed);
+    page.replaySpeed = std::clamp(speed, 1, 100);
     // Kept in the options too, as the desktop keeps them: a run the bot plays reads no player settings.
     if (!RunTools::Make(o, o.tools)) return kExitScript;
-    page.tools = o.tools;
     page.content = std::make_unique<ew::Content>(o.contentDir);
-    ew::Settings settings;
-    if (!PrepareRun(o, *page.content, settings)) return kExitContent;
-    // No F11 here: the menu and the pause screen show buttons, where the page may go full screen.
-    settings.fullscreenButtons = FullscreenAllowed() != 0;
-    settings.browser = true;
     ew::storage::OnFileReplaced([](const std::string& path) {
         if (path.rfind(LastingFolder() + "/", 0) == 0) PersistFile(path.c_str());
     });
@@ -306,22 +420,7 @@ int RunBrowser() {
     ew::log::Info(std::string("drawing with ") + info.name + ", controls: " + controls);
 
     game::RegisterAllTypes(page.types);
-    page.world = std::make_unique<ew::World>(page.types, *page.content, settings);
-    page.world->random.Seed(static_cast<uint64_t>(emscripten_get_now() * 1000.0));
-    page.world->SetAds(ew::MakeAdService(o.ads));
-    page.world->Audio().OpenDevice();
-    // The player's settings live in the page's lasting folder, like the save.
-    OpenPlayerSettings(o, *page.world, true);
-    // A page opens in a window, whatever the setting remembers: only a press can ask for more.
-    game::PrefsOf(*page.world).values.fullscreen = false;
-    page.world->Pads().Open();
-    if (!page.world->LoadSceneNow(o.scene.empty() ? settings.startScene : o.scene)) return kExitContent;
-    if (page.tools) page.tools->Attach(*page.world);
-    // No fontconfig in the page: the build packs DejaVu Sans at Debian's paths (cmake/Web.cmake).
-    ew::RendererOptions drawing;
-    drawing.fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-    drawing.boldFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-    page.renderer = std::make_unique<ew::Renderer>(*page.world, page.sdlRenderer, drawing);
+    if (!StartWorld(page, o)) return kExitContent;
     page.lastMs = emscripten_get_now();
     // The browser calls Frame before each repaint; main returns at once and the page lives on.
     emscripten_set_main_loop_arg(Frame, nullptr, 0, 0);
@@ -362,6 +461,12 @@ EMSCRIPTEN_KEEPALIVE int edgewave_run_script(const char* text) {
     app::gPage->script.emplace(std::move(script), "page", &app::gPage->log);
     app::gPage->scriptFrames = 0;
     return 1;
+}
+
+/// Plays the replay web/pre.js has written to kReplayFile, from its start; how it goes is reported to
+/// the page (Module.edgewaveReplayReport).
+EMSCRIPTEN_KEEPALIVE void edgewave_play_replay() {
+    if (app::gPage && app::gPage->world) app::PlayReplay(*app::gPage);
 }
 
 /// The current scene's state as JSON, as `edgewave --dump-state` prints it (valid until the next call).

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -112,6 +113,14 @@ bool KeyNameOk(std::string_view k) {
     return true;
 }
 
+// A scene's name, never a path: letters, digits, '_' and '-'.
+bool SceneNameOk(std::string_view name) {
+    if (name.empty() || name.size() > 64) return false;
+    for (char c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-') return false;
+    return true;
+}
+
 bool HashOk(std::string_view h) {
     return h.size() == 16 && h.find_first_not_of("0123456789abcdef") == std::string_view::npos;
 }
@@ -209,6 +218,7 @@ bool ParseReplay(const std::string& text, const std::string& file, Replay& out, 
             if (!ParseNumber(w[1], out.seed)) return fail("bad seed \"" + std::string(w[1]) + "\"");
         } else if (verb == "scene") {
             if (!header(seenScene)) return false;
+            if (!SceneNameOk(w[1])) return fail("bad scene name \"" + std::string(w[1]) + "\"");
             out.scene = std::string(w[1]);
         } else if (verb == "controls") {
             if (!header(seenControls)) return false;
@@ -403,7 +413,10 @@ void RunTools::Frame(ew::World& world, float delta) {
     if (replaying_) {
         if (next_ >= replay_.frames.size()) return;
         const ReplayFrame& f = replay_.frames[next_++];
-        if (f.screen) world.screenSize = *f.screen;
+        // The recorded screen holds until the recording changes it, whatever size the window or
+        // the page's canvas has: the layout and the view steer the run.
+        if (f.screen) replayScreen_ = f.screen;
+        if (replayScreen_) world.screenSize = *replayScreen_;
         for (const ew::InputCall& call : f.calls) FeedCall(world.GetInput(), call);
         delta = f.delta;
     } else if (autoplay_) {

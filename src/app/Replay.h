@@ -8,10 +8,11 @@
 //
 //   edgewave replay 1
 //   seed 7
-//   scene PlayScene
+//   scene PlayScene               (a name of letters, digits, _ and -)
 //   controls -                    ("-" as authored, or keyboard / touch)
 //   ads local
-//   screen 1280 720               the screen size in pixels from the next frame on
+//   screen 1280 720               the screen size in pixels from the next frame on (a replay holds it,
+//                                 whatever the size of the window or the page)
 //   key-down d | key-up d
 //   pointer-move 790 360 | pointer-down 0 | pointer-up 0
 //   touch-down FINGER X Y | touch-move FINGER X Y | touch-up FINGER X Y | release-all
@@ -87,6 +88,8 @@ public:
     bool EndsRun() const { return autoplay_ != nullptr || replaying_; }
     /// The bot or the replay is the only source of input: a window must not feed its own.
     bool OwnsInput() const { return EndsRun(); }
+    /// The recording being played back, or null.
+    const Replay* Replayed() const { return replaying_ ? &replay_ : nullptr; }
     /// The run is over: the bot's game-over tally has closed (or an hour of game time has passed), or
     /// the replay has no frames left.
     bool Done(const ew::World& world) const;
@@ -107,7 +110,8 @@ private:
     bool replaying_ = false;
     std::string replayPath_;
     Replay replay_;
-    size_t next_ = 0; // next frame of the replay
+    size_t next_ = 0;                  // next frame of the replay
+    std::optional<ew::Vec2> replayScreen_; // the screen size the replay gave last
     ew::World* world_ = nullptr;
     std::vector<double> costs_; // wall-clock seconds of each World::Frame
 };

@@ -190,7 +190,7 @@ void Weapon::OnPhysicsTick() {
         if (!stick) return;
         float x = stick->InputDir.x, y = stick->InputDir.y;
         // 90 + atan2(-y, -x) points the up axis along (x, y); a stick at rest gives -90: along +x.
-        self.SetRotation(90.0f + std::atan2(-y, -x) * ew::kDegPerRad);
+        self.SetRotation(90.0f + ew::Atan2(-y, -x) * ew::kDegPerRad);
         const ew::SpriteRenderer* picture = spriteRenderer.Get();
         if (!picture) return;
         facingX = picture->gameObject().Position().x;

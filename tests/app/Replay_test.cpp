@@ -137,6 +137,8 @@ TEST_F(Recorded, DamagedFilesAreRefusedBeforeTheRun) {
         {"a second seed", replaceLine("scene PlayScene", "seed 3"), "second \"seed\""},
         {"no controls line", replaceLine("controls -", ""), "must come before the frames"},
         {"unknown controls", replaceLine("controls -", "controls joystick"), "controls must be"},
+        {"a scene given as a path", replaceLine("scene PlayScene", "scene ../../etc/passwd"),
+         "bad scene name"},
         {"an end that miscounts",
          replaceLine(lastLine.substr(0, lastLine.size() - 1), "end 1199 " + run_->Hash()),
          "counts 1199 frames, the file holds 1200"},

@@ -1,4 +1,4 @@
-// The shared helpers: random draws, move-toward, number forms.
+// The shared helpers: random draws, move-toward, the simulation's trigonometry, number forms.
 
 #include "engine/Format.h"
 #include "engine/Math.h"
@@ -83,6 +83,82 @@ TEST(RoundToInt, MatchesLroundAtHalvesAndBesideThem) {
     EXPECT_EQ(ew::RoundToInt(3e9f), 1'000'000'000);
     EXPECT_EQ(ew::RoundToInt(-std::numeric_limits<float>::infinity()), -1'000'000'000);
     EXPECT_EQ(ew::RoundToInt(std::numeric_limits<float>::quiet_NaN()), 0);
+}
+
+// The trigonometry the simulation turns with gives the same bits on every machine: the correctly
+// rounded ones, where the C libraries' sinf, cosf and atan2f each miss by a bit on their own angles
+// (glibc on these; the browser build's musl on others), so that a run recorded on one plays the
+// same on the other.
+float Ulps(float a, float b) { return std::fabs(a - b) / (std::nextafter(std::fabs(b), INFINITY) - std::fabs(b)); }
+
+TEST(Trigonometry, TurnsByTheCorrectlyRoundedSineAndCosine) {
+    // Angles in degrees where glibc's sinf or cosf is a bit off.
+    for (float degrees : {31.0900326f, 39.2300148f, 54.0299721f}) {
+        SCOPED_TRACE(degrees);
+        double r = static_cast<double>(degrees * ew::kRadPerDeg);
+        ew::Vec2 up = ew::UpAxis(degrees);
+        EXPECT_EQ(up.x, -static_cast<float>(std::sin(r)));
+        EXPECT_EQ(up.y, static_cast<float>(std::cos(r)));
+        ew::Vec2 turned = ew::Rotate({1, 0}, degrees);
+        EXPECT_EQ(turned.x, static_cast<float>(std::cos(r)));
+        EXPECT_EQ(turned.y, static_cast<float>(std::sin(r)));
+    }
+    // Everywhere else within a bit of the exact value, and on it almost always: small, ordinary and
+    // large angles of both signs.
+    ew::Random random(11);
+    int exact = 0, n = 0;
+    for (float scale : {1e-3f, 1.0f, 10.0f, 1e4f, 1e6f})
+        for (int i = 0; i < 20000; ++i, ++n) {
+            float x = random.RangeFloat(-scale, scale);
+            float s, c;
+            ew::SinCos(x, s, c);
+            float rs = static_cast<float>(std::sin(static_cast<double>(x)));
+            float rc = static_cast<float>(std::cos(static_cast<double>(x)));
+            ASSERT_LE(Ulps(s, rs), 1.0f) << x;
+            ASSERT_LE(Ulps(c, rc), 1.0f) << x;
+            exact += s == rs && c == rc;
+        }
+    EXPECT_GE(exact, n - n / 1000);
+    EXPECT_EQ(ew::Sin(0.0f), 0.0f);
+    EXPECT_TRUE(std::signbit(ew::Sin(-0.0f)));
+    EXPECT_EQ(ew::Cos(0.0f), 1.0f);
+    EXPECT_EQ(ew::Sin(-1e-30f), -1e-30f);
+    EXPECT_TRUE(std::isnan(ew::Sin(INFINITY)) && std::isnan(ew::Cos(-INFINITY)) && std::isnan(ew::Sin(NAN)));
+    // Past a million radians (a float's own step there is a sixteenth of one) still on the circle.
+    for (float x : {3e6f, -1e20f, 3e38f}) {
+        float s, c;
+        ew::SinCos(x, s, c);
+        EXPECT_NEAR(s * s + c * c, 1.0f, 1e-6f) << x;
+    }
+}
+
+TEST(Trigonometry, AimsByTheCorrectlyRoundedAtan2WithItsSignsAndLimits) {
+    struct Case {
+        float y, x;
+    };
+    // Where glibc's atan2f is a bit off.
+    for (Case c : {Case{-0x1.6652cp-1f, 0x1.e9247cp+0f}, Case{0x1.155b38p+3f, -0x1.3d4c28p-1f},
+                   Case{-0x1.0d9f7cp+3f, -0x1.63e062p-2f}})
+        EXPECT_EQ(ew::Atan2(c.y, c.x), static_cast<float>(std::atan2(static_cast<double>(c.y), c.x))) << c.y;
+    ew::Random random(5);
+    int exact = 0, n = 40000;
+    for (int i = 0; i < n; ++i) {
+        float y = random.RangeFloat(-50.0f, 50.0f), x = random.RangeFloat(-50.0f, 50.0f);
+        float ref = static_cast<float>(std::atan2(static_cast<double>(y), static_cast<double>(x)));
+        ASSERT_LE(Ulps(ew::Atan2(y, x), ref), 1.0f) << y << " " << x;
+        exact += ew::Atan2(y, x) == ref;
+    }
+    EXPECT_GE(exact, n - n / 1000);
+    // The zeros, the axes and infinities, with std::atan2's signs.
+    const float values[] = {0.0f, -0.0f, 1.0f, -1.0f, 1e-40f, 3e38f, INFINITY, -INFINITY};
+    for (float y : values)
+        for (float x : values) {
+            float want = static_cast<float>(std::atan2(static_cast<double>(y), static_cast<double>(x)));
+            float got = ew::Atan2(y, x);
+            EXPECT_EQ(got, want) << y << " " << x;
+            EXPECT_EQ(std::signbit(got), std::signbit(want)) << y << " " << x;
+        }
+    EXPECT_TRUE(std::isnan(ew::Atan2(NAN, 1.0f)) && std::isnan(ew::Atan2(1.0f, NAN)));
 }
 
 TEST(Format, IntegersInZeroFormats) {

@@ -72,16 +72,16 @@ const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
 /** One page of the game in a browser context of its own (its own IndexedDB). */
 export class GamePage {
-  static async open(env, { width = 1280, height = 720, touch = false, query = '', newDocument = null, dpr = 1 } = {}) {
+  static async open(env, { width = 1280, height = 720, touch = false, query = '', newDocument = null, dpr = 1, ratio = dpr } = {}) {
     const context = await env.browser.createBrowserContext();
     const page = await context.newPage();
     const game = new GamePage(env, context, page);
     // A function run in every document of this page and of its new tabs, before the page's scripts.
     game.newDocument = newDocument;
     if (newDocument) await page.evaluateOnNewDocument(newDocument);
-    // A touch device's page: its primary pointer is a finger (pointer: coarse). `dpr`: device
-    // pixels a CSS pixel (a phone's dense screen).
-    await page.setViewport({ width, height, deviceScaleFactor: dpr, hasTouch: touch, isMobile: touch });
+    // A touch device's page: its primary pointer is a finger (pointer: coarse). `dpr` (or `ratio`):
+    // device pixels a CSS pixel (a phone's dense screen, 2 or 3).
+    await page.setViewport({ width, height, deviceScaleFactor: ratio, hasTouch: touch, isMobile: touch });
     await game.load(env.url + (query ? '?' + query : ''));
     return game;
   }
@@ -273,6 +273,35 @@ export class GamePage {
   /** A tap of one finger at (x, y) in CSS pixels. */
   async tap(x, y) {
     await this.drag(x, y, x, y, 0);
+  }
+
+  /** How the page's replay goes (Module.edgewaveReplay): null before any, else its state and figures. */
+  async replay() {
+    return this.page.evaluate(() => Module.edgewaveReplay);
+  }
+
+  /** Waits until a replay has ended or failed; returns how it went. */
+  async replayEnd(timeout = 120000) {
+    const end = Date.now() + timeout;
+    for (;;) {
+      const status = await this.replay();
+      if (status && status.state !== 'playing') return status;
+      if (Date.now() > end) throw new Error(`the replay did not end: ${JSON.stringify(status)}`);
+      await sleep(100);
+    }
+  }
+
+  /** Drops a file of `text` on the page, as a person drags one from their desktop. */
+  async dropFile(name, text) {
+    await this.page.evaluate(
+      (n, t) => {
+        const data = new DataTransfer();
+        data.items.add(new File([t], n, { type: 'text/plain' }));
+        document.getElementById('canvas').dispatchEvent(new DragEvent('drop', { dataTransfer: data, bubbles: true, cancelable: true }));
+      },
+      name,
+      text,
+    );
   }
 
   /** Presses with one finger at (x, y), moves to (toX, toY), holds for `holdMs`, lifts. */

@@ -4,12 +4,14 @@
 //
 //   tools/web/build.sh && (cd tests/web && npm ci)
 //   node tools/web/measure.mjs [--native build/bench/edgewave_bench] [--seconds 20] [--repetitions 5]
-//                              [--raise 20] [--query renderer=webgl] [--dpr 3]
+//                              [--raise 20] [--renderers webgl,software] [--ratios 1,2] [--query ...]
 //
 // 1. Frames per second during normal waves: the bot of app/Autoplay.h plays a run (?autoplay=1),
 //    once with level 1's waves and once with the waves raised (LevelManager.IncreaseDifficulty,
-//    --raise times); the page's animation frames over the measured seconds, the slowest frame
-//    intervals, and the time the page was busy (scripts, WebAssembly, drawing) per frame.
+//    --raise times), with each renderer (?renderer=) at each device pixel ratio (a phone's is 2 or
+//    3); the page's animation frames over the measured seconds, the slowest frame intervals (a
+//    frame over 25 ms is counted: a 60 Hz display has shown a frame twice), the time the page was
+//    busy (scripts, WebAssembly, drawing) per frame, and the canvas's pixels against its CSS size.
 // 2. The simulation cost of the game's normal peak frame (BM_GamePeakFrame of bench/game_bench.cpp)
 //    compiled to WebAssembly and run in the same browser, beside the same benchmark built natively
 //    (--native: an edgewave_bench of the desktop build, tools/bench.sh's build/bench for one): the
@@ -29,11 +31,12 @@ const { values: opts } = parseArgs({
     seconds: { type: 'string', default: '20' },
     repetitions: { type: 'string', default: '5' },
     raise: { type: 'string', default: '20' }, // times the second run's waves are raised
-    query: { type: 'string', default: '' }, // e.g. renderer=webgl
+    renderers: { type: 'string', default: 'webgl,software' },
+    ratios: { type: 'string', default: '1,2' }, // device pixel ratios
+    query: { type: 'string', default: '' }, // more of the page's address, e.g. controls=touch
     network: { type: 'boolean', default: false },
     mbits: { type: 'string', default: '10' },
     latency: { type: 'string', default: '100' },
-    dpr: { type: 'string', default: '1' }, // device pixels a CSS pixel (a phone's dense screen)
   },
 });
 const median = (v) => [...v].sort((a, b) => a - b)[Math.floor((v.length - 1) / 2)];
@@ -54,12 +57,15 @@ if (opts.network) {
 
 const env = await startBrowser();
 try {
-  // ---- frames per second while the bot plays: level 1's waves, then larger ones
-  for (const raise of [0, Number(opts.raise)]) {
-    const game = await GamePage.open(env, {
-      query: ['autoplay=1', opts.query].filter(Boolean).join('&'),
-      dpr: Number(opts.dpr),
-    });
+  // ---- frames per second while the bot plays: level 1's waves, then larger ones, with each
+  // renderer at each pixel ratio
+  const runs = [];
+  for (const renderer of opts.renderers.split(',').filter(Boolean))
+    for (const ratio of opts.ratios.split(',').filter(Boolean).map(Number))
+      for (const raise of [0, Number(opts.raise)]) runs.push({ renderer, ratio, raise });
+  for (const { renderer, ratio, raise } of runs) {
+    const query = ['autoplay=1', `renderer=${renderer}`, opts.query].filter(Boolean).join('&');
+    const game = await GamePage.open(env, { query, ratio });
     await game.frames(30);
     if (raise) await game.script(Array(raise).fill('call /Controller#LevelManager.IncreaseDifficulty').join('\n'));
     await new Promise((done) => setTimeout(done, 5000)); // the first wave comes in
@@ -96,11 +102,12 @@ try {
     }
     const gaps = sampled.slice(1).map((t, i) => t - sampled[i]).sort((a, b) => a - b);
     const fps = gaps.length / ((sampled[sampled.length - 1] - sampled[0]) / 1000);
-    console.log(`waves raised ${raise} times: ${fps.toFixed(1)} frames per second over ${seconds} s; ` +
+    const canvas = await game.page.$eval('#canvas', (c) => `${c.width}x${c.height} pixels for ${c.clientWidth}x${c.clientHeight} CSS pixels`);
+    console.log(`${renderer}, pixel ratio ${ratio}, waves raised ${raise} times: ${fps.toFixed(1)} frames per second over ${seconds} s; ` +
       `frame interval median ${median(gaps).toFixed(1)} ms, p99 ${gaps[Math.floor(gaps.length * 0.99)].toFixed(1)} ms, ` +
       `longest ${gaps[gaps.length - 1].toFixed(1)} ms, ${gaps.filter((g) => g > 25).length} of ${gaps.length} over 25 ms; ` +
       `the page busy ${(busyMs / gaps.length).toFixed(2)} ms a frame; up to ${most.enemies} enemies and ` +
-      `${most.bullets} bullets; ${await game.waitForLine(/^drawing with /)}`);
+      `${most.bullets} bullets; canvas ${canvas}; ${await game.waitForLine(/^drawing with /)}`);
     await cdp.detach();
     await game.close();
   }
@@ -111,7 +118,12 @@ try {
   const filter = 'BM_GamePeakFrame/';
   // Counters of no frames print as NaN, which JSON has no word for.
   const parse = (t) => JSON.parse(t.slice(t.indexOf('{'), t.lastIndexOf('}') + 1).replace(/\bNaN\b/g, 'null'));
-  const medianOf = (json) => json.benchmarks.find((b) => b.run_type === 'iteration').median_us;
+  // The frames' median, and their mean (the benchmark's time per iteration): the page's clock reads
+  // in steps of 5 µs, which the median keeps and the mean of 6,000 frames smooths out.
+  const medianOf = (json) => {
+    const run = json.benchmarks.find((b) => b.run_type === 'iteration');
+    return { median: run.median_us, mean: run.real_time };
+  };
   const page = await env.browser.newPage();
   const out = [];
   page.on('console', (m) => m.type() === 'log' && out.push(m.text()));
@@ -124,12 +136,17 @@ try {
   const nativeRun = () =>
     medianOf(parse(execFileSync(opts.native, [`--benchmark_filter=${filter}`, '--benchmark_format=json'],
       { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] })));
-  const wasm = [], native = [], ratios = [];
+  const wasm = [], native = [], ratios = [], wasmMeans = [], nativeMeans = [], meanRatios = [];
   for (let i = 0; i < repetitions; ++i) {
-    wasm.push(await wasmRun());
+    const w = await wasmRun();
+    wasm.push(w.median);
+    wasmMeans.push(w.mean);
     if (!opts.native) continue;
-    native.push(nativeRun());
+    const n = nativeRun();
+    native.push(n.median);
+    nativeMeans.push(n.mean);
     ratios.push(wasm[i] / native[i]);
+    meanRatios.push(w.mean / n.mean);
   }
   const timer = await page.evaluate(() => (crossOriginIsolated ? '5 µs' : '100 µs'));
   console.log(`peak frame in WebAssembly: median ${median(wasm).toFixed(0)} µs (runs: ${wasm.map((v) => v.toFixed(0)).join(', ')}; ` +
@@ -138,6 +155,9 @@ try {
     console.log(`peak frame native: median ${median(native).toFixed(1)} µs (runs: ` +
       `${native.map((v) => v.toFixed(1)).join(', ')}); WebAssembly / native, run by run: ` +
       `${ratios.map((r) => r.toFixed(2)).join(', ')}; median ${median(ratios).toFixed(2)}`);
+    console.log(`peak frame, mean of the frames: WebAssembly ${median(wasmMeans).toFixed(1)} µs, native ` +
+      `${median(nativeMeans).toFixed(1)} µs (medians of the runs); WebAssembly / native, run by run: ` +
+      `${meanRatios.map((r) => r.toFixed(2)).join(', ')}; median ${median(meanRatios).toFixed(2)}`);
   }
 } finally {
   await env.close();

@@ -93,17 +93,29 @@ inline int RoundToInt(float v) {
     return static_cast<int>(static_cast<double>(v) + std::copysign(0.5, static_cast<double>(v)));
 }
 
+/// sin and cos of an angle in radians, the same bits on every machine and in the browser build (the
+/// C libraries' sinf and cosf differ in the last bit now and then): what the simulation turns with.
+/// NaN for an infinite or NaN angle.
+void SinCos(float radians, float& sine, float& cosine);
+float Sin(float radians);
+float Cos(float radians);
+/// atan2 of floats in radians (-pi to pi), the same bits everywhere, with std::atan2's signs and
+/// limits.
+float Atan2(float y, float x);
+
 /// Rotation in degrees about the forward axis that points a body's up axis (0, 1) along `dir`.
-inline float UpAxisAngle(Vec2 dir) { return std::atan2(dir.y, dir.x) * kDegPerRad - 90.0f; }
+inline float UpAxisAngle(Vec2 dir) { return Atan2(dir.y, dir.x) * kDegPerRad - 90.0f; }
 
 /// The up axis (0, 1) turned by `degrees` about the forward axis.
 inline Vec2 UpAxis(float degrees) {
-    float r = degrees * kRadPerDeg;
-    return {-std::sin(r), std::cos(r)};
+    float s, c;
+    SinCos(degrees * kRadPerDeg, s, c);
+    return {-s, c};
 }
 
 inline Vec2 Rotate(Vec2 v, float degrees) {
-    float r = degrees * kRadPerDeg, c = std::cos(r), s = std::sin(r);
+    float s, c;
+    SinCos(degrees * kRadPerDeg, s, c);
     return {v.x * c - v.y * s, v.x * s + v.y * c};
 }
 
