@@ -99,10 +99,13 @@ bool ValidName(const std::string& n) {
 }
 
 void LoadTransform(const json& entry, GameObject* obj, LoadContext& ctx) {
+    // Inside the world's bounds, and a scale that keeps the colliders within what physics takes.
+    static const NumberRange kPositions{-limits::kWorld, limits::kWorld};
+    static const NumberRange kScales{-limits::kMaxScale, limits::kMaxScale};
     if (auto it = entry.find("position"); it != entry.end()) {
         LoadContext::Scope s(ctx, "position");
         Vec3 p = obj->LocalPosition();
-        Codec<Vec3>::Load(p, *it, ctx);
+        if (kPositions.Check(*it, ctx)) Codec<Vec3>::Load(p, *it, ctx);
         obj->SetLocalPosition(p);
     }
     if (auto it = entry.find("rotation"); it != entry.end()) {
@@ -117,13 +120,15 @@ void LoadTransform(const json& entry, GameObject* obj, LoadContext& ctx) {
     if (auto it = entry.find("scale"); it != entry.end()) {
         LoadContext::Scope s(ctx, "scale");
         Vec3 sc = obj->LocalScale();
-        if (it->is_number()) {
-            float uniform = 1;
-            Codec<float>::Load(uniform, *it, ctx);
-            sc = {uniform, uniform, 1};
-        } else
-            Codec<Vec3>::Load(sc, *it, ctx);
-        if (it->is_array() && it->size() == 2) sc.z = 1;
+        if (kScales.Check(*it, ctx)) {
+            if (it->is_number()) {
+                float uniform = 1;
+                Codec<float>::Load(uniform, *it, ctx);
+                sc = {uniform, uniform, 1};
+            } else
+                Codec<Vec3>::Load(sc, *it, ctx);
+            if (it->is_array() && it->size() == 2) sc.z = 1;
+        }
         obj->SetLocalScale(sc);
     }
 }

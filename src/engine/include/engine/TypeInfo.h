@@ -16,6 +16,7 @@
 // it holds no JSON values. Reading and writing the values (the codecs, one per kind of field) is
 // in engine/Reflection.h, which the files that define a Describe include.
 
+#include "engine/Limits.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
 
@@ -57,6 +58,8 @@ struct NumberRange {
     bool aboveMin = false; ///< min itself is out of range (a radius above 0; no max then)
 
     bool Holds(double v) const { return (aboveMin ? v > min : v >= min) && v <= max; }
+    /// Whether every number in `value` lies in the range; the error, when not, goes to `ctx`.
+    bool Check(const json& value, LoadContext& ctx) const;
     /// "at least 0", "above 0", "from 0 to 1"...
     std::string Text() const;
 };
