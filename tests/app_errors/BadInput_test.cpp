@@ -60,6 +60,13 @@ std::string Nested(size_t depth, const std::string& inner = "") {
     return std::string(depth, '[') + inner + std::string(depth, ']');
 }
 
+/// `text` `times` over.
+std::string Repeated(size_t times, const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < times; ++i) out += text;
+    return out;
+}
+
 /// A file's text (a save as JSON, a scenario script), and what the refusal of it says.
 struct TextCase {
     const char* name;
@@ -198,7 +205,36 @@ INSTANTIATE_TEST_SUITE_P(
                     "/Arena/Rocks/Rock: CircleCollider2D: radius: expected a number from 0.001 to 10000",
                     R"("radius": 0.42)"},
         ContentCase{"BeyondTheWorld", "templates/player.json", R"("name": "Player", "position": [3e38, 0])",
-                    "/Player: position: expected numbers from -100000 to 100000", R"("name": "Player")"}));
+                    "/Player: position: expected numbers from -100000 to 100000", R"("name": "Player")"},
+        ContentCase{"TenThousandBodiesOnOneObject", "templates/player.json",
+                    R"("components": [)" + Repeated(10001, R"({"type": "Rigidbody2D"}, )"),
+                    "templates/player.json: /Player: 10005 components, more than the 64 an object may hold",
+                    R"("components": [)"},
+        ContentCase{"TooManyChildren", "templates/player.json",
+                    R"("children": [)" + Repeated(10001, R"({"name": "Speck"}, )"),
+                    "templates/player.json: /Player: 10004 children, more than the 10000 an object may hold",
+                    R"("children": [)"}));
+
+// A scene named by name (the start scene, a button's call that loads one) is checked to be there:
+// play refuses it only when it gets that far.
+class SceneName : public ::testing::TestWithParam<ContentCase> {};
+
+TEST_P(SceneName, IsCheckedToBeThere) {
+    DamagedContent content(GetParam());
+    ExpectCleanRefusal(RunGame("--check-content --content " + content.Path()), GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SceneName,
+    ::testing::Values(
+        ContentCase{"StartScene", "settings.json", R"("startScene": "Nowhere")",
+                    "settings.json: startScene: no scene \"Nowhere\" (the scenes: Menu, PlayScene)",
+                    R"("startScene": "Menu")"},
+        ContentCase{"MenuButton", "scenes/Menu.json", R"("argument": "PlayScen")",
+                    ": Button: onClick[0]: argument: no scene \"PlayScen\" (the scenes: Menu, "
+                    "PlayScene)",
+                    R"("argument": "PlayScene")"}),
+    [](const auto& c) { return std::string(c.param.name); });
 
 // Every enumeration field takes only its declared values, by name or number.
 struct EnumCase {

@@ -84,6 +84,7 @@ struct OperationInfo {
     std::string argKind; ///< "", "string", "int", "float" or "bool"
     /// Calls the operation; returns false with `error` set when the argument does not fit.
     std::function<bool(void* owner, const std::optional<std::string>& arg, std::string& error)> call;
+    bool namesScene = false; ///< the argument is the name of a scene to load (the content check looks)
 };
 
 struct TypeDesc {
@@ -212,6 +213,11 @@ public:
                  (static_cast<T*>(o)->*fn)();
                  return true;
              }});
+        return *this;
+    }
+    /// The operation declared just before loads the scene its argument names.
+    TypeInfo& NamesScene() {
+        d_.operations.back().namesScene = true;
         return *this;
     }
     template <class A>
