@@ -103,6 +103,7 @@ void LoadTransform(const json& entry, GameObject* obj, LoadContext& ctx) {
     // Inside the world's bounds, and a scale that keeps the colliders within what physics takes.
     static const NumberRange kPositions{-limits::kWorld, limits::kWorld};
     static const NumberRange kScales{-limits::kMaxScale, limits::kMaxScale};
+    static const NumberRange kTurns{-limits::kMaxTurn, limits::kMaxTurn};
     if (auto it = entry.find("position"); it != entry.end()) {
         LoadContext::Scope s(ctx, "position");
         Vec3 p = obj->LocalPosition();
@@ -112,11 +113,13 @@ void LoadTransform(const json& entry, GameObject* obj, LoadContext& ctx) {
     if (auto it = entry.find("rotation"); it != entry.end()) {
         LoadContext::Scope s(ctx, "rotation");
         Vec3 e = obj->LocalEulerAngles();
+        const size_t errors = ctx.Errors().size();
         if (it->is_number())
             Codec<float>::Load(e.z, *it, ctx);
         else
             Codec<Vec3>::Load(e, *it, ctx);
-        obj->SetLocalEulerAngles(e);
+        // (After the codec, which names a number no float holds as such.)
+        if (ctx.Errors().size() == errors && kTurns.Check(*it, ctx)) obj->SetLocalEulerAngles(e);
     }
     if (auto it = entry.find("scale"); it != entry.end()) {
         LoadContext::Scope s(ctx, "scale");

@@ -206,6 +206,8 @@ INSTANTIATE_TEST_SUITE_P(
                     R"("radius": 0.42)"},
         ContentCase{"BeyondTheWorld", "templates/player.json", R"("name": "Player", "position": [3e38, 0])",
                     "/Player: position: expected numbers from -100000 to 100000", R"("name": "Player")"},
+        ContentCase{"VastTurn", "templates/player.json", R"("name": "Player", "rotation": 3e38)",
+                    "/Player: rotation: expected a number from -1000000 to 1000000", R"("name": "Player")"},
         ContentCase{"TenThousandBodiesOnOneObject", "templates/player.json",
                     R"("components": [)" + Repeated(10001, R"({"type": "Rigidbody2D"}, )"),
                     "templates/player.json: /Player: 10005 components, more than the 64 an object may hold",
