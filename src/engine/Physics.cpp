@@ -134,7 +134,7 @@ void Physics::Impl::UpdateMass(BodyRec& b) {
     // mass x distance squared: for a speck far off the origin that difference is lost to rounding,
     // which Box2D refuses. Such a body gets its mass without inertia, as a body of points does.
     const b2Vec2 center = area > 0 ? (1 / area) * moment : b2Vec2(0, 0);
-    const bool turns = turning - area * b2Dot(center, center) > 1e-3f * turning;
+    const bool turns = turning - area * b2Dot(center, center) > 1e-5f * turning;
     if (area >= kMinArea && (turns || b.body->IsFixedRotation())) {
         for (b2Fixture* f = b.body->GetFixtureList(); f; f = f->GetNext()) f->SetDensity(mass / area);
         b.body->ResetMassData();

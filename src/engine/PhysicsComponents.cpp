@@ -33,7 +33,7 @@ void Rigidbody2D::Describe(TypeInfo<Rigidbody2D>& t) {
     t.Field("bodyType", &Rigidbody2D::bodyType_)
         .OnScriptSet(rebuild)
         .Field("mass", &Rigidbody2D::mass_)
-        .Range(limits::kMinSize, limits::kMaxMass)
+        .Range(limits::kMinMass, limits::kMaxMass)
         .OnScriptSet(rebuild)
         .Field("linearDrag", &Rigidbody2D::linearDrag_)
         .Range(0, limits::kMaxDrag)

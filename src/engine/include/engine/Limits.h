@@ -10,6 +10,7 @@ inline constexpr double kMaxSize = 1e4;
 inline constexpr double kWorld = 1e5; ///< every coordinate of a position lies within +-kWorld
 inline constexpr double kMaxScale = 1e4;
 inline constexpr double kMaxTurn = 1e6; ///< degrees, either way
+inline constexpr double kMinMass = 1e-3;
 inline constexpr double kMaxMass = 1e6;
 inline constexpr double kMaxDrag = 1e4;
 inline constexpr double kMaxSpeed = 1e3; ///< units per second (a speed the content sets)
