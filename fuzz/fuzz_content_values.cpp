@@ -1,8 +1,9 @@
 // libFuzzer target, structure-aware: an input is one of the game's own content files, its path on
 // the first line and its JSON after it ("templates/player.json\n{...}"), and the mutator below
-// changes the document's values rather than its bytes: numbers to edge values, a value to another
-// kind, strings to other references found in the file, values wrapped in deep arrays, keys and
-// entries removed, repeated or misspelt.
+// changes the document's values rather than its bytes: numbers to edge values (the extremes a float
+// holds among them: every number of the content, in turn, is tried at +-1e-38, +-1e20 and +-3e38,
+// which the field's range must refuse or the game take), a value to another kind, strings to other references
+// found in the file, values wrapped in deep arrays, keys and entries removed, repeated or misspelt.
 //
 // Each input replaces its file in a private copy of the content folder; the play scene (the menu
 // for the menu's file) is loaded from it and, when it loads, plays 150 frames of the start
@@ -110,6 +111,12 @@ json EdgeNumber(std::mt19937& rng, const json& was) {
                             -2147483649.0,
                             1e39,
                             -1e39,
+                            1e-38,
+                            -1e-38,
+                            1e20,
+                            -1e20,
+                            3e38,
+                            -3e38,
                             1e300,
                             9223372036854775807LL,
                             18446744073709551615ULL,
@@ -172,11 +179,20 @@ void MutateOnce(json& doc, std::mt19937& rng) {
     std::vector<Node> nodes;
     std::vector<std::string> strings, keys;
     Collect(doc, nullptr, nodes, strings, keys);
+    std::vector<json*> numbers;
+    for (const Node& n : nodes)
+        if (n.value->is_number()) numbers.push_back(n.value);
     Node n = nodes[rng() % nodes.size()];
     json& v = *n.value;
-    switch (rng() % 8) {
+    switch (rng() % 9) {
     case 0: // a number at an edge
         if (v.is_number() || rng() % 4 == 0) v = EdgeNumber(rng, v);
+        break;
+    case 8: // any number of the file at a float's extremes
+        if (!numbers.empty()) {
+            static const double kExtremes[] = {1e-38, -1e-38, 1e20, -1e20, 3e38, -3e38};
+            *numbers[rng() % numbers.size()] = kExtremes[rng() % std::size(kExtremes)];
+        }
         break;
     case 1: // another kind of value
         v = OtherKind(rng, strings);

@@ -31,7 +31,7 @@ void DataManager::ShopData::CharacterShop::Describe(ew::TypeInfo<CharacterShop>&
         .Field("maxHealth", &CharacterShop::maxHealth)
         .Above(0)
         .Field("defaultSpeed", &CharacterShop::defaultSpeed)
-        .AtLeast(0)
+        .Range(0, ew::limits::kMaxSpeed)
         .Field("isEquip", &CharacterShop::isEquip)
         .Field("isBuy", &CharacterShop::isBuy)
         .Field("isDiamond", &CharacterShop::isDiamond);
@@ -52,7 +52,7 @@ void DataManager::ShopData::Describe(ew::TypeInfo<ShopData>& t) {
     t.Field("nameWeaponSelect", &ShopData::nameWeaponSelect)
         .Field("selectedCharacter", &ShopData::selectedCharacter)
         .Field("maxSpeed", &ShopData::maxSpeed)
-        .AtLeast(0)
+        .Range(0, ew::limits::kMaxSpeed)
         .Field("diamond", &ShopData::diamond)
         .Field("score", &ShopData::score)
         .Field("coin", &ShopData::coin)

@@ -31,7 +31,7 @@ int AddSaturated(int a, int b) {
 void Enemy::Describe(ew::TypeInfo<Enemy>& t) {
     t.Field("curHealth", &Enemy::curHealth)
         .Field("shakeForce", &Enemy::shakeForce)
-        .AtLeast(0)
+        .Range(0, ew::limits::kMaxSize)
         .Field("shakeTimer", &Enemy::shakeTimer)
         .AtLeast(0)
         .Field("score", &Enemy::score)

@@ -12,7 +12,7 @@ namespace game {
 
 void OriginalEnemy::Describe(ew::TypeInfo<OriginalEnemy>& t) {
     t.Field("speed", &OriginalEnemy::speed)
-        .AtLeast(0)
+        .Range(0, ew::limits::kMaxSpeed)
         .Field("damageAmount", &OriginalEnemy::damageAmount)
         .Field("distance", &OriginalEnemy::distance)
         .AtLeast(0)

@@ -32,14 +32,14 @@ bool InnerView(const ew::Scene& scene, float margin, ew::Vec2& lo, ew::Vec2& hi)
 
 void ShootEnemy::NumberValue::Describe(ew::TypeInfo<NumberValue>& t) {
     t.Field("speed", &NumberValue::speed)
-        .AtLeast(0)
+        .Range(0, ew::limits::kMaxSpeed)
         .Field("damageAmount", &NumberValue::damageAmount)
         .Field("distance", &NumberValue::distance)
         .AtLeast(0)
         .Field("delayShoot", &NumberValue::delayShoot)
         .AtLeast(0)
         .Field("speedBullet", &NumberValue::speedBullet)
-        .AtLeast(0)
+        .Range(0, ew::limits::kMaxSpeed)
         .Field("waitingForShoot", &NumberValue::waitingForShoot)
         .AtLeast(0)
         .Field("ShootRange", &NumberValue::ShootRange)
@@ -276,7 +276,7 @@ void ShootEnemy::RecoilEvent() {
 
 void BulletEnemy::Describe(ew::TypeInfo<BulletEnemy>& t) {
     t.Field("speed", &BulletEnemy::speed)
-        .AtLeast(0)
+        .Range(0, ew::limits::kMaxSpeed)
         .Field("damageAmount", &BulletEnemy::damageAmount)
         .Field("range", &BulletEnemy::range)
         .AtLeast(0)

@@ -3,6 +3,7 @@
 #include "engine/Assets.h"
 #include "engine/Json.h"
 #include "engine/Scene.h"
+#include "engine/UiComponents.h"
 #include "engine/World.h"
 
 #include <algorithm>
@@ -99,37 +100,48 @@ bool ValidName(const std::string& n) {
 }
 
 void LoadTransform(const json& entry, GameObject* obj, LoadContext& ctx) {
+    // Inside the world's bounds, and a scale that keeps the colliders within what physics takes.
+    static const NumberRange kPositions{-limits::kWorld, limits::kWorld};
+    static const NumberRange kScales{-limits::kMaxScale, limits::kMaxScale};
+    static const NumberRange kTurns{-limits::kMaxTurn, limits::kMaxTurn};
     if (auto it = entry.find("position"); it != entry.end()) {
         LoadContext::Scope s(ctx, "position");
         Vec3 p = obj->LocalPosition();
-        Codec<Vec3>::Load(p, *it, ctx);
+        if (kPositions.Check(*it, ctx)) Codec<Vec3>::Load(p, *it, ctx);
         obj->SetLocalPosition(p);
     }
     if (auto it = entry.find("rotation"); it != entry.end()) {
         LoadContext::Scope s(ctx, "rotation");
         Vec3 e = obj->LocalEulerAngles();
+        const size_t errors = ctx.Errors().size();
         if (it->is_number())
             Codec<float>::Load(e.z, *it, ctx);
         else
             Codec<Vec3>::Load(e, *it, ctx);
-        obj->SetLocalEulerAngles(e);
+        // (After the codec, which names a number no float holds as such.)
+        if (ctx.Errors().size() == errors && kTurns.Check(*it, ctx)) obj->SetLocalEulerAngles(e);
     }
     if (auto it = entry.find("scale"); it != entry.end()) {
         LoadContext::Scope s(ctx, "scale");
         Vec3 sc = obj->LocalScale();
-        if (it->is_number()) {
-            float uniform = 1;
-            Codec<float>::Load(uniform, *it, ctx);
-            sc = {uniform, uniform, 1};
-        } else
-            Codec<Vec3>::Load(sc, *it, ctx);
-        if (it->is_array() && it->size() == 2) sc.z = 1;
+        if (kScales.Check(*it, ctx)) {
+            if (it->is_number()) {
+                float uniform = 1;
+                Codec<float>::Load(uniform, *it, ctx);
+                sc = {uniform, uniform, 1};
+            } else
+                Codec<Vec3>::Load(sc, *it, ctx);
+            if (it->is_array() && it->size() == 2) sc.z = 1;
+        }
         obj->SetLocalScale(sc);
     }
 }
 
 void LoadComponents(const json& list, GameObject* obj, Scene& scene, LoadContext& ctx) {
     if (!list.is_array()) return ctx.Expected("an array of components", list);
+    if (list.size() > kMaxComponentsPerObject)
+        return ctx.Error(std::to_string(list.size()) + " components, more than the " +
+                         std::to_string(kMaxComponentsPerObject) + " an object may hold");
     const TypeRegistry& types = ctx.world->Types();
     for (const json& entry : list) {
         if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string()) {
@@ -227,6 +239,9 @@ GameObject* BuildObject(const json& entry, Scene& scene, GameObject* parent, Loa
     if (auto it = entry.find("children"); it != entry.end()) {
         if (!it->is_array())
             ctx.Expected("an array of objects", *it);
+        else if (it->size() > kMaxChildrenPerObject)
+            ctx.Error(std::to_string(it->size()) + " children, more than the " +
+                      std::to_string(kMaxChildrenPerObject) + " an object may hold");
         else
             for (const json& child : *it) BuildObject(child, scene, obj, ctx);
     }
@@ -308,13 +323,59 @@ GameObject* CloneTree(const GameObject& proto, Scene& scene, GameObject* parent)
     return root;
 }
 
+namespace {
+
+/// The scenes of the content by name ("Menu" for scenes/Menu.json), and the check of a name.
+class SceneNames {
+public:
+    explicit SceneNames(const Content& content) {
+        for (const std::string& file : content.List("scenes", ".json")) {
+            std::string name = file.substr(7, file.size() - 12);
+            known_ += (known_.empty() ? "" : ", ") + name;
+            names_.push_back(std::move(name));
+        }
+    }
+    void Check(const std::string& name, LoadContext& ctx) const {
+        if (std::find(names_.begin(), names_.end(), name) == names_.end())
+            ctx.Error("no scene \"" + name + "\" (the scenes: " + known_ + ")");
+    }
+    /// Every button in the tree of `obj` whose call loads a scene names one that is there.
+    void CheckButtons(const GameObject& obj, LoadContext& ctx) const {
+        if (const Button* button = obj.GetComponent<Button>())
+            for (size_t i = 0; i < button->onClick.size(); ++i) {
+                const ButtonCall& call = button->onClick[i];
+                const Component* c = call.target.Get();
+                const OperationInfo* op = c && c->Type() ? c->Type()->FindOperation(call.operation) : nullptr;
+                if (!op || !op->namesScene || !call.argument) continue;
+                LoadContext::Scope at(ctx, obj.Path()), type(ctx, "Button"), field(ctx, "onClick"),
+                    index(ctx, "[" + std::to_string(i) + "]"), argument(ctx, "argument");
+                Check(*call.argument, ctx);
+            }
+        for (const GameObject* child : obj.Children()) CheckButtons(*child, ctx);
+    }
+
+private:
+    std::vector<std::string> names_;
+    std::string known_;
+};
+
+} // namespace
+
 std::vector<std::string> CheckAllContent(World& world) {
     std::vector<std::string> errors;
     Content& content = world.GetContent();
+    const SceneNames scenes(content);
+    {
+        LoadContext ctx(&world, "settings.json");
+        LoadContext::Scope at(ctx, "startScene");
+        scenes.Check(world.GetSettings().startScene, ctx);
+        errors.insert(errors.end(), ctx.Errors().begin(), ctx.Errors().end());
+    }
     for (const std::string& file : content.List("templates", ".json")) {
         LoadContext ctx(&world, file);
         std::string path = file.substr(0, file.size() - 5);
-        world.Assets().Load<TemplateAsset>(path, ctx);
+        Template t = world.Assets().Load<TemplateAsset>(path, ctx);
+        if (t && t->prototype) scenes.CheckButtons(*t->prototype, ctx);
         errors.insert(errors.end(), ctx.Errors().begin(), ctx.Errors().end());
     }
     for (const auto& [folder, load] : world.Types().DataAssetFolders())
@@ -333,6 +394,7 @@ std::vector<std::string> CheckAllContent(World& world) {
         }
         Scene scene(&world, file, false);
         BuildScene(doc, scene, ctx);
+        for (const GameObject* root : scene.Roots()) scenes.CheckButtons(*root, ctx);
         errors.insert(errors.end(), ctx.Errors().begin(), ctx.Errors().end());
     }
     return errors;

@@ -1,5 +1,7 @@
 #include "engine/Input.h"
 
+#include "engine/Log.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -198,9 +200,19 @@ void Input::TouchDown(int64_t finger, Vec2 screen) {
     Used(InputDevice::Touch);
     if (std::any_of(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.finger == finger; }))
         TouchUp(finger, screen); // a lost lift: end the old touch first
+    if (touches_.size() >= kMaxTouches) {
+        // No screen reports more; a flood of fingers (a damaged replay) would only slow every frame.
+        if (!tooManyTouchesTold_)
+            log::Warning("more than " + std::to_string(kMaxTouches) +
+                         " fingers on the screen at once: the others are ignored");
+        tooManyTouchesTold_ = true;
+        return;
+    }
+    // The lowest pointer id no touch holds (ids run from 1 to kMaxTouches).
+    bool taken[kMaxTouches + 1] = {};
+    for (const Touch& t : touches_) taken[t.pointerId] = true;
     int id = 1;
-    while (std::any_of(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.pointerId == id; }))
-        ++id;
+    while (taken[id]) ++id;
     touches_.push_back({finger, id});
     Push({PointerRecord::Kind::Down, id, 0, screen});
     if (primaryTouch_ < 0 && touches_.size() == 1) {

@@ -3,6 +3,7 @@
 
 #include "PhysicsImpl.h"
 
+#include "engine/Log.h"
 #include "engine/PhysicsComponents.h"
 #include "engine/Scene.h"
 #include "engine/World.h"
@@ -17,6 +18,16 @@ namespace ew {
 namespace {
 
 constexpr float kMinHalfExtent = 0.001f;
+// Below this area (a circle of radius 0.00002) a collider adds no mass of its own: its density would
+// be more than a float holds.
+constexpr float kMinArea = 1e-9f;
+
+// `v` within [lo, hi] (a NaN taken as the value nearest 0); `fitted` notes a change.
+float Fit(float v, float lo, float hi, bool& fitted) {
+    if (v >= lo && v <= hi) return v;
+    fitted = true;
+    return v > hi ? hi : v < lo ? lo : std::clamp(0.0f, lo, hi);
+}
 
 b2BodyType ToBox2D(BodyType t) {
     switch (t) {
@@ -65,11 +76,15 @@ uint32_t Physics::Impl::NewBody(GameObject* obj, Rigidbody2D* rb) {
     b.obj = obj;
     b.rb = rb;
     b.colliders.clear();
+    b.told = false;
     Vec3 p = obj->Position();
     b2BodyDef def;
     def.type = rb ? ToBox2D(rb->Kind()) : b2_staticBody;
-    def.position.Set(p.x, p.y);
-    def.angle = obj->Rotation() * kRadPerDeg;
+    bool fitted = false;
+    def.position.Set(Fit(p.x, -kWorldBound, kWorldBound, fitted),
+                     Fit(p.y, -kWorldBound, kWorldBound, fitted));
+    def.angle = Fit(obj->Rotation() * kRadPerDeg, -kMaxAngle, kMaxAngle, fitted);
+    if (fitted) Unsound(b, "its position is beyond the world's bounds; the body starts inside them");
     def.allowSleep = def.type == b2_dynamicBody; // until it gets a solid collider
     if (rb) {
         def.linearDamping = rb->LinearDrag();
@@ -106,19 +121,27 @@ void Physics::Impl::FreeBody(uint32_t slot) {
 void Physics::Impl::UpdateMass(BodyRec& b) {
     if (!b.rb || b.body->GetType() != b2_dynamicBody) return;
     float mass = std::max(b.rb->Mass(), 1e-4f);
-    float area = 0;
+    float area = 0, turning = 0;
+    b2Vec2 moment(0, 0);
     for (b2Fixture* f = b.body->GetFixtureList(); f; f = f->GetNext()) {
         b2MassData md;
         f->GetShape()->ComputeMass(&md, 1.0f);
         area += md.mass;
+        moment += md.mass * md.center;
+        turning += md.I;
     }
-    if (area > 0) {
+    // Box2D takes the inertia about the centre of mass as the inertia about the body's origin less
+    // mass x distance squared: for a speck far off the origin that difference is lost to rounding,
+    // which Box2D refuses. Such a body gets its mass without inertia, as a body of points does.
+    const b2Vec2 center = area > 0 ? (1 / area) * moment : b2Vec2(0, 0);
+    const bool turns = turning - area * b2Dot(center, center) > 1e-5f * turning;
+    if (area >= kMinArea && (turns || b.body->IsFixedRotation())) {
         for (b2Fixture* f = b.body->GetFixtureList(); f; f = f->GetNext()) f->SetDensity(mass / area);
         b.body->ResetMassData();
     } else {
         b2MassData md;
         md.mass = mass;
-        md.center.SetZero();
+        md.center = area >= kMinArea ? center : b2Vec2(0, 0);
         md.I = 0;
         b.body->SetMassData(&md);
     }
@@ -199,7 +222,7 @@ void Physics::Impl::AttachToItsBody(uint32_t slot) {
 
 // Also notes in `r` what the shape was worked out from: its object's world scale and, for a collider
 // on a child, the child's transform version (see SyncBodies).
-ShapeParams Physics::Impl::ComputeShape(ColliderRec& r, const BodyRec& b) const {
+ShapeParams Physics::Impl::ComputeShape(ColliderRec& r, BodyRec& b) {
     ShapeParams s;
     const Collider& c = *r.comp;
     Vec3 scale = r.obj->Scale();
@@ -215,12 +238,19 @@ ShapeParams Physics::Impl::ComputeShape(ColliderRec& r, const BodyRec& b) const 
         s.center.Set(local.x, local.y);
         s.angle = (r.obj->Rotation() - b.obj->Rotation()) * kRadPerDeg;
     }
+    bool fitted = false;
     if (r.box) {
-        s.hx = std::max(0.5f * r.box->Size().x * sx, kMinHalfExtent);
-        s.hy = std::max(0.5f * r.box->Size().y * sy, kMinHalfExtent);
+        s.hx =
+            Fit(std::max(0.5f * r.box->Size().x * sx, kMinHalfExtent), kMinHalfExtent, kWorldBound, fitted);
+        s.hy =
+            Fit(std::max(0.5f * r.box->Size().y * sy, kMinHalfExtent), kMinHalfExtent, kWorldBound, fitted);
     } else if (r.circle) {
-        s.radius = std::max(r.circle->Radius() * std::max(sx, sy), 0.0f);
+        s.radius = Fit(r.circle->Radius() * std::max(sx, sy), 0.0f, kWorldBound, fitted);
     }
+    s.center.Set(Fit(s.center.x, -kWorldBound, kWorldBound, fitted),
+                 Fit(s.center.y, -kWorldBound, kWorldBound, fitted));
+    s.angle = Fit(s.angle, -kMaxAngle, kMaxAngle, fitted);
+    if (fitted) Unsound(b, "a collider is larger or farther out than physics takes; it is kept within");
     return s;
 }
 
@@ -351,6 +381,22 @@ void Physics::Impl::RefreshShape(uint32_t slot, bool force) {
     ProxiesMoved(b);
 }
 
+void Physics::Impl::Unsound(BodyRec& b, const char* what) {
+    if (!b.told) log::Error("physics: " + b.obj->Path() + ": " + what);
+    b.told = true;
+}
+
+void Physics::Impl::Hold(BodyRec& b) {
+    GameObject& obj = *b.obj;
+    obj.SetPosition({b.pos.x, b.pos.y, obj.Position().z});
+    obj.SetRotation(b.angle * kDegPerRad);
+    b.version = obj.TransformVersion();
+    b.body->SetLinearVelocity({0, 0});
+    b.body->SetAngularVelocity(0);
+    b.hasVelocity = false;
+    if (b.enabled) b.body->SetTransform(b.pos, b.angle);
+}
+
 // ---------------------------------------------------------------- the service
 
 Physics::Physics(World& world) : impl_(std::make_unique<Impl>(world)) {}
@@ -371,6 +417,14 @@ void Physics::KinematicVelocitySet(const Rigidbody2D& rb, Vec2 v) {
     impl_->box2d.VelocitySet(static_cast<uint32_t>(rb.slot_), v);
 }
 
+Vec2 Physics::Bounded(const Rigidbody2D& rb, Vec2 v) {
+    if (Within(v, kMaxVelocity)) return v;
+    if (rb.slot_ >= 0)
+        impl_->Unsound(impl_->records.bodies[static_cast<size_t>(rb.slot_)],
+                       "its velocity is beyond what physics takes; the body is stopped");
+    return {0, 0};
+}
+
 void Physics::ShapeChanged(Collider& c) {
     if (c.slot_ >= 0) impl_->RefreshShape(static_cast<uint32_t>(c.slot_), true);
 }
@@ -381,8 +435,13 @@ Rigidbody2D* Physics::BodyOf(const Collider& c) const {
     return r.body < 0 ? nullptr : impl_->records.BodyOf(r).rb;
 }
 
-Vec2 Physics::ClearOfStatic(Vec2 center, float radius) { return impl_->pass.ClearOfStatic(center, radius); }
+// The grids hold only what lies inside the world's bounds.
+Vec2 Physics::ClearOfStatic(Vec2 center, float radius) {
+    if (!Within(center, kWorldBound) || !(radius >= 0 && radius <= kWorldBound)) return center;
+    return impl_->pass.ClearOfStatic(center, radius);
+}
 GameObject* Physics::FirstStaticOnSegment(Vec2 from, Vec2 to) {
+    if (!Within(from, kWorldBound) || !Within(to, kWorldBound)) return nullptr;
     return impl_->pass.FirstStaticOnSegment(from, to);
 }
 

@@ -33,13 +33,13 @@ void Rigidbody2D::Describe(TypeInfo<Rigidbody2D>& t) {
     t.Field("bodyType", &Rigidbody2D::bodyType_)
         .OnScriptSet(rebuild)
         .Field("mass", &Rigidbody2D::mass_)
-        .Above(0)
+        .Range(limits::kMinMass, limits::kMaxMass)
         .OnScriptSet(rebuild)
         .Field("linearDrag", &Rigidbody2D::linearDrag_)
-        .AtLeast(0)
+        .Range(0, limits::kMaxDrag)
         .OnScriptSet(rebuild)
         .Field("angularDrag", &Rigidbody2D::angularDrag_)
-        .AtLeast(0)
+        .Range(0, limits::kMaxDrag)
         .OnScriptSet(rebuild)
         .Field("fixedRotation", &Rigidbody2D::fixedRotation_)
         .OnScriptSet(rebuild)
@@ -63,6 +63,7 @@ Vec2 Rigidbody2D::Velocity() const {
 
 void Rigidbody2D::SetVelocity(Vec2 v) {
     if (body_) {
+        v = world().GetPhysics().Bounded(*this, v);
         body_->SetLinearVelocity({v.x, v.y});
         if (bodyType_ == BodyType::Kinematic) world().GetPhysics().KinematicVelocitySet(*this, v);
         return;
@@ -79,6 +80,14 @@ void Rigidbody2D::SetVelocityThroughDrag(Vec2 v) {
 
 void Rigidbody2D::AddImpulse(Vec2 impulse) {
     if (body_) {
+        // What Box2D would make of it (only a dynamic body takes impulses): a body pushed past what
+        // physics takes is stopped instead.
+        const float mass = body_->GetMass();
+        const Vec2 v = Velocity();
+        if (bodyType_ == BodyType::Dynamic && mass > 0) {
+            const Vec2 after = v + impulse * (1 / mass);
+            if (world().GetPhysics().Bounded(*this, after) != after) return SetVelocity({0, 0});
+        }
         body_->ApplyLinearImpulseToCenter({impulse.x, impulse.y}, true);
         return;
     }
@@ -143,11 +152,15 @@ TypeInfo<T>& Collider::DescribeCommon(TypeInfo<T>& t) {
     return t.Field("isTrigger", &T::isTrigger_)
         .OnScriptSet(&T::KindChanged)
         .Field("offset", &T::offset_)
+        .Range(-limits::kMaxSize, limits::kMaxSize)
         .OnScriptSet(&T::ShapeChanged);
 }
 
 void BoxCollider2D::Describe(TypeInfo<BoxCollider2D>& t) {
-    DescribeCommon(t).Field("size", &BoxCollider2D::size_).Above(0).OnScriptSet(&BoxCollider2D::ShapeChanged);
+    DescribeCommon(t)
+        .Field("size", &BoxCollider2D::size_)
+        .Range(limits::kMinSize, limits::kMaxSize)
+        .OnScriptSet(&BoxCollider2D::ShapeChanged);
 }
 
 void CircleCollider2D::SetRadius(float r) {
@@ -163,7 +176,7 @@ float CircleCollider2D::WorldRadius() const {
 void CircleCollider2D::Describe(TypeInfo<CircleCollider2D>& t) {
     DescribeCommon(t)
         .Field("radius", &CircleCollider2D::radius_)
-        .Above(0)
+        .Range(limits::kMinSize, limits::kMaxSize)
         .OnScriptSet(&CircleCollider2D::ShapeChanged);
 }
 

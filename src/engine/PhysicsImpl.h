@@ -26,7 +26,7 @@ struct Physics::Impl {
     void AddBody(Rigidbody2D& rb);
     void RemoveBody(Rigidbody2D& rb);
     int32_t FindBody(const Collider& c, bool wake);
-    ShapeParams ComputeShape(ColliderRec& r, const BodyRec& b) const;
+    ShapeParams ComputeShape(ColliderRec& r, BodyRec& b);
     void WriteShape(const ColliderRec& r, b2Shape* shape) const;
     /// Attaches the collider to its body: the rigid body up its chain (woken if need be), or, with
     /// none, a static body of its own.
@@ -37,6 +37,12 @@ struct Physics::Impl {
     void AddCollider(Collider& c);
     void RemoveCollider(Collider& c);
     void RefreshShape(uint32_t slot, bool force);
+
+    /// Reports the body's object, once, as `what` says: something of it went beyond what Box2D
+    /// takes (PhysicsRecords.h has the bounds).
+    void Unsound(BodyRec& b, const char* what);
+    /// Stops the body where it was last synced, its object put back there.
+    void Hold(BodyRec& b);
 
     // ---- the step (PhysicsSync.cpp)
     void Step(float dt);

@@ -7,10 +7,12 @@
 
 #include "PairGrid.h"
 
+#include "engine/Limits.h"
 #include "engine/Math.h"
 
 #include <box2d/box2d.h>
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -47,6 +49,15 @@ constexpr uint8_t kLooksAt[kReaches] = {
     Bit(Reach::Own),                                                                // Dynamic
 };
 
+/// The world's bounds: no body is put or moved beyond them, nor given a velocity beyond kMaxVelocity
+/// (the content's speeds, with room for what drag and impulses add).
+constexpr float kWorldBound = static_cast<float>(limits::kWorld);
+constexpr float kMaxVelocity = static_cast<float>(100 * limits::kMaxSpeed);
+constexpr float kMaxAngle = 1e6f; // radians: any finite turn is fine, a far one is kept near
+/// Each coordinate within `bound` (and so finite).
+inline bool Within(b2Vec2 v, float bound) { return std::fabs(v.x) <= bound && std::fabs(v.y) <= bound; }
+inline bool Within(Vec2 v, float bound) { return Within(b2Vec2(v.x, v.y), bound); }
+
 /// Shape of a collider in its body's frame.
 struct ShapeParams {
     b2Vec2 center{0, 0};
@@ -71,6 +82,7 @@ struct BodyRec {
     bool hasVelocity = false; // a non-dynamic body given a velocity (ours to move while off)
     bool nonDynamic = false;
     bool enabled = false;  // switched on in Box2D: dynamic, or near a dynamic fixture
+    bool told = false;     // its object was reported for a pose or velocity beyond the bounds
     int solids = 0;        // solid colliders on the body
     uint64_t nearStep = 0; // the last step a dynamic fixture came near it
     std::vector<uint32_t> colliders;

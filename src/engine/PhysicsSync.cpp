@@ -6,7 +6,14 @@
 
 #include "engine/PhysicsComponents.h"
 
+#include <cmath>
+
 namespace ew {
+
+namespace {
+constexpr const char* kBeyondTheBounds =
+    "it went beyond the world's bounds; the body is stopped where it was";
+} // namespace
 
 void Physics::Impl::Step(float dt) {
     SyncBodies();
@@ -50,6 +57,11 @@ void Physics::Impl::SyncBodies() {
         b2Vec2 pos(p.x, p.y);
         float angle = b.obj->Rotation() * kRadPerDeg;
         if (pos.x != b.pos.x || pos.y != b.pos.y || angle != b.angle) {
+            if (!Within(pos, kWorldBound) || !(std::fabs(angle) <= kMaxAngle)) {
+                Unsound(b, kBeyondTheBounds);
+                Hold(b);
+                continue;
+            }
             if (b.enabled) {
                 b.body->SetTransform(pos, angle);
                 if (!b.nonDynamic) b.body->SetAwake(true);
@@ -95,6 +107,11 @@ void Physics::Impl::WriteBack(float dt) {
             angle = b.angle;
         }
         if (pos.x == b.pos.x && pos.y == b.pos.y && angle == b.angle) continue;
+        if (!Within(pos, kWorldBound) || !(std::fabs(angle) <= kMaxAngle)) {
+            Unsound(b, kBeyondTheBounds);
+            Hold(b);
+            continue;
+        }
         GameObject* obj = b.obj;
         obj->SetPosition({pos.x, pos.y, obj->Position().z});
         if (angle != b.angle) obj->SetRotation(angle * kDegPerRad); // only a body switched on turns

@@ -121,9 +121,14 @@ bool AllIn(const json& j, const NumberRange& range) {
 }
 } // namespace
 
+bool NumberRange::Check(const json& value, LoadContext& ctx) const {
+    if (AllIn(value, *this)) return true;
+    ctx.Expected((value.is_array() ? "numbers " : "a number ") + Text(), value);
+    return false;
+}
+
 void FieldInfo::Load(void* owner, const json& value, LoadContext& ctx) const {
-    if (range && !AllIn(value, *range))
-        return ctx.Expected((value.is_array() ? "numbers " : "a number ") + range->Text(), value);
+    if (range && !range->Check(value, ctx)) return;
     read(owner, value, ctx);
 }
 

@@ -17,7 +17,7 @@ void SpriteRenderer::Describe(TypeInfo<SpriteRenderer>& t) {
 
 void Camera::Describe(TypeInfo<Camera>& t) {
     t.Field("orthographicSize", &Camera::orthographicSize)
-        .Above(0)
+        .Range(limits::kMinSize, limits::kMaxSize)
         .Field("minAspect", &Camera::minAspect)
         .Range(0, 100)
         .Field("background", &Camera::background)

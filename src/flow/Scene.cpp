@@ -18,6 +18,7 @@ void Scene::Describe(ew::TypeInfo<Scene>& t) {
         .Field("UIprt", &Scene::UIprt)
         .Operation("Mute", &Scene::Mute)
         .Operation("ChangeScene", &Scene::ChangeScene)
+        .NamesScene()
         .Operation("Exit", &Scene::Exit)
         .Operation("ChangeUI", &Scene::ChangeUI);
 }

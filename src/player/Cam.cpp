@@ -10,6 +10,7 @@ namespace game {
 void Cam::Describe(ew::TypeInfo<Cam>& t) {
     t.State("target", &Cam::target)
         .State("shakeAmount", &Cam::shakeAmount)
+        .Range(0, ew::limits::kMaxSize)
         .State("shakeTimer", &Cam::shakeTimer);
 }
 

@@ -17,9 +17,9 @@ namespace game {
 
 void Movement::Describe(ew::TypeInfo<Movement>& t) {
     t.Field("speed", &Movement::speed)
-        .AtLeast(0)
+        .Range(0, ew::limits::kMaxSpeed)
         .Field("maxSpeed", &Movement::maxSpeed)
-        .AtLeast(0)
+        .Range(0, ew::limits::kMaxSpeed)
         .Field("m_objChar", &Movement::m_objChar)
         .State("deltaX", &Movement::deltaX)
         .State("deltaY", &Movement::deltaY)

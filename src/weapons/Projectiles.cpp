@@ -44,12 +44,12 @@ ew::Vec3 HitPoint(const ew::Collider& hit, ew::Vec3 shot) {
 
 void Bullet::Describe(ew::TypeInfo<Bullet>& t) {
     t.Field("speed", &Bullet::speed)
-        .AtLeast(0)
+        .Range(0, ew::limits::kMaxSpeed)
         .Field("damageAmount", &Bullet::damageAmount)
         .Field("destTime", &Bullet::destTime)
         .AtLeast(0)
         .Field("radius", &Bullet::radius)
-        .AtLeast(0)
+        .Range(0, ew::limits::kMaxSize)
         .Field("Explode", &Bullet::Explode)
         .Field("isExplosion", &Bullet::isExplosion)
         .State("gameManager", &Bullet::gameManager);
@@ -93,12 +93,12 @@ void Bomb::Describe(ew::TypeInfo<Bomb>& t) {
         .AtLeast(0)
         .Field("damageAmount", &Bomb::damageAmount)
         .Field("radius", &Bomb::radius)
-        .AtLeast(0)
+        .Range(0, ew::limits::kMaxSize)
         .Field("destTime", &Bomb::destTime)
         .AtLeast(0)
         .Field("Explode", &Bomb::Explode)
         .Field("shakeForce", &Bomb::shakeForce)
-        .AtLeast(0)
+        .Range(0, ew::limits::kMaxSize)
         .Field("shakeTimer", &Bomb::shakeTimer)
         .AtLeast(0)
         .State("gameManager", &Bomb::gameManager);
@@ -123,7 +123,7 @@ void Bomb::OnFrameTick() {
 void Explosion::Describe(ew::TypeInfo<Explosion>& t) {
     t.Field("damageAmount", &Explosion::damageAmount)
         .Field("radius", &Explosion::radius)
-        .AtLeast(0)
+        .Range(0, ew::limits::kMaxSize)
         .Field("smokeExplosionEffect", &Explosion::smokeExplosionEffect)
         .Field("look", &Explosion::look);
 }

@@ -26,7 +26,7 @@ void Weapon::Describe(ew::TypeInfo<Weapon>& t) {
         .Field("delay", &Weapon::delay)
         .AtLeast(0)
         .Field("speed", &Weapon::speed)
-        .AtLeast(0)
+        .Range(0, ew::limits::kMaxSpeed)
         .Field("damageAmount", &Weapon::damageAmount)
         .Field("Ammo", &Weapon::Ammo)
         .AtLeast(0)

@@ -63,6 +63,13 @@ std::string Nested(size_t depth, const std::string& inner = "") {
     return std::string(depth, '[') + inner + std::string(depth, ']');
 }
 
+/// `text` `times` over.
+std::string Repeated(size_t times, const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < times; ++i) out += text;
+    return out;
+}
+
 /// A file's text (a save as JSON, a scenario script), and what the refusal of it says.
 struct TextCase {
     const char* name;
@@ -160,19 +167,20 @@ INSTANTIATE_TEST_SUITE_P(
                     "transitions[0]: conditions[0]: test: expected one of True, False", R"("test": "True")"},
         ContentCase{"FloatTestOnABool", "anim/enemies/grunt.json", R"("test": 2)",
                     "test \"Greater\" does not fit the bool parameter", R"("test": "True")"},
-        ContentCase{"NegativeDrag", "templates/player.json", R"("linearDrag": -1)",
-                    "/Player: Rigidbody2D: linearDrag: expected a number at least 0, found a number (-1)",
-                    R"("linearDrag": 8)"},
+        ContentCase{
+            "NegativeDrag", "templates/player.json", R"("linearDrag": -1)",
+            "/Player: Rigidbody2D: linearDrag: expected a number from 0 to 10000, found a number (-1)",
+            R"("linearDrag": 8)"},
         ContentCase{"NegativeMass", "templates/player.json", R"("mass": -1)",
-                    "Rigidbody2D: mass: expected a number above 0", R"("mass": 1)"},
+                    "Rigidbody2D: mass: expected a number from 0.001 to 1000000", R"("mass": 1)"},
         ContentCase{"ZeroRadius", "templates/player.json", R"("radius": 0)",
-                    "CircleCollider2D: radius: expected a number above 0", R"("radius": 0.4)"},
+                    "CircleCollider2D: radius: expected a number from 0.001 to 10000", R"("radius": 0.4)"},
         ContentCase{"NegativeRadius", "templates/enemies/grunt.json", R"("radius": -0.38)",
-                    "CircleCollider2D: radius: expected a number above 0", R"("radius": 0.38)"},
+                    "CircleCollider2D: radius: expected a number from 0.001 to 10000", R"("radius": 0.38)"},
         ContentCase{"NaNSpelledOut", "templates/player.json", R"("linearDrag": "NaN")",
                     "linearDrag: expected a number, found a string (\"NaN\")", R"("linearDrag": 8)"},
         ContentCase{"BeyondAFloat", "templates/player.json", R"("linearDrag": 1e39)",
-                    "linearDrag: expected a finite number", R"("linearDrag": 8)"},
+                    "linearDrag: expected a number from 0 to 10000", R"("linearDrag": 8)"},
         ContentCase{"InfiniteRotation", "templates/player.json", R"("name": "Player", "rotation": 1e300)",
                     "/Player: rotation: expected a finite number", R"("name": "Player")"},
         ContentCase{"EnumOutOfRange", "templates/player.json", R"("bodyType": 12345)",
@@ -185,7 +193,57 @@ INSTANTIATE_TEST_SUITE_P(
         ContentCase{"AssetNameTooLong", "templates/player.json",
                     R"("sprite": "art/)" + std::string(300, 'a') + R"(.png")",
                     "/Player/Look/Ranger: SpriteRenderer: sprite: cannot open asset art/aaa",
-                    R"("sprite": "art/characters/ranger/idle.png")"}));
+                    R"("sprite": "art/characters/ranger/idle.png")"},
+        ContentCase{"SpeckRadius", "templates/player.json", R"("radius": 1e-20)",
+                    "CircleCollider2D: radius: expected a number from 0.001 to 10000", R"("radius": 0.4)"},
+        ContentCase{"VastRadius", "templates/player.json", R"("radius": 1e38)",
+                    "CircleCollider2D: radius: expected a number from 0.001 to 10000", R"("radius": 0.4)"},
+        ContentCase{"VastMass", "templates/player.json", R"("mass": 1e38)",
+                    "Rigidbody2D: mass: expected a number from 0.001 to 1000000", R"("mass": 1)"},
+        ContentCase{"SpeckCamera", "templates/camera.json", R"("orthographicSize": 1e-38)",
+                    "Camera: orthographicSize: expected a number from 0.001 to 10000",
+                    R"("orthographicSize": 6.5)"},
+        ContentCase{"VastCamera", "templates/camera.json", R"("orthographicSize": 3e38)",
+                    "Camera: orthographicSize: expected a number from 0.001 to 10000",
+                    R"("orthographicSize": 6.5)"},
+        ContentCase{"VastCharacterSpeed", "data/DataManager.json", R"("defaultSpeed": 3e38)",
+                    "defaultSpeed: expected a number from 0 to 1000", R"("defaultSpeed": 5)"},
+        ContentCase{"VastObstacle", "templates/arena.json", R"("radius": 3e38)",
+                    "/Arena/Rocks/Rock: CircleCollider2D: radius: expected a number from 0.001 to 10000",
+                    R"("radius": 0.42)"},
+        ContentCase{"BeyondTheWorld", "templates/player.json", R"("name": "Player", "position": [3e38, 0])",
+                    "/Player: position: expected numbers from -100000 to 100000", R"("name": "Player")"},
+        ContentCase{"VastTurn", "templates/player.json", R"("name": "Player", "rotation": 3e38)",
+                    "/Player: rotation: expected a number from -1000000 to 1000000", R"("name": "Player")"},
+        ContentCase{"TenThousandBodiesOnOneObject", "templates/player.json",
+                    R"("components": [)" + Repeated(10001, R"({"type": "Rigidbody2D"}, )"),
+                    "templates/player.json: /Player: 10005 components, more than the 64 an object may hold",
+                    R"("components": [)"},
+        ContentCase{"TooManyChildren", "templates/player.json",
+                    R"("children": [)" + Repeated(10001, R"({"name": "Speck"}, )"),
+                    "templates/player.json: /Player: 10004 children, more than the 10000 an object may hold",
+                    R"("children": [)"}));
+
+// A scene named by name (the start scene, a button's call that loads one) is checked to be there:
+// play refuses it only when it gets that far.
+class SceneName : public ::testing::TestWithParam<ContentCase> {};
+
+TEST_P(SceneName, IsCheckedToBeThere) {
+    DamagedContent content(GetParam());
+    ExpectCleanRefusal(RunGame("--check-content --content " + content.Path()), GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SceneName,
+    ::testing::Values(
+        ContentCase{"StartScene", "settings.json", R"("startScene": "Nowhere")",
+                    "settings.json: startScene: no scene \"Nowhere\" (the scenes: Menu, PlayScene)",
+                    R"("startScene": "Menu")"},
+        ContentCase{"MenuButton", "scenes/Menu.json", R"("argument": "PlayScen")",
+                    ": Button: onClick[0]: argument: no scene \"PlayScen\" (the scenes: Menu, "
+                    "PlayScene)",
+                    R"("argument": "PlayScene")"}),
+    [](const auto& c) { return std::string(c.param.name); });
 
 // Every enumeration field takes only its declared values, by name or number.
 struct EnumCase {
@@ -463,7 +521,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "wait 1\nassert /Controller#GameManager.playingSystem.score == " + Nested(200000),
                  "run.txt:2: the value nests deeper than 64"},
         TextCase{"SetOutOfRange", "wait 1\nset /Player#Rigidbody2D.linearDrag -1\n",
-                 "run.txt:2: set /Player#Rigidbody2D.linearDrag: expected a number at least 0"},
+                 "run.txt:2: set /Player#Rigidbody2D.linearDrag: expected a number from 0 to 10000"},
         TextCase{"SetNaN", "wait 1\nset /Player#Movement.speed \"NaN\"\n", "speed: expected a number"},
         TextCase{"CallWithNaN", "wait 1\ncall /Player#Character.GetDamage nan\n",
                  "run.txt:2: GetDamage expects a number argument, got \"nan\""},
@@ -474,7 +532,19 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"AssetNameTooLong",
                  "wait 1\nset /Player/Look/Ranger#SpriteRenderer.sprite \"art/" + std::string(300, 'a') +
                      ".png\"\n",
-                 "run.txt:2: set /Player/Look/Ranger#SpriteRenderer.sprite: cannot open asset art/aaa"}));
+                 "run.txt:2: set /Player/Look/Ranger#SpriteRenderer.sprite: cannot open asset art/aaa"},
+        TextCase{"SetSpeckRadius", "wait 1\nset /Player#CircleCollider2D.radius 1e-20\n",
+                 "run.txt:2: set /Player#CircleCollider2D.radius: expected a number from 0.001 to 10000"},
+        TextCase{"SetVastRadius", "wait 1\nset /Player#CircleCollider2D.radius 1e38\n",
+                 "CircleCollider2D.radius: expected a number from 0.001 to 10000"},
+        TextCase{"SetVastMass", "wait 1\nset /Player#Rigidbody2D.mass 1e38\n",
+                 "Rigidbody2D.mass: expected a number from 0.001 to 1000000"},
+        TextCase{"SetSpeckCamera", "wait 1\nset /Camera#Camera.orthographicSize 1e-38\n",
+                 "Camera.orthographicSize: expected a number from 0.001 to 10000"},
+        TextCase{"SetVastCamera", "wait 1\nset /Camera#Camera.orthographicSize 3e38\n",
+                 "Camera.orthographicSize: expected a number from 0.001 to 10000"},
+        TextCase{"SetVastSpeed", "wait 1\nset /Player#Movement.speed 3e38\n",
+                 "Movement.speed: expected a number from 0 to 1000"}));
 
 // ---------------------------------------------------------------- the files a run names
 

@@ -15,7 +15,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <ostream>
 #include <string>
@@ -795,6 +797,94 @@ TEST_F(Physics, RadiusChangeAtRunTime) {
     EXPECT_TRUE(e[0].ends_with("X enter P"));
     w2->Obj("/X")->GetComponent<ew::CircleCollider2D>()->SetRadius(3.5f);
     EXPECT_EQ(StepEvents(*w2).size(), 2u);
+}
+
+// ---------------------------------------------------------------- poses and velocities beyond the bounds
+
+// Game code can compute a velocity, an impulse, a pose or a scale no body can take (a NaN, a
+// number past the world's bounds). Box2D never sees it: the body's object is reported once, and
+// the body is held where it was while the rest of the world goes on.
+struct UnsoundCase {
+    const char* name;
+    std::string components;                  // of object A at (0, 0)
+    std::function<void(GameObject& a)> each; // done to A before every frame
+    friend void PrintTo(const UnsoundCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class Unsound : public Physics, public ::testing::WithParamInterface<UnsoundCase> {};
+
+TEST_P(Unsound, IsReportedOnceAndTheBodyHeld) {
+    auto w = Make({Obj("A", {0, 0}, GetParam().components),
+                   Obj("B", {3, 0}, Body("Dynamic") + ", " + Circle(0.5f, false))});
+    w->Obj("/B")->GetComponent<ew::Rigidbody2D>()->SetVelocity({-1, 0});
+    for (int i = 0; i < 60; ++i) {
+        GetParam().each(*w->Obj("/A"));
+        w->Frame(kStep);
+    }
+    int told = 0;
+    for (const ew::LogLine& l : w->Log().Lines())
+        if (l.level == ew::LogLevel::Error && l.text.starts_with("physics: /A: ")) ++told;
+    EXPECT_EQ(told, 1);
+    for (const char* name : {"/A", "/B"}) {
+        const Vec3 p = w->Obj(name)->Position();
+        EXPECT_TRUE(std::fabs(p.x) <= 1e5f && std::fabs(p.y) <= 1e5f) << name << " at " << p.x << ", " << p.y;
+    }
+    const b2Vec2 v = w->Obj("/B")->GetComponent<ew::Rigidbody2D>()->Body()->GetLinearVelocity();
+    EXPECT_TRUE(std::isfinite(v.x) && std::isfinite(v.y));
+}
+
+auto RigidbodyOf(GameObject& a) { return a.GetComponent<ew::Rigidbody2D>(); }
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Unsound,
+    ::testing::Values(UnsoundCase{"InfiniteVelocity", Body("Dynamic") + ", " + Circle(0.5f, false),
+                                  [](GameObject& a) {
+                                      RigidbodyOf(a)->SetVelocity({kInf, 0});
+                                  }},
+                      UnsoundCase{"NaNVelocity", Body("Dynamic") + ", " + Circle(0.5f, false),
+                                  [](GameObject& a) {
+                                      RigidbodyOf(a)->SetVelocity({std::nanf(""), 1});
+                                  }},
+                      UnsoundCase{"GrowingImpulses", Body("Dynamic") + ", " + Circle(0.5f, false),
+                                  [](GameObject& a) {
+                                      RigidbodyOf(a)->AddImpulse({3e38f, 0});
+                                  }},
+                      UnsoundCase{"FarPosition", Body("Dynamic") + ", " + Circle(0.5f, false),
+                                  [](GameObject& a) {
+                                      a.SetPosition({1e30f, 0, 0});
+                                  }},
+                      UnsoundCase{"NaNPosition", Circle(0.5f, false),
+                                  [](GameObject& a) {
+                                      a.SetPosition({0, std::nanf(""), 0});
+                                  }},
+                      UnsoundCase{"HugeScale", Body("Dynamic") + ", " + Circle(0.5f, false),
+                                  [](GameObject& a) {
+                                      a.SetLocalScale({3e38f, 3e38f, 1});
+                                  }},
+                      UnsoundCase{"KinematicDriftingAway", Body("Kinematic") + ", " + Circle(0.5f, true),
+                                  [](GameObject& a) {
+                                      RigidbodyOf(a)->SetVelocity({9e4f, 0});
+                                  }}),
+    [](const ::testing::TestParamInfo<UnsoundCase>& c) { return std::string(c.param.name); });
+
+// A collider too small for a density of its own (a float holds none so large), or a speck so far
+// off its body's origin that its turning is lost to rounding, still gives the body its mass.
+TEST_F(Physics, SpecksKeepTheirBodysMass) {
+    auto w = Make({Obj("Tiny", {0, 0}, Body("Dynamic", 2) + ", " + Circle(0.5f, false)),
+                   Obj("Far", {5, 0},
+                       Body("Dynamic", 2) +
+                           R"(, {"type": "CircleCollider2D", "radius": 0.001, "offset": [9000, 0]})")});
+    w->Obj("/Tiny")->GetComponent<ew::CircleCollider2D>()->SetRadius(1e-20f);
+    for (const char* name : {"/Tiny", "/Far"}) {
+        auto* rb = w->Obj(name)->GetComponent<ew::Rigidbody2D>();
+        EXPECT_FLOAT_EQ(rb->Body()->GetMass(), 2) << name;
+        rb->AddImpulse({2, 0});
+    }
+    for (int i = 0; i < 10; ++i) w->Frame(kStep);
+    EXPECT_NEAR(w->Obj("/Tiny")->Position().x, 0.2f, 1e-4f);
+    EXPECT_NEAR(w->Obj("/Far")->Position().x, 5.2f, 1e-2f); // its centre of mass, 9000 out, moves
+    EXPECT_EQ(w->Log().Count("", ew::LogLevel::Error), 0);
 }
 
 // ---------------------------------------------------------------- settings set by scripts

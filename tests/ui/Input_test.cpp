@@ -2,6 +2,7 @@
 // after World::Frame has begun a frame.
 
 #include "engine/Input.h"
+#include "engine/Log.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -160,6 +161,27 @@ TEST(PointerEvents, TouchesAreOwnPointersAndTheFirstDrivesTheMouse) {
     EXPECT_FALSE(in.MouseButton(0));
     EXPECT_TRUE(in.MouseButtonUp(0));
     EXPECT_EQ(in.PointerPosition(), (Vec2{20, 610}));
+}
+
+// A flood of fingers (thousands in a damaged replay) is held to what a real screen reports: the
+// first ten are followed, the rest ignored with one warning, and a lifted finger frees its place.
+TEST(PointerEvents, AtMostTenFingersAreFollowed) {
+    const std::string warning = "more than 10 fingers on the screen at once: the others are ignored";
+    ew::LogCapture log;
+    Input in;
+    for (int64_t finger = 1; finger <= 8000; ++finger) in.TouchDown(finger, {1, 1});
+    in.TouchMove(8000, {5, 5}); // an ignored finger moves nothing
+    in.BeginFrame();
+    ASSERT_EQ(in.PointerEvents().size(), Input::kMaxTouches);
+    EXPECT_EQ(in.PointerEvents().back().pointerId, 10);
+    EXPECT_EQ(log.Count(warning, ew::LogLevel::Warning), 1);
+
+    in.TouchUp(4, {1, 1});
+    in.TouchDown(9000, {2, 2});
+    in.TouchDown(9001, {3, 3});
+    in.BeginFrame();
+    EXPECT_EQ(Describe(in.PointerEvents()), (std::vector<std::string>{"up p4 b0 1,1", "down p4 b0 2,2"}));
+    EXPECT_EQ(log.Count(warning), 1);
 }
 
 TEST(PointerEvents, SdlEventsFeedKeysMouseAndFingers) {

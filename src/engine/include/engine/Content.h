@@ -26,6 +26,10 @@ class World;
 class Scene;
 
 constexpr int kContentVersion = 1;
+/// An object holds at most this many components and children: no real content comes near, and a
+/// file with thousands of rigid bodies on one object would only slow every step.
+constexpr size_t kMaxComponentsPerObject = 64;
+constexpr size_t kMaxChildrenPerObject = 10000;
 
 class Content {
 public:
@@ -58,7 +62,9 @@ GameObject* BuildObject(const json& entry, Scene& scene, GameObject* parent, Loa
 GameObject* CloneTree(const GameObject& proto, Scene& scene, GameObject* parent);
 
 /// Loads every scene, template and data file under the content root and returns the errors found
-/// (the content check of the tests and of `edgewave --check-content`).
+/// (the content check of the tests and of `edgewave --check-content`), with every scene named by
+/// name (the settings' start scene, a button's call of an operation that loads one) checked to be
+/// there.
 std::vector<std::string> CheckAllContent(World& world);
 
 } // namespace ew

@@ -79,6 +79,9 @@ enum class InputDevice { None, KeyboardMouse, Touch, Gamepad };
 class Input {
 public:
     static constexpr int kMouse = 0;
+    /// Fingers down at once that are followed (as many as a real screen reports); a touch beyond
+    /// them is ignored, with one warning.
+    static constexpr size_t kMaxTouches = 10;
     static constexpr int kButtons = 3;
 
     Input();
@@ -237,6 +240,7 @@ private:
     std::vector<PointerRecord> pending_;
     std::vector<Touch> touches_;
     int primaryTouch_ = -1; // pointer id of the touch that drives the mouse state, -1 for none
+    bool tooManyTouchesTold_ = false;
     bool focusNow_ = true;
     bool focusLostSeen_ = false;
     bool claimed_ = false;          // the UI holds the press of mouse button 0 until its release

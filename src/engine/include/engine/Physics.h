@@ -75,6 +75,9 @@ public:
     /// Kinematic body `rb`, in the world, was given velocity `v` (it may carry a solid toward a
     /// dynamic body).
     void KinematicVelocitySet(const Rigidbody2D& rb, Vec2 v);
+    /// `v` when a body may move at it (each part finite and within 100 x limits::kMaxSpeed); otherwise
+    /// zero, and `rb`'s object is reported (once).
+    Vec2 Bounded(const Rigidbody2D& rb, Vec2 v);
     /// The rigid body whose Box2D body carries `c`'s fixture, or null (static body of its own, or
     /// not in the world).
     Rigidbody2D* BodyOf(const Collider& c) const;

@@ -16,6 +16,7 @@
 // it holds no JSON values. Reading and writing the values (the codecs, one per kind of field) is
 // in engine/Reflection.h, which the files that define a Describe include.
 
+#include "engine/Limits.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
 
@@ -57,6 +58,8 @@ struct NumberRange {
     bool aboveMin = false; ///< min itself is out of range (a radius above 0; no max then)
 
     bool Holds(double v) const { return (aboveMin ? v > min : v >= min) && v <= max; }
+    /// Whether every number in `value` lies in the range; the error, when not, goes to `ctx`.
+    bool Check(const json& value, LoadContext& ctx) const;
     /// "at least 0", "above 0", "from 0 to 1"...
     std::string Text() const;
 };
@@ -81,6 +84,7 @@ struct OperationInfo {
     std::string argKind; ///< "", "string", "int", "float" or "bool"
     /// Calls the operation; returns false with `error` set when the argument does not fit.
     std::function<bool(void* owner, const std::optional<std::string>& arg, std::string& error)> call;
+    bool namesScene = false; ///< the argument is the name of a scene to load (the content check looks)
 };
 
 struct TypeDesc {
@@ -209,6 +213,11 @@ public:
                  (static_cast<T*>(o)->*fn)();
                  return true;
              }});
+        return *this;
+    }
+    /// The operation declared just before loads the scene its argument names.
+    TypeInfo& NamesScene() {
+        d_.operations.back().namesScene = true;
         return *this;
     }
     template <class A>
