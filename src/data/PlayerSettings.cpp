@@ -141,8 +141,8 @@ private:
 };
 
 const char* const kKnownKeys[] = {"version",    "masterVolume", "musicVolume", "effectsVolume", "mute",
-                                  "fullscreen", "vsync",        "screenShake", "damageFlash",   "controls",
-                                  "keys",       "character",    "weapon"};
+                                  "fullscreen", "vsync",        "screenShake", "damageFlash",   "holdToFire",
+                                  "controls",   "keys",         "character",   "weapon"};
 
 } // namespace
 
@@ -239,6 +239,7 @@ bool Preferences::Parse(std::string_view text, std::vector<std::string>& problem
     r.Flag("vsync", s.vsync);
     r.Name("screenShake", kStrengths, s.screenShake);
     r.Name("damageFlash", kStrengths, s.damageFlash);
+    r.Flag("holdToFire", s.holdToFire);
     r.Name("controls", kControls, s.controls);
     r.Keys(s.keys);
     r.Text("character", s.character);
@@ -261,6 +262,7 @@ nlohmann::ordered_json Preferences::ToJson() const {
     doc["vsync"] = s.vsync;
     doc["screenShake"] = kStrengths[static_cast<int>(s.screenShake)];
     doc["damageFlash"] = kStrengths[static_cast<int>(s.damageFlash)];
+    doc["holdToFire"] = s.holdToFire;
     doc["controls"] = kControls[static_cast<int>(s.controls)];
     doc["keys"] = s.keys;
     doc["character"] = s.character;

@@ -1,14 +1,14 @@
 #pragma once
 // What the player chooses and the game remembers between runs: the volumes, full screen and v-sync,
-// screen shake and damage flash, the controls, the key bindings, the mute flag and the last equipped
-// character and weapon. They live in a file of the game's own, settings.json in the settings folder
-// (storage::ConfigDir: ~/.config/edgewave), apart from the save file, which they never touch; and
-// apart from content/settings.json, the engine's authored settings (ew::Settings).
+// screen shake and damage flash, hold to fire, the controls, the key bindings, the mute flag and the
+// last equipped character and weapon. They live in a file of the game's own, settings.json in the
+// settings folder (storage::ConfigDir: ~/.config/edgewave), apart from the save file, which they
+// never touch; and apart from content/settings.json, the engine's authored settings (ew::Settings).
 //
 //   {"version": 1, "masterVolume": 80, "musicVolume": 60, "effectsVolume": 100, "mute": false,
 //    "fullscreen": false, "vsync": true, "screenShake": "half", "damageFlash": "off",
-//    "controls": "automatic", "keys": {"move-up": ["i", "up"], "fire": ["mouse:left"]},
-//    "character": "Ninja", "weapon": "Uzi"}
+//    "holdToFire": true, "controls": "automatic", "keys": {"move-up": ["i", "up"],
+//    "fire": ["mouse:left"]}, "character": "Ninja", "weapon": "Uzi"}
 //
 // Every key may be missing (its default holds). Reading never stops the game: a file that is not a
 // JSON object (damaged, cut short, nested too deep, too large) gives the defaults and one warning,
@@ -54,6 +54,9 @@ struct PlayerSettings {
     bool vsync = true;
     Strength screenShake = Strength::Full;
     Strength damageFlash = Strength::Full;
+    /// A held fire control keeps a single-shot weapon firing at its own cool-down; off, each shot
+    /// of one takes a press of its own.
+    bool holdToFire = true;
     ControlsChoice controls = ControlsChoice::Automatic;
     /// Keyboard and mouse inputs of the rebindable actions the player changed; an action missing
     /// here keeps its keys from content/settings.json. The gamepad's buttons are never rebound.

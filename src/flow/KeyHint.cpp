@@ -39,7 +39,9 @@ void KeyHint::Describe(ew::TypeInfo<KeyHint>& t) {
     t.Field("format", &KeyHint::format)
         .Field("browser", &KeyHint::browser)
         .Field("touch", &KeyHint::touch)
-        .Field("gamepad", &KeyHint::gamepad);
+        .Field("gamepad", &KeyHint::gamepad)
+        .Field("holdOn", &KeyHint::holdOn)
+        .Field("holdOff", &KeyHint::holdOff);
 }
 
 void KeyHint::OnFirstTick() { run = scene().FindObjectOfType<ControlScheme>(); }
@@ -72,7 +74,12 @@ void KeyHint::OnFrameTick() {
             text += pattern.substr(i);
             break;
         }
-        text += pattern.substr(i, open - i) + Keys(prefs, pattern.substr(open + 1, close - open - 1));
+        const std::string token = pattern.substr(open + 1, close - open - 1);
+        text += pattern.substr(i, open - i);
+        if (token == "hold")
+            text += prefs.values.holdToFire ? holdOn : holdOff;
+        else
+            text += Keys(prefs, token);
         i = close + 1;
     }
     if (ew::Text* label = gameObject().GetComponent<ew::Text>()) label->SetText(std::move(text));

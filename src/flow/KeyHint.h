@@ -16,12 +16,15 @@ namespace game {
 /// and mouse keys joined by " or "; "{a+b+c+d}" the first key of each, run together when every one
 /// is a single character ("WASD") and spaced otherwise. Rewritten whenever the settings or the
 /// controls in use change (ControlScheme::Shown); `touch` and `gamepad` take the same tokens.
+/// "{hold}" is `holdOn` or `holdOff`, as the player's "Hold to fire" setting is.
 class KeyHint final : public ew::Component {
 public:
     std::string format;  ///< under keyboard and mouse
     std::string browser; ///< under keyboard and mouse in a web page (no F11, no Quit); "": format
     std::string touch;   ///< under the touch sticks
     std::string gamepad; ///< under a gamepad
+    std::string holdOn;  ///< "{hold}" while a held fire control keeps every weapon firing
+    std::string holdOff; ///< "{hold}" while only automatic weapons fire on while held
     static void Describe(ew::TypeInfo<KeyHint>& t);
 
 private:

@@ -106,6 +106,8 @@ void SettingsScreen::Toggle(std::string setting) {
         s.fullscreen = !s.fullscreen;
     else if (setting == "vsync")
         s.vsync = !s.vsync;
+    else if (setting == "holdfire")
+        s.holdToFire = !s.holdToFire;
     else
         return ew::log::Error("settings screen: nothing to switch named \"" + setting + "\"");
     PrefsChanged(world());
@@ -198,6 +200,8 @@ void SettingsScreen::Refresh() {
             shownText = StrengthName(s.screenShake);
         else if (what == "flash")
             shownText = StrengthName(s.damageFlash);
+        else if (what == "holdfire")
+            shownText = OnOff(s.holdToFire);
         else if (what == "controls")
             shownText = ControlsName(s.controls);
         else if (what == awaiting)

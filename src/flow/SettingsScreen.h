@@ -1,8 +1,8 @@
 #pragma once
 // The settings screen, reachable from the menu and from the pause screen: the three volumes, full
-// screen and v-sync, screen shake and damage flash, the controls, and the keys of the rebindable
-// actions. Its buttons call the operations below; every change is applied at once and written to
-// the player's settings file (data/PlayerSettings.h).
+// screen and v-sync, screen shake and damage flash, hold to fire, the controls, and the keys of the
+// rebindable actions. Its buttons call the operations below; every change is applied at once and
+// written to the player's settings file (data/PlayerSettings.h).
 
 #include "data/PlayerSettings.h"
 #include "engine/Object.h"
@@ -19,7 +19,8 @@ namespace game {
 class SettingsScreen final : public ew::Component {
 public:
     /// A label that shows one setting: "master", "music", "effects", "fullscreen", "vsync",
-    /// "shake", "flash", "controls", or a rebindable action ("move-up" ... "pause") for its keys.
+    /// "shake", "flash", "holdfire", "controls", or a rebindable action ("move-up" ... "pause") for
+    /// its keys.
     struct Label {
         std::string setting;
         ew::CompRef<ew::Text> text;
@@ -36,7 +37,7 @@ public:
     /// A volume ("master", "music", "effects") up or down by volumeStep, within 0..100.
     void Raise(std::string volume);
     void Lower(std::string volume);
-    /// "fullscreen" or "vsync" on or off.
+    /// "fullscreen", "vsync" or "holdfire" on or off.
     void Toggle(std::string setting);
     /// The next choice of "shake" or "flash" (off, half, full) or "controls" (automatic, keyboard
     /// and mouse, touch sticks, gamepad), round again after the last.

@@ -1,5 +1,6 @@
 #include "weapons/Weapon.h"
 
+#include "data/PlayerSettings.h"
 #include "engine/Assets.h"
 #include "engine/AudioComponents.h"
 #include "engine/Input.h"
@@ -129,7 +130,10 @@ void Weapon::ControllerEvent() {
         if (weaponType == WeaponType::Multiple)
             Fire = input.ActionHeld("fire");
         else if (weaponType == WeaponType::Single)
-            Fire = input.ActionPressed("fire");
+            // Held, it asks again every frame, and the cool-down lets a shot through as often as
+            // presses could; off, a press is seen in its own frame only.
+            Fire = input.ActionPressed("fire") ||
+                   (PrefsOf(world()).values.holdToFire && input.ActionHeld("fire"));
         break;
     }
     default:

@@ -19,7 +19,7 @@ class Joystick;
 
 /// How the mouse fires a weapon (keyboard and mouse controls only).
 enum class WeaponType : int32_t {
-    Single = 0,   ///< one shot per press of mouse button 0
+    Single = 0,   ///< one shot per press of mouse button 0; with hold to fire, one per cool-down held
     Multiple = 1, ///< repeated shots while the button is held
 };
 

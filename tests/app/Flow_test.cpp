@@ -305,7 +305,8 @@ TEST_F(Flow, SettingsChosenOnTheScreenSurviveARestart) {
     Run("wait 5\ncall /Canvas/Panels/Main/Settings#Button.Click\nwait 1\n" + click("Master/Lower", 2) +
             click("Music/Lower") + click("Effects/Raise") + click("Effects/Lower", 3) +
             click("Fullscreen/Button") + click("Vsync/Button") + click("Shake/Button", 2) +
-            click("Flash/Button") + click("Controls/Button") + click("KeyMoveUp/Button") +
+            click("Flash/Button") + click("HoldFire/Button") + click("Controls/Button") +
+            click("KeyMoveUp/Button") +
             "wait 1\npress i\nwait 1\nrelease i\nwait 1\ncall /Canvas/Mute#Button.Click\n",
         "off", "Menu");
     nlohmann::json file = nlohmann::json::parse(Slurp(Config() / "settings.json"));
@@ -313,6 +314,7 @@ TEST_F(Flow, SettingsChosenOnTheScreenSurviveARestart) {
     EXPECT_EQ(file["musicVolume"], 90);
     EXPECT_EQ(file["effectsVolume"], 70);
     EXPECT_EQ(file["mute"], true);
+    EXPECT_EQ(file["holdToFire"], false);
     EXPECT_EQ(file["keys"]["move-up"], nlohmann::json::array({"i", "up"}));
 
     const struct {
@@ -325,6 +327,7 @@ TEST_F(Flow, SettingsChosenOnTheScreenSurviveARestart) {
                  {"Vsync/Button/Value", "Off"},
                  {"Shake/Button/Value", "Half"},
                  {"Flash/Button/Value", "Off"},
+                 {"HoldFire/Button/Value", "Off"},
                  {"Controls/Button/Value", "Keyboard and mouse"},
                  {"KeyMoveUp/Button/Value", "I / Up"}};
     std::string again = "wait 5\ncall /Canvas/Panels/Main/Settings#Button.Click\nwait 1\n"

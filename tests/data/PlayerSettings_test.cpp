@@ -47,6 +47,7 @@ PlayerSettings Chosen() {
     s.vsync = false;
     s.screenShake = Strength::Half;
     s.damageFlash = Strength::Off;
+    s.holdToFire = false;
     s.controls = ControlsChoice::Gamepad;
     s.keys["move-up"] = {"i", "up"};
     s.keys["fire"] = {"space"};

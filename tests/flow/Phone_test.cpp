@@ -120,6 +120,24 @@ TEST(Hints, FollowControlsFixedForTheRun) {
         }
 }
 
+// Under keyboard and mouse, the start screen's and How to play's texts say that a held fire button
+// keeps firing while "Hold to fire" is on, and say so no more once it is switched off there.
+TEST(Hints, SayWhetherAHeldFireButtonKeepsFiring) {
+    for (const HintScreen& screen : {kHintScreens[0], kHintScreens[2]}) {
+        SCOPED_TRACE(screen.label);
+        auto w = Open(screen.scene, "keyboard");
+        w->Frame(kDt);
+        screen.show(*w);
+        w->Frames(2, kDt);
+        EXPECT_TRUE(Has(TextOf(*w, screen.label), "hold to keep firing")) << TextOf(*w, screen.label);
+        game::PrefsOf(w->W()).values.holdToFire = false;
+        game::PrefsChanged(w->W());
+        w->Frames(2, kDt);
+        EXPECT_FALSE(Has(TextOf(*w, screen.label), "keep firing")) << TextOf(*w, screen.label);
+        EXPECT_TRUE(Has(TextOf(*w, screen.label), "Left click")) << TextOf(*w, screen.label);
+    }
+}
+
 // In a web page the page owns closing, full screen and the display's timing: the menu has no Quit,
 // the settings no v-sync row, and no hint names F11. The desktop keeps all three.
 TEST(Hints, AWebPageOffersNoQuitVsyncOrF11) {

@@ -1,6 +1,7 @@
 // The held weapon: the HUD, the fire control per controller type and weapon type, the cool-down,
 // shots with one bullet per muzzle and a kick each, the fall back to the default weapon, aiming.
 
+#include "data/PlayerSettings.h"
 #include "player/PlayField.h"
 #include "weapons/Projectiles.h"
 
@@ -18,6 +19,8 @@ class WeaponTest : public ::testing::Test {
 protected:
     void SetUp() override {
         f.Start();
+        // One shot per press: what the cases below are written for.
+        game::PrefsOf(f.w.W()).values.holdToFire = false;
         // Straight above the player: the weapons point up and the facing stays.
         f.In().PointerMove({640, 100});
         f.Steps(1);
@@ -32,6 +35,21 @@ protected:
             if (w->Ammo < before) out.push_back(i);
         }
         f.In().PointerUp(0);
+        return out;
+    }
+    /// Frames in which a shot sounded (every shot does, the unlimited pistol's too), while mouse
+    /// button 0 is held for `frames` frames of 1/60 s.
+    std::vector<int> SoundedFrames(int frames) {
+        ew::AudioSource* effects = f.w.Get<ew::AudioSource>("/Game");
+        std::vector<int> out;
+        f.In().PointerDown(0);
+        for (int i = 1; i <= frames; ++i) {
+            uint32_t before = effects->PlayCount();
+            f.w.Frame(kFrame);
+            if (effects->PlayCount() > before) out.push_back(i);
+        }
+        f.In().PointerUp(0);
+        f.Steps(1);
         return out;
     }
     PlayField f;
@@ -81,6 +99,39 @@ TEST_F(WeaponTest, ASingleClickDuringTheCoolDownIsLost) {
     f.Steps(1);
     click();
     EXPECT_EQ(effects->PlayCount(), plays + 2);
+}
+
+// Hold to fire: a held button keeps the single-shot pistol firing on the automatic weapon's
+// schedule, the cool-down that bounds clicks too; off, a hold is one press and one shot.
+TEST_F(WeaponTest, HoldToFireKeepsASingleShotWeaponFiringAtItsOwnCoolDown) {
+    struct Case {
+        bool hold;
+        float delay;
+        int frames;             // of 1/60 s, held
+        std::vector<int> shots; // the frames of the hold that fire
+    };
+    const Case cases[] = {{true, 0.04f, 20, {1, 5, 9, 13, 17}},
+                          {true, 0.19f, 30, {1, 14, 27}},
+                          {true, 0.5f, 40, {1, 32}},
+                          {false, 0.04f, 20, {1}},
+                          {false, 0.5f, 40, {1}}};
+    game::Weapon* pistol = f.Gun("Pistol");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.hold ? "on" : "off") + ", delay " + std::to_string(c.delay));
+        game::PrefsOf(f.w.W()).values.holdToFire = c.hold;
+        pistol->delay = c.delay;
+        f.Steps(31); // past any cool-down
+        EXPECT_EQ(SoundedFrames(c.frames), c.shots);
+
+        // Clicks as fast as the cool-down lets them through: one shot each, the setting either way.
+        std::vector<int> clicks;
+        for (int i = 0; i < 3; ++i) {
+            f.Steps(31);
+            std::vector<int> one = SoundedFrames(1);
+            clicks.insert(clicks.end(), one.begin(), one.end());
+        }
+        EXPECT_EQ(clicks, std::vector<int>({1, 1, 1}));
+    }
 }
 
 TEST_F(WeaponTest, TheLastShotFiresThenTheNextRequestFallsBackToTheDefaultWeapon) {
