@@ -19,7 +19,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT INT TERM
 
 shoot() { # NAME SAVE ARGS...: one headless run into docs/screenshots/NAME.png, with a fresh save
-    # (SAVE "new") or that of a player who owns the pistol and has coins and gems (SAVE "owner")
+    # (SAVE "new") or that of a player who owns the pistol and has coins and gems (SAVE "owner"); the
+    # ads are off unless ADS names another mode
     name=$1 save=$2
     shift 2
     rm -rf "$work/data"
@@ -29,7 +30,7 @@ shoot() { # NAME SAVE ARGS...: one headless run into docs/screenshots/NAME.png, 
  "stats": [600, 0, 30, 0], "statsItem": [2, 1, 1]}
 JSON
     fi
-    "$exe" --headless --quiet --ads off --data-dir "$work/data" --screenshot "$out/$name.png" "$@" >/dev/null
+    "$exe" --headless --quiet --ads "${ADS:-off}" --data-dir "$work/data" --screenshot "$out/$name.png" "$@" >/dev/null
     echo "$out/$name.png"
 }
 
@@ -65,10 +66,11 @@ wait 20
 SCRIPT
 shoot shop owner --scene PlayScene --seed 2 --script "$work/shop.txt"
 
-# The game-over tally of a run of a minute, drawn when the tally has closed.
+# The game-over tally of a run of a minute, drawn when the tally has closed, with the local ad
+# service's banner offering the shop's cheapest article the player lacks.
 cat >"$work/gameover.txt" <<'SCRIPT'
 wait 3600
 call /Controller#GameManager.ChangeUI GameOver
 wait 3600
 SCRIPT
-shoot gameover new --autoplay --seed 2 --script "$work/gameover.txt"
+ADS=local shoot gameover new --autoplay --seed 2 --script "$work/gameover.txt"

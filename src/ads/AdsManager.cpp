@@ -1,8 +1,11 @@
 #include "ads/AdsManager.h"
 
+#include "engine/Format.h"
 #include "engine/Log.h"
 #include "engine/Reflection.h"
 #include "engine/World.h"
+
+#include <optional>
 
 namespace game {
 
@@ -47,6 +50,49 @@ void AdsManager::ShowBannerAd() {
     } else {
         ew::log::Info("Banner ad is not ready!");
     }
+}
+
+void AdsManager::SetBannerOffer(const ew::HouseBanner& offer) {
+    if (ew::AdService* ads = world().Ads()) ads->SetHouseBanner(offer);
+}
+
+ew::HouseBanner AdsManager::ShopOffer(const DataManager::ShopData& shop,
+                                      const std::function<std::string(bool, size_t)>& art) {
+    struct Pick {
+        bool isCharacter;
+        size_t row;
+        const std::string* name;
+        int price;
+        bool isDiamond;
+    };
+    std::optional<Pick> best;
+    auto consider = [&](Pick p) {
+        if (!best || p.isDiamond < best->isDiamond ||
+            (p.isDiamond == best->isDiamond && p.price < best->price))
+            best = p;
+    };
+    for (size_t i = 0; i < shop.weaponsShop.size(); ++i) {
+        const auto& w = shop.weaponsShop[i];
+        if (!w.isBuy && !w.isEquip && !w.isRealMoney && w.price > 0)
+            consider({false, i, &w.name, w.price, w.isDiamond});
+    }
+    for (size_t i = 0; i < shop.characterShop.size(); ++i) {
+        const auto& c = shop.characterShop[i];
+        if (!c.isBuy && !c.isEquip && c.price > 0) consider({true, i, &c.name, c.price, c.isDiamond});
+    }
+    ew::HouseBanner offer;
+    if (!best) {
+        offer.sprite = "art/ui/logo.png";
+        offer.title = "EDGEWAVE";
+        offer.price = "Visit the shop";
+        return offer;
+    }
+    offer.sprite = art ? art(best->isCharacter, best->row) : std::string();
+    offer.title = *best->name;
+    offer.price = ew::FormatInt(best->price) + (best->isDiamond ? " GEMS" : " COIN");
+    // The shop's colours: the gems' blue and the coins' gold of the game-over tally.
+    if (best->isDiamond) offer.priceColor = {0.498f, 0.859f, 1, 1};
+    return offer;
 }
 
 void AdsManager::HideBannerAd() {

@@ -2,6 +2,7 @@
 // The game's adapter to the advertising service: one operation per placement, the service's events
 // logged, and a finished rewarded ad handed to a callback.
 
+#include "data/DataManager.h"
 #include "engine/Ads.h"
 #include "engine/Object.h"
 #include "engine/TypeInfo.h"
@@ -23,6 +24,15 @@ public:
     void PlayRewardedAd(std::function<void()> onSuccess);
     /// Shows the banner at the bottom centre when it is ready, or logs "Banner ad is not ready!".
     void ShowBannerAd();
+    /// The banner's creative: the shop's offer (ShopOffer) handed to the service.
+    void SetBannerOffer(const ew::HouseBanner& offer);
+    /// An article of the shop the player does not own yet, for the banner: the cheapest weapon or
+    /// character priced in coins, else the cheapest in gems (weapons first on a tie; real-money
+    /// articles, the default ones and free ones are never offered), with its picture as `art(isCharacter,
+    /// row)` names it and its price as the shop writes it ("1500 COIN", "20 GEMS"). When the player owns them
+    /// all, the shop itself: the game's logo, its title and "Visit the shop".
+    static ew::HouseBanner ShopOffer(const DataManager::ShopData& shop,
+                                     const std::function<std::string(bool isCharacter, size_t row)>& art);
     /// Hides the banner and keeps it for a later show.
     void HideBannerAd();
     /// An ad of this placement can be shown now.

@@ -145,6 +145,23 @@ AdRect LocalAdService::BannerRect(Vec2 screenSize) const {
     return {(screenSize.x - w) / 2, y, w, h};
 }
 
+AdRect LocalAdService::BannerRect(Vec2 screenSize, std::span<const AdRect> keepClear) const {
+    AdRect full = BannerRect(screenSize);
+    bool bottom = bannerPosition_ == BannerPosition::BottomCenter;
+    // The free band runs from the banner's edge of the screen to the nearest pressable thing that
+    // lies across the banner's columns.
+    float margin = 0.01f * screenSize.y, band = full.h;
+    for (const AdRect& k : keepClear) {
+        if (k.Empty() || k.x >= full.x + full.w || k.x + k.w <= full.x) continue;
+        float free = bottom ? screenSize.y - (k.y + k.h) : k.y;
+        band = std::min(band, free - margin);
+    }
+    if (band >= full.h) return full;
+    if (band < full.h / 2) return {};
+    float w = full.w * band / full.h;
+    return {(screenSize.x - w) / 2, bottom ? screenSize.y - band : 0.0f, w, band};
+}
+
 std::unique_ptr<AdService> MakeAdService(std::string_view mode) {
     if (mode == "local") return std::make_unique<LocalAdService>();
     if (mode == "off") return std::make_unique<LocalAdService>(LocalAdOptions{.off = true});

@@ -24,11 +24,7 @@ void Triangle(SDL_Renderer* r, AdRgb c, SDL_FPoint a, SDL_FPoint b, SDL_FPoint d
 
 void DrawBanner(SDL_Renderer* r, const LocalAdService& ads, Vec2 size) {
     AdRect b = ads.BannerRect(size);
-    Fill(r, adlook::kBanner, ToSdl(b));
-    // Three light stripes stand in for the advertiser's words.
-    for (int i = 0; i < 3; ++i)
-        Fill(r, adlook::kBannerStripe,
-             {b.x + b.w * (0.08f + 0.3f * static_cast<float>(i)), b.y + b.h * 0.4f, b.w * 0.22f, b.h * 0.2f});
+    DrawBannerPanel(r, ads.House(), b);
 }
 
 void DrawFullScreen(SDL_Renderer* r, const LocalAdService& ads, Vec2 size) {
@@ -61,27 +57,39 @@ void DrawFullScreen(SDL_Renderer* r, const LocalAdService& ads, Vec2 size) {
 
 } // namespace
 
+AdRgb ToAdRgb(const Color& c) {
+    auto ch = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    return {ch(c.r), ch(c.g), ch(c.b)};
+}
+
+void DrawBannerPanel(SDL_Renderer* r, const HouseBanner& house, AdRect b) {
+    if (b.Empty()) return;
+    Fill(r, ToAdRgb(house.edge), ToSdl(b));
+    float e = std::max(1.0f, std::round(b.h * 0.05f));
+    Fill(r, ToAdRgb(house.panel), {b.x + e, b.y + e, b.w - 2 * e, b.h - 2 * e});
+}
+
 AdRect AdProgressTrack(Vec2 size) {
     float h = std::max(4.0f, std::round(size.y * 0.015f));
     return {size.x * 0.05f, size.y * 0.94f - h, size.x * 0.9f, h};
 }
 
-void DrawAdOverlay(SDL_Renderer* renderer, const LocalAdService& ads, Vec2 screenSize) {
+void DrawAdOverlay(SDL_Renderer* renderer, const LocalAdService& ads, Vec2 screenSize, bool withBanner) {
     if (!renderer || (!ads.BannerVisible() && ads.Showing().empty())) return;
     Uint8 r, g, b, a;
     SDL_BlendMode mode;
     SDL_GetRenderDrawColor(renderer, &r, &g, &b, &a);
     SDL_GetRenderDrawBlendMode(renderer, &mode);
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-    if (ads.BannerVisible()) DrawBanner(renderer, ads, screenSize);
+    if (withBanner && ads.BannerVisible()) DrawBanner(renderer, ads, screenSize);
     if (!ads.Showing().empty()) DrawFullScreen(renderer, ads, screenSize);
     SDL_SetRenderDrawBlendMode(renderer, mode);
     SDL_SetRenderDrawColor(renderer, r, g, b, a);
 }
 
-void DrawAdOverlay(SDL_Renderer* renderer, const AdService* ads, Vec2 screenSize) {
+void DrawAdOverlay(SDL_Renderer* renderer, const AdService* ads, Vec2 screenSize, bool withBanner) {
     if (const auto* local = dynamic_cast<const LocalAdService*>(ads))
-        DrawAdOverlay(renderer, *local, screenSize);
+        DrawAdOverlay(renderer, *local, screenSize, withBanner);
 }
 
 bool AdOverlayTakesEvent(AdService* ads, const SDL_Event& e, SDL_Window* window) {

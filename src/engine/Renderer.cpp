@@ -44,6 +44,17 @@ constexpr uint64_t kWhiteId = 1;
 
 uint8_t Channel(float v) { return static_cast<uint8_t>(RoundToInt(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
+/// A blending texture of rasterised text (which it frees), with its size; null when there is none.
+SDL_Texture* TextTexture(SDL_Renderer* sdl, SDL_Surface* s, int& width, int& height) {
+    if (!s) return nullptr;
+    SDL_Texture* t = SDL_CreateTextureFromSurface(sdl, s);
+    width = s->w;
+    height = s->h;
+    SDL_FreeSurface(s);
+    if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    return t;
+}
+
 void Modulate(SDL_Texture* t, const Color& c, float shade = 1) {
     SDL_SetTextureColorMod(t, Channel(c.r * shade), Channel(c.g * shade), Channel(c.b * shade));
     SDL_SetTextureAlphaMod(t, Channel(c.a));
@@ -120,6 +131,8 @@ Renderer::~Renderer() {
         slot->texture = nullptr;
         slot->owner = 0;
     }
+    for (auto& [key, words] : bannerWords_)
+        if (words.texture) SDL_DestroyTexture(words.texture);
     for (auto& [key, font] : fonts_) TTF_CloseFont(font);
     if (white_) SDL_DestroyTexture(white_);
     if (ttfInit_) TTF_Quit();
@@ -141,12 +154,17 @@ void Renderer::Draw() {
     }
 
     Gather(scene);
+    pressable_.clear();
     DrawWorld();
 
     std::stable_sort(canvases_.begin(), canvases_.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     for (const Canvas* canvas : canvases_) DrawCanvas(*canvas);
-    DrawAdOverlay(sdl_, world_.Ads(), world_.screenSize);
+    stats_.banner = {};
+    stats_.bannerWords.clear();
+    const auto* local = dynamic_cast<const LocalAdService*>(world_.Ads());
+    if (local && local->BannerVisible()) DrawHouseBanner(*local);
+    DrawAdOverlay(sdl_, world_.Ads(), world_.screenSize, false);
     if (stats_.frames % 120 == 0) SweepLabels();
     if (variantCount_ > kMaxVariants) TrimVariants();
 }
@@ -499,6 +517,7 @@ void Renderer::DrawUiTree(const GameObject& obj, const Canvas& canvas) {
         if (image) DrawImage(*image, sr, shade);
         if (text) DrawText(*text, sr, k);
         if (button && button == world_.Ui().Focused()) DrawFocus(sr, k);
+        if (button) pressable_.push_back({sr.x, sr.y, sr.w, sr.h});
     }
     for (const GameObject* child : obj.Children()) {
         // A nested canvas draws on its own, in its own sorting order.
@@ -564,6 +583,74 @@ TTF_Font* Renderer::Font(bool bold, int pixelSize) {
     return font;
 }
 
+void Renderer::DrawHouseBanner(const LocalAdService& ads) {
+    AdRect b = ads.BannerRect(world_.screenSize, pressable_);
+    stats_.banner = b;
+    if (b.Empty()) return;
+    const HouseBanner& house = ads.House();
+    DrawBannerPanel(sdl_, house, b);
+
+    // The picture in a square at the left, the name above the price to its right.
+    float pad = std::round(b.h * 0.12f), side = b.h - 2 * pad;
+    float textX = b.x + pad;
+    if (!house.sprite.empty()) {
+        if (bannerPicture_.assetPath != house.sprite) {
+            bannerPicture_ = Sprite{};
+            bannerPicture_.assetPath = house.sprite;
+        }
+        Source pic = SpriteTextureFor(bannerPicture_);
+        if (pic.texture && pic.width > 0 && pic.height > 0) {
+            float k = side / static_cast<float>(std::max(pic.width, pic.height));
+            float w = pic.width * k, h = pic.height * k;
+            SDL_FRect dst{std::round(b.x + pad + (side - w) / 2), std::round(b.y + pad + (side - h) / 2), w,
+                          h};
+            Modulate(pic.texture, Color{});
+            SDL_RenderCopyF(sdl_, pic.texture, nullptr, &dst);
+        }
+        textX += side + pad;
+    }
+    float textW = b.x + b.w - pad - textX, half = (b.h - 2 * pad) / 2;
+    const std::string& title = house.title.empty() ? std::string("Visit the shop") : house.title;
+    int titleSize = std::max(1, static_cast<int>(std::lround(half * 0.9f)));
+    if (house.price.empty()) {
+        DrawBannerWords(title, titleSize, true, house.titleColor, {textX, b.y + pad, textW, 2 * half});
+    } else {
+        DrawBannerWords(title, titleSize, true, house.titleColor, {textX, b.y + pad, textW, half});
+        DrawBannerWords(house.price, std::max(1, static_cast<int>(std::lround(half * 0.8f))), false,
+                        house.priceColor, {textX, b.y + pad + half, textW, half});
+    }
+}
+
+void Renderer::DrawBannerWords(const std::string& text, int pixelSize, bool bold, const Color& c,
+                               SDL_FRect box) {
+    stats_.bannerWords.push_back(text);
+    if (text.empty() || box.w <= 0) return;
+    auto key = std::make_tuple(text, pixelSize, bold);
+    auto it = bannerWords_.find(key);
+    if (it == bannerWords_.end()) {
+        if (bannerWords_.size() >= 16) { // a new creative or a new window size: start over
+            for (auto& [k, w] : bannerWords_)
+                if (w.texture) SDL_DestroyTexture(w.texture);
+            bannerWords_.clear();
+        }
+        Words words;
+        if (TTF_Font* font = Font(bold, pixelSize)) {
+            SDL_Surface* s = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
+            ++stats_.textRasterisations;
+            words.texture = TextTexture(sdl_, s, words.width, words.height);
+        }
+        it = bannerWords_.emplace(key, words).first;
+    }
+    const Words& w = it->second;
+    if (!w.texture) return;
+    // Too long for the box: made smaller to fit rather than running off the banner.
+    float k = std::min(1.0f, box.w / static_cast<float>(w.width));
+    float dw = w.width * k, dh = w.height * k;
+    SDL_FRect dst{std::round(box.x), std::round(box.y + (box.h - dh) / 2), dw, dh};
+    Modulate(w.texture, c);
+    SDL_RenderCopyF(sdl_, w.texture, nullptr, &dst);
+}
+
 bool Renderer::FontsReady() { return Font(false, 16) && Font(true, 16); }
 
 void Renderer::DrawText(const Text& text, ScreenRect r, float scale) {
@@ -595,13 +682,7 @@ void Renderer::DrawText(const Text& text, ScreenRect r, float scale) {
                 SDL_Surface* s =
                     TTF_RenderUTF8_Blended_Wrapped(font, text.text.c_str(), SDL_Color{255, 255, 255, 255}, 0);
                 ++stats_.textRasterisations;
-                if (s) {
-                    label.texture = SDL_CreateTextureFromSurface(sdl_, s);
-                    label.width = s->w;
-                    label.height = s->h;
-                    SDL_FreeSurface(s);
-                    if (label.texture) SDL_SetTextureBlendMode(label.texture, SDL_BLENDMODE_BLEND);
-                }
+                label.texture = TextTexture(sdl_, s, label.width, label.height);
             }
         }
     }

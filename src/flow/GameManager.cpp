@@ -87,6 +87,14 @@ void ShowOnlyChild(const ew::ObjRef& parent, const std::string& name) {
 
 std::string Plain(int v) { return ew::FormatInt(v); }
 
+// The picture on a shop card, as a content path; "" when the card has none.
+std::string CardArt(const std::vector<ew::CompRef<CardShop>>& cards, size_t i) {
+    CardShop* card = i < cards.size() ? cards[i].Get() : nullptr;
+    ew::GameObject* picture = card ? card->gameObject().FindPath("Picture") : nullptr;
+    ew::Image* image = picture ? picture->GetComponent<ew::Image>() : nullptr;
+    return image && image->sprite ? image->sprite->assetPath : std::string();
+}
+
 // The equip state of a bought weapon or character.
 std::string EquipText(bool isEquip) { return isEquip ? "Unequiped" : "Equip"; }
 
@@ -337,7 +345,15 @@ void GameManager::ChangeUI(std::string act) {
             }
             playingSystem.isSoundGameover = true;
             // The banner keeps to the game-over screen, where it costs the player nothing.
-            if (AdsManager* ads = scriptedObject.adsManager.Get()) ads->ShowBannerAd();
+            if (AdsManager* ads = scriptedObject.adsManager.Get()) {
+                if (DataManager* data = dataManager.get())
+                    ads->SetBannerOffer(AdsManager::ShopOffer(data->shopData, [&](bool isCharacter,
+                                                                                  size_t row) {
+                        return CardArt(
+                            isCharacter ? shopUI.characterShop.cardShop : shopUI.weaponsShop.cardShop, row);
+                    }));
+                ads->ShowBannerAd();
+            }
         }
         // A closed tally has paid out already; only a run that has not been tallied starts it.
         if (!tallyClosed && !playingSystem.GVRSC.isCountingScoreLast) {

@@ -245,3 +245,88 @@ TEST(RewardedAd, AFinishedInterstitialOrASkippedRewardedAdPaysNothing) {
 }
 
 } // namespace
+
+namespace {
+
+// The banner's offer from the shop tables: the cheapest article the player lacks, coins before gems.
+TEST(AdsManagerOffer, OffersTheCheapestArticleThePlayerLacks) {
+    using Shop = game::DataManager::ShopData;
+    using Weapon = Shop::WeaponsShop;
+    using Character = Shop::CharacterShop;
+    auto art = [](bool isCharacter, size_t row) {
+        return std::string(isCharacter ? "c" : "w") + std::to_string(row) + ".png";
+    };
+    auto row = []<class Row>(Row r, const char* name, int price, bool diamond, bool bought) {
+        r.name = name;
+        r.price = price;
+        r.isDiamond = diamond;
+        r.isBuy = bought;
+        return r;
+    };
+    auto weapon = [&](const char* name, int price, bool diamond, bool bought = false) {
+        return row(Weapon{}, name, price, diamond, bought);
+    };
+    auto character = [&](const char* name, int price, bool diamond, bool bought = false) {
+        return row(Character{}, name, price, diamond, bought);
+    };
+    Weapon realMoney = weapon("Gold", 1, false);
+    realMoney.isRealMoney = true;
+    Weapon equipped = weapon("Pistol", 0, false);
+    equipped.isEquip = true;
+    struct Case {
+        const char* name;
+        std::vector<Weapon> weapons;
+        std::vector<Character> characters;
+        std::string sprite, title, price;
+        bool gems;
+    };
+    const Case cases[] = {
+        {"a character cheaper than any weapon",
+         {weapon("Rifle", 900, false), weapon("Laser", 20, true)},
+         {character("Scout", 300, false)},
+         "c0.png",
+         "Scout",
+         "300 COIN",
+         false},
+        {"coins before gems, owned ones skipped",
+         {weapon("Rifle", 900, false, true), weapon("Laser", 20, true), weapon("Uzi", 1200, false)},
+         {character("Tank", 5, true)},
+         "w2.png",
+         "Uzi",
+         "1200 COIN",
+         false},
+        {"only gems left",
+         {weapon("Laser", 20, true)},
+         {character("Tank", 5, true)},
+         "c0.png",
+         "Tank",
+         "5 GEMS",
+         true},
+        {"the default, free and real-money articles are not offered",
+         {equipped, realMoney, weapon("Free", 0, false), weapon("Twin", 50, true)},
+         {},
+         "w3.png",
+         "Twin",
+         "50 GEMS",
+         true},
+        {"everything owned: the shop itself",
+         {weapon("Rifle", 900, false, true)},
+         {character("Scout", 300, false, true)},
+         "art/ui/logo.png",
+         "EDGEWAVE",
+         "Visit the shop",
+         false},
+    };
+    for (const Case& c : cases) {
+        Shop shop;
+        shop.weaponsShop = c.weapons;
+        shop.characterShop = c.characters;
+        ew::HouseBanner offer = AdsManager::ShopOffer(shop, art);
+        EXPECT_EQ(offer.sprite, c.sprite) << c.name;
+        EXPECT_EQ(offer.title, c.title) << c.name;
+        EXPECT_EQ(offer.price, c.price) << c.name;
+        EXPECT_EQ(offer.priceColor == ew::HouseBanner{}.priceColor, !c.gems) << c.name << ": gems are blue";
+    }
+}
+
+} // namespace

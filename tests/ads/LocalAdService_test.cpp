@@ -249,6 +249,55 @@ TEST(LocalAdService, TheBannerShowsAtTheBottomCentreAndIsKeptWhenHidden) {
     EXPECT_EQ(s.rec.Take(), (Lines{"Ready Banner_Android"}));
 }
 
+TEST(LocalAdService, TheBannerKeepsClearOfWhatThePlayerCanPress) {
+    // At 1280 x 720 the banner would be 320 x 50 at (480, 670); 7.2 px is the margin kept from a
+    // button.
+    using ew::BannerPosition;
+    struct Case {
+        const char* name;
+        BannerPosition position;
+        std::vector<ew::AdRect> keepClear;
+        ew::AdRect expected;
+    };
+    const Case cases[] = {
+        {"nothing to keep clear", BannerPosition::BottomCenter, {}, {480, 670, 320, 50}},
+        {"buttons above it", BannerPosition::BottomCenter, {{200, 500, 900, 90}}, {480, 670, 320, 50}},
+        {"a button beside its columns",
+         BannerPosition::BottomCenter,
+         {{0, 600, 470, 120}},
+         {480, 670, 320, 50}},
+        {"a button reaching into it: shrunk below",
+         BannerPosition::BottomCenter,
+         {{300, 600, 200, 80}},
+         {535.04f, 687.2f, 209.92f, 32.8f}},
+        {"a button at the very bottom: none", BannerPosition::BottomCenter, {{600, 700, 50, 20}}, {}},
+        {"at the top, a button below its band",
+         BannerPosition::TopCenter,
+         {{500, 40, 100, 40}},
+         {535.04f, 0, 209.92f, 32.8f}},
+    };
+    for (const Case& c : cases) {
+        Service s;
+        s.ads.SetBannerPosition(c.position);
+        ew::AdRect r = s.ads.BannerRect({1280, 720}, c.keepClear);
+        EXPECT_NEAR(r.x, c.expected.x, 0.01f) << c.name;
+        EXPECT_NEAR(r.y, c.expected.y, 0.01f) << c.name;
+        EXPECT_NEAR(r.w, c.expected.w, 0.01f) << c.name;
+        EXPECT_NEAR(r.h, c.expected.h, 0.01f) << c.name;
+        for (const ew::AdRect& k : c.keepClear) EXPECT_FALSE(r.Overlaps(k)) << c.name;
+    }
+}
+
+TEST(LocalAdService, KeepsTheHouseCreativeItIsGiven) {
+    Service s;
+    EXPECT_TRUE(s.ads.House().title.empty()) << "no creative: the generic house ad";
+    ew::AdService& service = s.ads;
+    service.SetHouseBanner({.sprite = "art/weapons/rifle.png", .title = "Rifle", .price = "900 COIN"});
+    EXPECT_EQ(s.ads.House().sprite, "art/weapons/rifle.png");
+    EXPECT_EQ(s.ads.House().title, "Rifle");
+    EXPECT_EQ(s.ads.House().price, "900 COIN");
+}
+
 TEST(LocalAdService, AWithdrawnListenerHearsNothingMoreEvenOfQueuedEvents) {
     Service s;
     Recorder second;
@@ -310,7 +359,9 @@ TEST(AdOverlay, DrawsTheBannerAndTheFullScreenAdWithItsProgressAndSkipButton) {
     clear();
     ew::DrawAdOverlay(target.Renderer(), s.ads, size);
     ew::AdRect banner = s.ads.BannerRect(size);
-    EXPECT_TRUE(Is(at(banner.x + 2, banner.y + 2), ew::adlook::kBanner));
+    EXPECT_TRUE(
+        Is(at(banner.x + banner.w / 2, banner.y + banner.h / 2), ew::ToAdRgb(ew::HouseBanner{}.panel)));
+    EXPECT_TRUE(Is(at(banner.x, banner.y), ew::ToAdRgb(ew::HouseBanner{}.edge)));
     EXPECT_TRUE(Is(at(banner.x - 2, banner.y + 2), {255, 0, 255})) << "only the banner's rectangle";
 
     s.ads.Show(kReward);
@@ -324,7 +375,7 @@ TEST(AdOverlay, DrawsTheBannerAndTheFullScreenAdWithItsProgressAndSkipButton) {
     ew::AdRect skip = LocalAdService::SkipButtonRect(size);
     EXPECT_TRUE(Is(at(skip.x + skip.w * 0.9f, skip.y + skip.h / 2), ew::adlook::kSkipButton));
     EXPECT_TRUE(Is(at(kW * 0.25f, kH * 0.25f), ew::adlook::kRewardedCard));
-    EXPECT_TRUE(Is(at(banner.x + 2, banner.y + banner.h - 2), ew::adlook::kBackdrop))
+    EXPECT_TRUE(Is(at(banner.x + banner.w / 2, banner.y + banner.h - 2), ew::adlook::kBackdrop))
         << "the ad covers the banner";
 }
 

@@ -7,6 +7,8 @@
 // before the UI and the frame ticks. Two services exist: LocalAdService (AdsLocal.h), which the
 // game uses, and ScriptedAdService (AdsScripted.h), whose readiness and events a test decides.
 
+#include "engine/Math.h"
+
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -17,6 +19,19 @@ namespace ew {
 enum class AdResult { Failed = 0, Skipped = 1, Finished = 2 };
 /// Where a banner is placed by the next ShowBanner.
 enum class BannerPosition { BottomCenter = 0, TopCenter = 1 };
+
+/// What a service that serves the game's own ads shows in its banner: one article of the game's
+/// shop, with its picture (a content path of a sprite, "" for none), its name and its price, in the
+/// game's colours. An empty title is no creative: the service shows its generic house ad.
+struct HouseBanner {
+    std::string sprite;
+    std::string title;
+    std::string price;
+    Color panel{0.10f, 0.153f, 0.251f, 1}; ///< the banner's ground
+    Color edge{0.5f, 0.55f, 0.62f, 1};     ///< its border
+    Color titleColor{1, 1, 1, 1};
+    Color priceColor{1, 0.824f, 0.247f, 1}; ///< coins' gold, say; gems' blue for a price in gems
+};
 
 /// Receives a service's events. Every callback runs on the main thread, inside AdService::Update.
 class AdListener {
@@ -55,6 +70,9 @@ public:
     virtual void SetBannerPosition(BannerPosition position) = 0;
     /// Shows the banner of this placement at the position set last.
     virtual void ShowBanner(const std::string& placementId) = 0;
+    /// The creative of the banner from now on, for a service that shows the game's own ads; others
+    /// ignore it.
+    virtual void SetHouseBanner(const HouseBanner& /*creative*/) {}
     /// Hides the banner; `destroy` also drops it, so it must load again before the next show.
     virtual void HideBanner(bool destroy) = 0;
     /// Called by the world once per frame with the frame's real time in seconds (not scaled by the

@@ -16,6 +16,7 @@
 
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,10 @@ namespace ew {
 struct AdRect {
     float x = 0, y = 0, w = 0, h = 0;
     bool Contains(Vec2 p) const { return p.x >= x && p.x < x + w && p.y >= y && p.y < y + h; }
+    bool Empty() const { return w <= 0 || h <= 0; }
+    bool Overlaps(const AdRect& o) const {
+        return !Empty() && !o.Empty() && x < o.x + o.w && o.x < x + w && y < o.y + o.h && o.y < y + h;
+    }
 };
 
 struct LocalAdOptions {
@@ -50,6 +55,7 @@ public:
     void SetBannerPosition(BannerPosition position) override { bannerPosition_ = position; }
     void ShowBanner(const std::string& placementId) override;
     void HideBanner(bool destroy) override;
+    void SetHouseBanner(const HouseBanner& creative) override { house_ = creative; }
     void Update(float unscaledDelta) override;
     bool Covering() const override { return dispatcher_.Covering(); }
 
@@ -77,6 +83,13 @@ public:
     /// The banner: 320 x 50 at a 720-pixel-high screen, scaled with the height, centred at the
     /// bottom (or top) edge.
     AdRect BannerRect(Vec2 screenSize) const;
+    /// The banner where it covers none of `keepClear` (what the player can press): the rectangle
+    /// above, or else shrunk (keeping its shape, down to half its height) into the free band between
+    /// its edge of the screen and the nearest of them across its width; an empty rectangle when
+    /// even that does not fit, and the banner is not drawn.
+    AdRect BannerRect(Vec2 screenSize, std::span<const AdRect> keepClear) const;
+    /// The creative the banner shows (SetHouseBanner); its title is empty when the game gave none.
+    const HouseBanner& House() const { return house_; }
     size_t ListenerCount() const { return dispatcher_.ListenerCount(); }
     /// Whether `placementId` is one of the three placements, and whether it is the banner.
     static bool Known(std::string_view placementId);
@@ -102,6 +115,7 @@ private:
     double elapsed_ = 0;
     bool bannerVisible_ = false;
     BannerPosition bannerPosition_ = BannerPosition::BottomCenter;
+    HouseBanner house_;
 };
 
 /// The service for a mode named on the command line: "local" (the default) or "off"; null for any

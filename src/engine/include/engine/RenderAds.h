@@ -27,19 +27,25 @@ inline constexpr AdRgb kProgressBack{60, 60, 70};
 inline constexpr AdRgb kProgressFill{242, 194, 48};
 inline constexpr AdRgb kSkipButton{235, 235, 235};
 inline constexpr AdRgb kSkipGlyph{20, 20, 20};
-inline constexpr AdRgb kBanner{255, 140, 0};
-inline constexpr AdRgb kBannerStripe{255, 240, 210};
 } // namespace adlook
+/// A colour's bytes, as the overlay draws it.
+AdRgb ToAdRgb(const Color& c);
+
+/// The banner's panel at `rect`: a thin border of the creative's edge colour around its ground.
+void DrawBannerPanel(SDL_Renderer* renderer, const HouseBanner& house, AdRect rect);
 
 /// The progress bar along the bottom of the full-screen ad, in screen pixels (the whole track).
 AdRect AdProgressTrack(Vec2 screenSize);
 
 /// Draws the service's banner (when visible) and its full-screen ad (when one is on screen) over
 /// whatever `renderer` holds, at `screenSize` pixels. Draws nothing when neither is up. Leaves the
-/// renderer's draw colour and blend mode as it found them.
-void DrawAdOverlay(SDL_Renderer* renderer, const LocalAdService& ads, Vec2 screenSize);
+/// renderer's draw colour and blend mode as it found them. The banner drawn here is the plain panel
+/// of the house colours at BannerRect; the world's Renderer draws it itself, with its words and
+/// picture clear of the buttons, and passes `withBanner` false.
+void DrawAdOverlay(SDL_Renderer* renderer, const LocalAdService& ads, Vec2 screenSize,
+                   bool withBanner = true);
 /// The same for whatever service a world runs: draws only for the local one.
-void DrawAdOverlay(SDL_Renderer* renderer, const AdService* ads, Vec2 screenSize);
+void DrawAdOverlay(SDL_Renderer* renderer, const AdService* ads, Vec2 screenSize, bool withBanner = true);
 
 /// The window's pointer hook, called with every SDL event before the game sees it. While the local
 /// service has a full-screen ad up, a press (mouse button or touch) belongs to the ad: a left click

@@ -14,6 +14,8 @@
 // picture in memory by the software backend (SoftwareCompositor.h, beside the sources), bit for bit as SDL
 // would, and copied out in one call; the UI draws through SDL on top.
 
+#include "engine/AdsLocal.h"
+#include "engine/AssetTypes.h"
 #include "engine/Math.h"
 #include "engine/RenderInterpolation.h"
 
@@ -21,6 +23,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -73,6 +76,10 @@ struct RenderStats {
     uint64_t framesComposed = 0;     ///< frames whose world was blended in memory (composeOnSoftware)
     int spritesDrawn = 0;            ///< in the last frame (after culling)
     int labelsDrawn = 0;             ///< in the last frame
+    /// Where the last frame drew the local service's banner, in screen pixels; empty when it drew
+    /// none. The words it wrote there, its title then its price.
+    AdRect banner;
+    std::vector<std::string> bannerWords;
 };
 
 /// Draws one world into one SDL_Renderer (not owned). While it interpolates, it keeps the world's
@@ -178,6 +185,12 @@ private:
     Source SpriteTextureFor(const Sprite& sprite);
     TTF_Font* Font(bool bold, int pixelSize);
     void SweepLabels();
+    /// The local service's banner: its house creative (picture, name, price) on a panel placed
+    /// clear of every button drawn this frame.
+    void DrawHouseBanner(const LocalAdService& ads);
+    /// Writes `text` (one line) at `pixelSize` inside `box`, left-aligned and centred vertically,
+    /// narrowed to fit when too long.
+    void DrawBannerWords(const std::string& text, int pixelSize, bool bold, const Color& c, SDL_FRect box);
 
     World& world_;
     RenderInterpolation& poses_; // the world's
@@ -207,6 +220,13 @@ private:
     std::vector<int> orders_, orderStart_;
     std::vector<uint16_t> orderOf_;
     std::vector<const Canvas*> canvases_;
+    std::vector<AdRect> pressable_; ///< the screen rectangles of the buttons drawn this frame
+    struct Words {
+        SDL_Texture* texture = nullptr;
+        int width = 0, height = 0;
+    };
+    std::map<std::tuple<std::string, int, bool>, Words> bannerWords_;
+    Sprite bannerPicture_; ///< the creative's sprite, loaded on first draw
 };
 
 /// One RGBA pixel in bytes.
