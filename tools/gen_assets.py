@@ -1923,7 +1923,8 @@ def gen_ui():
     cv.fill(rect(3, 3, 253, 25, 11) - rect(3, 6, 253, 28, 11), C("#141824"))
     save(cv, "ui/bar_bg.png", "Bar background 256x28; 9-slice borders 14 px. Put a fill inset by 4 px on each side.")
     for name, col, what in (("health", C("#ff4a5a"), "health"), ("ammo", C("#ffd23f"), "ammunition"),
-                            ("level", C("#3d9dff"), "level progress"), ("tally", C("#ffb020"), "game-over tally")):
+                            ("level", C("#3d9dff"), "level progress"), ("tally", C("#ffb020"), "game-over tally"),
+                            ("drain", C("#ffe4d6"), "health just lost, draining behind the health fill")):
         cv = Canvas(248, 20)
         f = rect(0, 0, 248, 20, 10)
         cv.fill(f, linear(shade(col, 0.3), shade(col, -0.15), 0, 0, 0, 20))
@@ -1931,6 +1932,14 @@ def gen_ui():
         cv.fill(f.rim(0, -2.5), shade(col, -0.35))
         save(cv, "ui/bar_fill_%s.png" % name, "Bar fill for %s, 248x20, fills horizontally from the left; "
              "9-slice borders 10 px; sits 4 px inside bar_bg." % what)
+    # the red edges of a hit: white (tinted in content), opaque at the screen's edge, clear inwards
+    for side, (w, h) in (("left", (32, 64)), ("right", (32, 64)), ("top", (64, 32)), ("bottom", (64, 32))):
+        cv = Canvas(w, h)
+        x0, y0, x1, y1 = {"left": (0, 0, w, 0), "right": (w, 0, 0, 0), "top": (0, 0, 0, h),
+                          "bottom": (0, h, 0, 0)}[side]
+        cv.fill(rect(0, 0, w, h), linear(C("#ffffff", 1.0), C("#ffffff", 0.0), x0, y0, x1, y1))
+        save(cv, "ui/hit_edge_%s.png" % side, "Hit flash along the %s edge of the screen, stretched to it; "
+             "white, tinted red by the HUD." % side)
     # joystick
     cv = Canvas(192, 192)
     cv.fill(circle(96, 96, 90), C("#0c0f18", 0.35))
