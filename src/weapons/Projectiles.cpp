@@ -7,6 +7,7 @@
 #include "engine/World.h"
 #include "flow/GameManager.h"
 #include "game/Arena.h"
+#include "game/HitFlash.h"
 #include "player/Cam.h"
 
 #include <algorithm>
@@ -86,7 +87,10 @@ void Bullet::OnTriggerContact(ew::Collider& other) {
     } else if (hit.Tag() == "Object") {
         if (isExplosion) return Blast();
         ew::log::Info("Obj");
-        world().Destroy(&gameObject());
+        ew::GameObject& self = gameObject();
+        if (GameManager* gm = gameManager.Get())
+            SpawnHitEffect(world(), gm->PSE.p_sparks, HitPoint(other, self.Position()), self.Rotation());
+        world().Destroy(&self);
     }
     // Anything else (the player, pickups, other bullets) is flown through.
 }
