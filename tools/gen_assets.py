@@ -1475,6 +1475,42 @@ def gen_projectiles():
             cv.fill(capsule(16 + math.cos(ang) * dist * 0.6, 16 + math.sin(ang) * dist * 0.6, x, y, rr * 0.45, rr), red)
         cv.fill(circle(14.5, 14.5, 1.5 * (1 - t) + 0.3), C("#ff8a9a", a))
         save(cv, "effects/blood_%d.png" % f, "Hit splat frame %d of 4 (bullet hits an enemy); centre pivot." % f)
+    # muzzle flash: a hot star that shrinks and cools
+    for f in range(2):
+        cv = Canvas(32, 32)
+        k = 1.0 - 0.45 * f
+        cv.fill(star(16, 16, 5 * k, 14 * k, n=6, rot=-90 + 15 * f), C("#ffb02e", 0.9 - 0.3 * f))
+        cv.fill(star(16, 16, 3 * k, 8 * k, n=6, rot=-60 + 15 * f), C("#fff2a8", 1.0 - 0.3 * f))
+        cv.fill(circle(16, 16, 3.2 * k), C("#ffffff", 1.0 - 0.3 * f))
+        save(cv, "effects/muzzle_%d.png" % f, "Muzzle flash frame %d of 2 (a weapon fires); centre pivot." % f)
+    # sparks: where a shot meets a wall, a rock or a crate
+    for f in range(3):
+        t = f / 2.0
+        cv = Canvas(32, 32)
+        rng = random.Random(2300)
+        a = 1.0 - 0.6 * t
+        for d in range(6):
+            ang = rng.random() * 2 * math.pi
+            d0, d1 = 2 + 7 * t, 6 + 8 * t + rng.random() * 3
+            cv.fill(capsule(16 + math.cos(ang) * d0, 16 + math.sin(ang) * d0, 16 + math.cos(ang) * d1,
+                            16 + math.sin(ang) * d1, 0.9 * (1 - 0.4 * t)), C("#ffd76a", a))
+        cv.fill(circle(16, 16, 3.5 * (1 - t) + 0.4), C("#fff8dc", a))
+        save(cv, "effects/spark_%d.png" % f, "Sparks frame %d of 3 (a shot hits scenery); centre pivot." % f)
+    # burst: an enemy's death, a ring thrown outwards with bright flecks
+    for f in range(4):
+        t = f / 3.0
+        cv = Canvas(48, 48)
+        rng = random.Random(2400)
+        a = 1.0 - 0.75 * t
+        cv.fill(ring(24, 24, 6 + 14 * t, 4 * (1 - 0.6 * t)), C("#ffe08a", a))
+        if f == 0:
+            cv.fill(circle(24, 24, 8), C("#ffffff", 0.9))
+        for d in range(10):
+            ang = rng.random() * 2 * math.pi
+            dist = 8 + 14 * t + rng.random() * 3
+            cv.fill(circle(24 + math.cos(ang) * dist, 24 + math.sin(ang) * dist, 2.2 * (1 - 0.5 * t)),
+                    C("#ff9a3c", a))
+        save(cv, "effects/burst_%d.png" % f, "Death burst frame %d of 4 (an enemy dies); centre pivot." % f)
     # shield bubble
     for f in range(2):
         cv = Canvas(96, 96)
@@ -1923,7 +1959,8 @@ def gen_ui():
     cv.fill(rect(3, 3, 253, 25, 11) - rect(3, 6, 253, 28, 11), C("#141824"))
     save(cv, "ui/bar_bg.png", "Bar background 256x28; 9-slice borders 14 px. Put a fill inset by 4 px on each side.")
     for name, col, what in (("health", C("#ff4a5a"), "health"), ("ammo", C("#ffd23f"), "ammunition"),
-                            ("level", C("#3d9dff"), "level progress"), ("tally", C("#ffb020"), "game-over tally")):
+                            ("level", C("#3d9dff"), "level progress"), ("tally", C("#ffb020"), "game-over tally"),
+                            ("drain", C("#ffe4d6"), "health just lost, draining behind the health fill")):
         cv = Canvas(248, 20)
         f = rect(0, 0, 248, 20, 10)
         cv.fill(f, linear(shade(col, 0.3), shade(col, -0.15), 0, 0, 0, 20))
@@ -1931,6 +1968,14 @@ def gen_ui():
         cv.fill(f.rim(0, -2.5), shade(col, -0.35))
         save(cv, "ui/bar_fill_%s.png" % name, "Bar fill for %s, 248x20, fills horizontally from the left; "
              "9-slice borders 10 px; sits 4 px inside bar_bg." % what)
+    # the red edges of a hit: white (tinted in content), opaque at the screen's edge, clear inwards
+    for side, (w, h) in (("left", (32, 64)), ("right", (32, 64)), ("top", (64, 32)), ("bottom", (64, 32))):
+        cv = Canvas(w, h)
+        x0, y0, x1, y1 = {"left": (0, 0, w, 0), "right": (w, 0, 0, 0), "top": (0, 0, 0, h),
+                          "bottom": (0, h, 0, 0)}[side]
+        cv.fill(rect(0, 0, w, h), linear(C("#ffffff", 1.0), C("#ffffff", 0.0), x0, y0, x1, y1))
+        save(cv, "ui/hit_edge_%s.png" % side, "Hit flash along the %s edge of the screen, stretched to it; "
+             "white, tinted red by the HUD." % side)
     # joystick
     cv = Canvas(192, 192)
     cv.fill(circle(96, 96, 90), C("#0c0f18", 0.35))

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Regenerates the screenshots of docs/screenshots/ headless (no display needed): the menu, play with
-# enemies and pickups on screen (the autoplay bot plays a seeded run), the same in a tall window, the
-# pause screen, the settings screen, the shop, and the game-over tally of a played run. Every picture comes from a fixed seed, frame delta and input, so the same
+# enemies and pickups on screen (the autoplay bot plays a seeded run), the same in a tall window, a hit
+# on the player, the pause screen, the settings screen, the shop, and the game-over tally of a played run. Every picture comes from a fixed seed, frame delta and input, so the same
 # build and content draw the same pictures.
 #
 #   tools/screenshots.sh [path/to/edgewave]      (default: build/test/edgewave, built if missing)
@@ -40,6 +40,15 @@ shoot menu new --scene Menu --frames 30
 # Play: 40 s into a seeded run, a wave in progress and pickups lying about; and in a tall window.
 shoot play new --autoplay --seed 2 --frames 2400
 shoot play_tall new --autoplay --seed 2 --frames 2400 --size 600x740
+
+# A hit on the player in that run: the screen's edges flash red and the lost health drains.
+cat >"$work/hit.txt" <<'SCRIPT'
+wait 2400
+set /Player#Character.protectionValue 0
+call /Player#Character.GetDamage 18
+wait 3
+SCRIPT
+shoot hit new --autoplay --seed 2 --script "$work/hit.txt"
 
 # The pause screen.
 cat >"$work/pause.txt" <<'SCRIPT'

@@ -96,6 +96,7 @@ void Enemy::Die() {
 
     SpawnEnemy* spawner = scene().FindObjectOfType<SpawnEnemy>();
     world().Spawn(dieEffect, gameObject().Position(), 0);
+    if (gm) SpawnHitEffect(world(), gm->PSE.p_burst, gameObject().Position(), 0);
     if (gm) gm->playingSystem.score = AddSaturated(gm->playingSystem.score, score);
     ew::log::Info("Die");
     Drop();

@@ -80,7 +80,7 @@ void OriginalEnemy::AttackEvent() {
     }
     if (ew::GameObject* player = target.Get())
         if (Character* character = player->GetComponent<Character>())
-            character->HitBy(damageAmount, gameObject().name);
+            character->HitBy(damageAmount, gameObject().name, gameObject().Position().xy());
     rate = 0;
 }
 

@@ -293,7 +293,9 @@ void BulletEnemy::OnTriggerContact(ew::Collider& other) {
     if (gameObject().PendingDestroy()) return;
     ew::GameObject& hit = other.gameObject();
     if (hit.Tag() != "Player") return;
-    if (Character* character = hit.GetComponent<Character>()) character->HitBy(damageAmount, shooter);
+    // It came from behind itself, along its flight.
+    const ew::Vec2 from = gameObject().Position().xy() - ew::UpAxis(gameObject().Rotation());
+    if (Character* character = hit.GetComponent<Character>()) character->HitBy(damageAmount, shooter, from);
     world().Destroy(&gameObject());
 }
 

@@ -120,7 +120,10 @@ CardShop* CardAt(const std::vector<ew::CompRef<CardShop>>& cards, size_t i) {
 // ---------------------------------------------------------------- description
 
 void GameManager::ParticleSystemEffects::Describe(ew::TypeInfo<ParticleSystemEffects>& t) {
-    t.Field("p_blood", &ParticleSystemEffects::p_blood);
+    t.Field("p_blood", &ParticleSystemEffects::p_blood)
+        .Field("p_muzzle", &ParticleSystemEffects::p_muzzle)
+        .Field("p_sparks", &ParticleSystemEffects::p_sparks)
+        .Field("p_burst", &ParticleSystemEffects::p_burst);
 }
 
 void GameManager::AudioClips::Describe(ew::TypeInfo<AudioClips>& t) {

@@ -31,7 +31,10 @@ class CardShop;
 class GameManager final : public ew::Component {
 public:
     struct ParticleSystemEffects {
-        ew::Template p_blood; ///< blood effect where a player bullet hits an enemy
+        ew::Template p_blood;  ///< blood effect where a player bullet hits an enemy
+        ew::Template p_muzzle; ///< the flash at a muzzle as a shot leaves it
+        ew::Template p_sparks; ///< where a player bullet meets a wall, a rock or a crate
+        ew::Template p_burst;  ///< where an enemy dies
         static void Describe(ew::TypeInfo<ParticleSystemEffects>& t);
     };
     struct AudioClips {

@@ -5,7 +5,12 @@
 // player's damage-flash setting: full, half way, or not at all.
 
 #include "data/PlayerSettings.h"
+#include "engine/AssetTypes.h"
 #include "engine/Math.h"
+
+namespace ew {
+class GameObject;
+} // namespace ew
 
 namespace game {
 
@@ -17,5 +22,9 @@ inline constexpr float kHitFlashSeconds = 0.05f;
 inline ew::Color HitFlashColor(ew::World& world) {
     return kHitRestColor.Lerp(kHitFlashColor, Scale(PrefsOf(world).values.damageFlash));
 }
+
+/// Spawns an effect of a shot or a hit (a muzzle flash, sparks, a burst) at `at`, as the damage-flash
+/// setting has it: not at all when off, at half its opacity when half. The copy, or null.
+ew::GameObject* SpawnHitEffect(ew::World& world, const ew::Template& effect, ew::Vec3 at, float rotation);
 
 } // namespace game

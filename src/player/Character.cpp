@@ -10,6 +10,7 @@
 #include "game/HitFlash.h"
 #include "player/Cam.h"
 #include "player/CharacterSelect.h"
+#include "player/HitHud.h"
 
 #include <algorithm>
 
@@ -27,6 +28,7 @@ void Character::Describe(ew::TypeInfo<Character>& t) {
         .Field("ProtectionObj", &Character::ProtectionObj)
         .Field("maxHealth", &Character::maxHealth)
         .State("gameManager", &Character::gameManager)
+        .State("edgeFlash", &Character::edgeFlash)
         .State("indexSr", &Character::indexSr)
         .State("downedBy", &Character::downedBy)
         .Operation("GetDamage", &Character::GetDamage);
@@ -64,9 +66,9 @@ void Character::OnFrameTick() {
         curHealth = 0;
 }
 
-void Character::GetDamage(float damageAmount) { HitBy(damageAmount, {}); }
+void Character::GetDamage(float damageAmount) { HitBy(damageAmount, {}, {}); }
 
-void Character::HitBy(float damageAmount, const std::string& from) {
+void Character::HitBy(float damageAmount, const std::string& from, std::optional<ew::Vec2> source) {
     if (protectionValue > 0) return;
     GameManager* gm = gameManager.Get();
     if (curHealth <= 0) {
@@ -76,6 +78,10 @@ void Character::HitBy(float damageAmount, const std::string& from) {
         return;
     }
     world().StartRoutine(*this, DamageEffect());
+    // The play screen's edges: found on the first hit, when the screen is up.
+    if (!edgeFlash) edgeFlash = scene().FindObjectOfType<EdgeFlash>();
+    if (EdgeFlash* edges = edgeFlash.Get())
+        edges->Flash(source ? *source - gameObject().Position().xy() : ew::Vec2{}, damageAmount);
     if (gm)
         if (Cam* cam = gm->scriptedObject.camera.Get()) cam->ShakeCamera(kHitShakeAmount, kHitShakeTime);
     curHealth -= damageAmount;

@@ -7,10 +7,12 @@
 #include "engine/Routine.h"
 #include "engine/TypeInfo.h"
 
+#include <optional>
 #include <string>
 
 namespace game {
 
+class EdgeFlash;
 class GameManager;
 
 /// On the player object (tagged "Player"); enemies and their bullets call GetDamage.
@@ -29,8 +31,9 @@ public:
     /// Acts also while the component is disabled.
     void GetDamage(float damageAmount);
     /// GetDamage for a hit dealt by an enemy of kind `from`, which becomes downedBy if the hit ends
-    /// the run (the first such hit: later ones at game over change nothing).
-    void HitBy(float damageAmount, const std::string& from);
+    /// the run (the first such hit: later ones at game over change nothing). A hit dealt from the
+    /// world point `source` flashes the screen's edges on that side; one from nowhere, all round.
+    void HitBy(float damageAmount, const std::string& from, std::optional<ew::Vec2> source = {});
     static void Describe(ew::TypeInfo<Character>& t);
 
 private:
@@ -40,6 +43,7 @@ private:
     ew::SpriteRenderer* FlashRenderer() const;
 
     ew::CompRef<GameManager> gameManager;
+    ew::CompRef<EdgeFlash> edgeFlash;
     int indexSr = 0;
 };
 

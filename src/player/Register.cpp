@@ -5,6 +5,7 @@
 #include "player/Character.h"
 #include "player/CharacterSelect.h"
 #include "player/ControlScheme.h"
+#include "player/HitHud.h"
 #include "player/Joystick.h"
 #include "player/Movement.h"
 #include "player/TouchLayout.h"
@@ -19,6 +20,8 @@ void RegisterPlayerTypes(ew::TypeRegistry& types) {
     types.Add<CharacterSelect>("CharacterSelect");
     types.Add<ControlScheme>("ControlScheme");
     types.Add<TouchLayout>("TouchLayout");
+    types.Add<EdgeFlash>("EdgeFlash");
+    types.Add<DrainBar>("DrainBar");
 }
 
 } // namespace game

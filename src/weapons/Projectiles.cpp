@@ -6,7 +6,11 @@
 #include "engine/Reflection.h"
 #include "engine/World.h"
 #include "flow/GameManager.h"
+#include "game/Arena.h"
+#include "game/HitFlash.h"
 #include "player/Cam.h"
+
+#include <algorithm>
 
 namespace game {
 
@@ -52,6 +56,10 @@ void Bullet::Describe(ew::TypeInfo<Bullet>& t) {
         .Range(0, ew::limits::kMaxSize)
         .Field("Explode", &Bullet::Explode)
         .Field("isExplosion", &Bullet::isExplosion)
+        .Field("knockbackPerDamage", &Bullet::knockbackPerDamage)
+        .AtLeast(0)
+        .Field("maxKnockback", &Bullet::maxKnockback)
+        .AtLeast(0)
         .State("gameManager", &Bullet::gameManager);
 }
 
@@ -69,16 +77,33 @@ void Bullet::OnTriggerContact(ew::Collider& other) {
         ew::GameObject& self = gameObject();
         if (GameManager* gm = gameManager.Get())
             world().Spawn(gm->PSE.p_blood, HitPoint(other, self.Position()), self.Rotation());
-        if (Enemy* enemy = hit.GetComponent<Enemy>()) enemy->GetDamage(damageAmount);
+        if (Enemy* enemy = hit.GetComponent<Enemy>()) {
+            enemy->GetDamage(damageAmount);
+            Knock(hit, other);
+        }
         LogHit(damageAmount);
         // Removed only at the end of the frame: a second enemy touched in the same step is hit too.
         world().Destroy(&self);
     } else if (hit.Tag() == "Object") {
         if (isExplosion) return Blast();
         ew::log::Info("Obj");
-        world().Destroy(&gameObject());
+        ew::GameObject& self = gameObject();
+        if (GameManager* gm = gameManager.Get())
+            SpawnHitEffect(world(), gm->PSE.p_sparks, HitPoint(other, self.Position()), self.Rotation());
+        world().Destroy(&self);
     }
     // Anything else (the player, pickups, other bullets) is flown through.
+}
+
+void Bullet::Knock(ew::GameObject& enemy, const ew::Collider& body) {
+    const float push = std::min(maxKnockback, knockbackPerDamage * std::max(damageAmount, 0.0f));
+    if (!(push > 0) || enemy.PendingDestroy()) return;
+    const ew::Vec2 along = ew::UpAxis(gameObject().Rotation()) * push;
+    const ew::Vec3 p = enemy.Position();
+    enemy.SetPosition({p.x + along.x, p.y + along.y, p.z});
+    // Never into a wall, a rock or out of the arena.
+    ClampToArena(enemy);
+    KeepBodyOutOfScenery(world(), enemy, dynamic_cast<const ew::CircleCollider2D*>(&body));
 }
 
 void Bullet::Blast() {

@@ -18,12 +18,14 @@ class GameManager;
 /// the end of the frame.
 class Bullet final : public ew::Component {
 public:
-    float speed = 0;          ///< world units per second; set by the firing weapon
-    float damageAmount = 0;   ///< a direct hit's damage, or the explosion's; set by the firing weapon
-    float destTime = 0;       ///< seconds the explosion it leaves lives
-    float radius = 0;         ///< radius of the explosion it leaves
-    ew::Template Explode;     ///< the explosion template
-    bool isExplosion = false; ///< never hits directly; leaves an explosion
+    float speed = 0;              ///< world units per second; set by the firing weapon
+    float damageAmount = 0;       ///< a direct hit's damage, or the explosion's; set by the firing weapon
+    float destTime = 0;           ///< seconds the explosion it leaves lives
+    float radius = 0;             ///< radius of the explosion it leaves
+    ew::Template Explode;         ///< the explosion template
+    bool isExplosion = false;     ///< never hits directly; leaves an explosion
+    float knockbackPerDamage = 0; ///< world units an enemy it strikes is pushed along it, per damage
+    float maxKnockback = 0;       ///< the most that push ever is
     static void Describe(ew::TypeInfo<Bullet>& t);
 
 private:
@@ -31,6 +33,8 @@ private:
     void OnPhysicsTick() override;
     void OnTriggerContact(ew::Collider& other) override;
     void Blast();
+    /// A small push of the struck `enemy` along the shot, by the damage.
+    void Knock(ew::GameObject& enemy, const ew::Collider& body);
     ew::CompRef<GameManager> gameManager;
 };
 

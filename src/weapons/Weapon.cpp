@@ -9,6 +9,7 @@
 #include "engine/UiComponents.h"
 #include "engine/World.h"
 #include "flow/GameManager.h"
+#include "game/HitFlash.h"
 #include "player/Controls.h"
 #include "player/Joystick.h"
 #include "weapons/Projectiles.h"
@@ -166,6 +167,7 @@ void Weapon::FireEvent() {
         ew::GameObject* muzzle = shootPosition[i].Get();
         if (!muzzle) continue;
         // The shot leaves along the muzzle's rotation before this shot's kick.
+        if (gm) SpawnHitEffect(world(), gm->PSE.p_muzzle, muzzle->Position(), muzzle->Rotation());
         if (ew::GameObject* shot = world().Spawn(Bullet, muzzle->Position(), muzzle->Rotation())) {
             if (game::Bullet* b = shot->GetComponent<game::Bullet>()) {
                 b->speed = speed;

@@ -1,0 +1,18 @@
+#include "game/HitFlash.h"
+
+#include "engine/Assets.h"
+#include "engine/Render2D.h"
+#include "engine/World.h"
+
+namespace game {
+
+ew::GameObject* SpawnHitEffect(ew::World& world, const ew::Template& effect, ew::Vec3 at, float rotation) {
+    const float strength = Scale(PrefsOf(world).values.damageFlash);
+    if (!(strength > 0)) return nullptr;
+    ew::GameObject* copy = world.Spawn(effect, at, rotation);
+    if (copy && strength < 1)
+        if (ew::SpriteRenderer* look = copy->GetComponent<ew::SpriteRenderer>()) look->color.a *= strength;
+    return copy;
+}
+
+} // namespace game
