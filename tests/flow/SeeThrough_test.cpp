@@ -101,7 +101,7 @@ TEST_P(UnderElement, MakesItTranslucentUntilItLeaves) {
     ew::GameObject* thing = Place(play, u);
     ASSERT_NE(thing, nullptr);
     const ew::Vec2 at = thing->Position().xy();
-    HoldFor(play, thing, at, 3);
+    HoldFor(play, thing, at, 4); // a look at the crowd, then a frame or more of the fade
     if (std::string(u.what) == "marker") {
         ASSERT_FALSE(play.InView(thing->Position().xy())) << "the shooter itself must be out of view";
         const auto* markers = ew::Camera::Main(play.w->S())->gameObject().GetComponent<game::EdgeMarkers>();
@@ -121,7 +121,7 @@ TEST_P(UnderElement, MakesItTranslucentUntilItLeaves) {
     }
 
     play.w->S().Destroy(thing);
-    play.Steps(2);
+    play.Steps(4);
     EXPECT_GT(AlphaOf(play, u.element), 0.35f);
     EXPECT_LT(AlphaOf(play, u.element), 1.0f) << "fading out, not at once";
     play.Seconds(0.3f);
