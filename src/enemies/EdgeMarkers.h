@@ -27,6 +27,9 @@ public:
     ew::ObjRef playScreen;
     static void Describe(ew::TypeInfo<EdgeMarkers>& t);
 
+    /// The markers made so far; the active ones are showing.
+    const std::vector<ew::ObjRef>& Markers() const { return markers_; }
+
 private:
     void OnFirstTick() override;
     void OnPhysicsTick() override;

@@ -489,9 +489,9 @@ void Renderer::TrimVariants() {
     }
 }
 
-void Renderer::DrawCanvas(const Canvas& canvas) { DrawUiTree(canvas.gameObject(), canvas); }
+void Renderer::DrawCanvas(const Canvas& canvas) { DrawUiTree(canvas.gameObject(), canvas, 1); }
 
-void Renderer::DrawUiTree(const GameObject& obj, const Canvas& canvas) {
+void Renderer::DrawUiTree(const GameObject& obj, const Canvas& canvas, float alpha) {
     const RectTransform* rt = nullptr;
     const Image* image = nullptr;
     const Text* text = nullptr;
@@ -506,7 +506,10 @@ void Renderer::DrawUiTree(const GameObject& obj, const Canvas& canvas) {
             text = p->Enabled() ? t : nullptr;
         else if (auto* b = dynamic_cast<const Button*>(p))
             button = p->Enabled() ? b : nullptr;
+        else if (auto* g = dynamic_cast<const CanvasGroup*>(p); g && p->Enabled())
+            alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
     }
+    if (alpha <= 0) return; // nothing of it or below shows
     if (rt && (image || text)) {
         Rect r = rt->CanvasRect();
         float k = canvas.ScaleFactor();
@@ -514,15 +517,15 @@ void Renderer::DrawUiTree(const GameObject& obj, const Canvas& canvas) {
         ScreenRect sr{topLeft.x, topLeft.y, r.width * k, r.height * k};
         float shade = 1;
         if (button) shade = !button->interactable ? kDisabledShade : button->Pressed() ? kPressedShade : 1;
-        if (image) DrawImage(*image, sr, shade);
-        if (text) DrawText(*text, sr, k);
+        if (image) DrawImage(*image, sr, shade, alpha);
+        if (text) DrawText(*text, sr, k, alpha);
         if (button && button == world_.Ui().Focused()) DrawFocus(sr, k);
         if (button) pressable_.push_back({sr.x, sr.y, sr.w, sr.h});
     }
     for (const GameObject* child : obj.Children()) {
         // A nested canvas draws on its own, in its own sorting order.
         if (!child->ActiveSelf() || child->GetComponent<Canvas>()) continue;
-        DrawUiTree(*child, canvas);
+        DrawUiTree(*child, canvas, alpha);
     }
 }
 
@@ -540,25 +543,26 @@ void Renderer::DrawFocus(ScreenRect r, float scale) {
     SDL_RenderFillRectsF(sdl_, bars, 4);
 }
 
-void Renderer::DrawImage(const Image& image, ScreenRect r, float shade) {
-    if (image.color.a <= 0 || r.w <= 0 || r.h <= 0) return;
+void Renderer::DrawImage(const Image& image, ScreenRect r, float shade, float alpha) {
+    Color c = image.color;
+    c.a *= alpha;
+    if (c.a <= 0 || r.w <= 0 || r.h <= 0) return;
     float fill = image.fillMethod == FillMethod::Horizontal ? image.FillAmount() : 1.0f;
     if (fill <= 0) return;
     SDL_FRect dst{r.x, r.y, r.w * fill, r.h};
     Source picture = image.sprite ? SpriteTextureFor(*image.sprite) : Source{};
     if (!picture.texture) {
-        const Color& c = image.color;
         SDL_SetRenderDrawColor(sdl_, Channel(c.r * shade), Channel(c.g * shade), Channel(c.b * shade),
                                Channel(c.a));
         SDL_RenderFillRectF(sdl_, &dst);
         return;
     }
     if (fill >= 1) {
-        Blit(picture, dst, image.color, shade, 0, {}, 0);
+        Blit(picture, dst, c, shade, 0, {}, 0);
         return;
     }
     // A horizontal fill keeps the left part of the picture (not baked: fills change all the time).
-    Modulate(picture.texture, image.color, shade);
+    Modulate(picture.texture, c, shade);
     SDL_Rect src{0, 0, std::max(1, static_cast<int>(std::lround(picture.width * fill))), picture.height};
     SDL_RenderCopyF(sdl_, picture.texture, &src, &dst);
 }
@@ -653,8 +657,8 @@ void Renderer::DrawBannerWords(const std::string& text, int pixelSize, bool bold
 
 bool Renderer::FontsReady() { return Font(false, 16) && Font(true, 16); }
 
-void Renderer::DrawText(const Text& text, ScreenRect r, float scale) {
-    if (text.color.a <= 0) return;
+void Renderer::DrawText(const Text& text, ScreenRect r, float scale, float alpha) {
+    if (text.color.a <= 0 || alpha <= 0) return;
     int pixelSize = std::max(1, static_cast<int>(std::lround(text.fontSize * scale)));
     uint64_t object = text.gameObject().Id().Packed();
     Label& label = labels_[&text];
@@ -697,7 +701,9 @@ void Renderer::DrawText(const Text& text, ScreenRect r, float scale) {
     // Whole pixels keep the glyphs sharp.
     SDL_FRect dst{std::round(x), std::round(y), static_cast<float>(label.width),
                   static_cast<float>(label.height)};
-    Blit({label.texture, label.sourceId, label.width, label.height}, dst, text.color, 1, 0, {}, 0);
+    Color c = text.color;
+    c.a *= alpha;
+    Blit({label.texture, label.sourceId, label.width, label.height}, dst, c, 1, 0, {}, 0);
     ++stats_.labelsDrawn;
 }
 

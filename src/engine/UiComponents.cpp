@@ -148,6 +148,8 @@ uint32_t Text::Version() const {
     return version_;
 }
 
+void CanvasGroup::Describe(TypeInfo<CanvasGroup>& t) { t.Field("alpha", &CanvasGroup::alpha).Range(0, 1); }
+
 void ButtonCall::Describe(TypeInfo<ButtonCall>& t) {
     t.Field("target", &ButtonCall::target)
         .Field("operation", &ButtonCall::operation)
@@ -212,6 +214,7 @@ void RegisterUiTypes(TypeRegistry& types) {
     types.Add<RectTransform>("RectTransform");
     types.Add<Image>("Image");
     types.Add<Text>("Text");
+    types.Add<CanvasGroup>("CanvasGroup");
     types.Add<Button>("Button");
     types.Add<FocusGroup>("FocusGroup");
 }

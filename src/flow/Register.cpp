@@ -7,6 +7,7 @@
 #include "flow/GameManager.h"
 #include "flow/KeyHint.h"
 #include "flow/Scene.h"
+#include "flow/SeeThrough.h"
 #include "flow/SettingsScreen.h"
 #include "flow/TurnPhone.h"
 
@@ -22,6 +23,7 @@ void RegisterFlowTypes(ew::TypeRegistry& types) {
     types.Add<FullscreenButton>("FullscreenButton");
     types.Add<DesktopOnly>("DesktopOnly");
     types.Add<TurnPhone>("TurnPhone");
+    types.Add<SeeThrough>("SeeThrough");
 }
 
 } // namespace game

@@ -170,11 +170,12 @@ private:
     Placed Place(const SpriteRenderer& sr, Vec2 cam, float pixelsPerUnit, float alpha);
     void DrawPlaced(const Placed& p);
     void DrawCanvas(const Canvas& canvas);
-    void DrawUiTree(const GameObject& obj, const Canvas& canvas);
-    void DrawImage(const Image& image, ScreenRect r, float darken);
+    /// `alpha`: the product of the CanvasGroups above `obj`.
+    void DrawUiTree(const GameObject& obj, const Canvas& canvas, float alpha);
+    void DrawImage(const Image& image, ScreenRect r, float darken, float alpha);
     /// The outline around the focused button (UiSystem::Focused) at `r`.
     void DrawFocus(ScreenRect r, float scale);
-    void DrawText(const Text& text, ScreenRect r, float scale);
+    void DrawText(const Text& text, ScreenRect r, float scale, float alpha);
     /// Draws `src` into `dst` with colour `c` (rgb times `shade`), turned `angle` degrees
     /// counter-clockwise about `centre` (relative to dst) and flipped by `flip`.
     void Blit(Source src, SDL_FRect dst, const Color& c, float shade, float angle, SDL_FPoint centre,

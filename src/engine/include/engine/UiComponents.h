@@ -148,6 +148,15 @@ private:
     mutable uint32_t version_ = 0;
 };
 
+/// Fades a piece of the UI as a whole: `alpha` (0 invisible .. 1 as drawn) multiplies the alpha of
+/// every Image and Text on its object and its descendants when the renderer draws them; nested
+/// groups multiply. Drawing only: presses still reach the images under it.
+class CanvasGroup final : public Component {
+public:
+    float alpha = 1;
+    static void Describe(TypeInfo<CanvasGroup>& t);
+};
+
 /// One bound call of a button: an operation of a component, with an optional string argument.
 struct ButtonCall {
     CompRef<Component> target;
@@ -225,7 +234,7 @@ public:
     virtual void OnPointerUp(const PointerEvent& e) = 0;
 };
 
-/// Registers Canvas, RectTransform, Image, Text, Button and FocusGroup.
+/// Registers Canvas, RectTransform, Image, Text, CanvasGroup, Button and FocusGroup.
 void RegisterUiTypes(TypeRegistry& types);
 
 } // namespace ew
