@@ -37,9 +37,9 @@ JSON
 # The menu, a moment after it opens.
 shoot menu new --scene Menu --frames 30
 
-# Play: 40 s into a seeded run, a wave in progress and pickups lying about; and in a tall window.
-shoot play new --autoplay --seed 2 --frames 2400
-shoot play_tall new --autoplay --seed 2 --frames 2400 --size 600x740
+# Play: 90 s into a seeded run, a wave in progress and pickups lying about; and in a tall window.
+shoot play new --autoplay --seed 2 --frames 5400
+shoot play_tall new --autoplay --seed 2 --frames 5400 --size 600x740
 
 # A hit on the player in that run: the screen's edges flash red and the lost health drains.
 cat >"$work/hit.txt" <<'SCRIPT'
@@ -49,6 +49,16 @@ call /Player#Character.GetDamage 18
 wait 3
 SCRIPT
 shoot hit new --autoplay --seed 2 --script "$work/hit.txt"
+
+# Enemies out of view: an arrow at the view's edge points at each (a shielded player standing still,
+# the waves raised to those of level 15).
+{
+    echo "wait 4s"
+    echo "set /Player#Character.protectionValue 100000"
+    for _ in 1 2 3 4 5 6 7 8 9 10 11 12 13 14; do echo "call /Controller#LevelManager.IncreaseDifficulty"; done
+    echo "wait 6s"
+} >"$work/markers.txt"
+shoot markers new --scene PlayScene --seed 3 --script "$work/markers.txt"
 
 # The pause screen.
 cat >"$work/pause.txt" <<'SCRIPT'
