@@ -124,7 +124,8 @@ EM_JS(void, AskFullscreen, (int on), { Module.edgewaveAskFullscreen(Boolean(on))
 EM_JS(void, SpreadFrameOverCanvas, (int w, int h), { Module.edgewaveSpreadFrame(w, h); });
 
 // How a replay goes (JSON: state "playing", "ended" or "failed"), for the page and its tests.
-EM_JS(void, ReportReplay, (const char* status), { Module.edgewaveReplayReport(JSON.parse(UTF8ToString(status))); });
+EM_JS(void, ReportReplay, (const char* status),
+      { Module.edgewaveReplayReport(JSON.parse(UTF8ToString(status))); });
 
 // clang-format on
 

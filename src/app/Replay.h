@@ -110,7 +110,7 @@ private:
     bool replaying_ = false;
     std::string replayPath_;
     Replay replay_;
-    size_t next_ = 0;                  // next frame of the replay
+    size_t next_ = 0;                      // next frame of the replay
     std::optional<ew::Vec2> replayScreen_; // the screen size the replay gave last
     ew::World* world_ = nullptr;
     std::vector<double> costs_; // wall-clock seconds of each World::Frame

@@ -89,7 +89,9 @@ TEST(RoundToInt, MatchesLroundAtHalvesAndBesideThem) {
 // rounded ones, where the C libraries' sinf, cosf and atan2f each miss by a bit on their own angles
 // (glibc on these; the browser build's musl on others), so that a run recorded on one plays the
 // same on the other.
-float Ulps(float a, float b) { return std::fabs(a - b) / (std::nextafter(std::fabs(b), INFINITY) - std::fabs(b)); }
+float Ulps(float a, float b) {
+    return std::fabs(a - b) / (std::nextafter(std::fabs(b), INFINITY) - std::fabs(b));
+}
 
 TEST(Trigonometry, TurnsByTheCorrectlyRoundedSineAndCosine) {
     // Angles in degrees where glibc's sinf or cosf is a bit off.
