@@ -162,9 +162,10 @@ void Renderer::Draw() {
     for (const Canvas* canvas : canvases_) DrawCanvas(*canvas);
     stats_.banner = {};
     stats_.bannerWords.clear();
-    const auto* local = dynamic_cast<const LocalAdService*>(world_.Ads());
-    if (local && local->BannerVisible()) DrawHouseBanner(*local);
-    DrawAdOverlay(sdl_, world_.Ads(), world_.screenSize, false);
+    if (const auto* local = dynamic_cast<const LocalAdService*>(world_.Ads())) {
+        if (local->BannerVisible()) DrawHouseBanner(*local);
+        DrawAdOverlay(sdl_, *local, world_.screenSize, false);
+    }
     if (stats_.frames % 120 == 0) SweepLabels();
     if (variantCount_ > kMaxVariants) TrimVariants();
 }
