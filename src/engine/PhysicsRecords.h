@@ -57,6 +57,10 @@ constexpr float kMaxAngle = 1e6f; // radians: any finite turn is fine, a far one
 /// Each coordinate within `bound` (and so finite).
 inline bool Within(b2Vec2 v, float bound) { return std::fabs(v.x) <= bound && std::fabs(v.y) <= bound; }
 inline bool Within(Vec2 v, float bound) { return Within(b2Vec2(v.x, v.y), bound); }
+/// A body may stand there: the position within kWorldBound and the angle within kMaxAngle (finite).
+inline bool PoseWithin(b2Vec2 pos, float angle) {
+    return Within(pos, kWorldBound) && std::fabs(angle) <= kMaxAngle;
+}
 
 /// Shape of a collider in its body's frame.
 struct ShapeParams {

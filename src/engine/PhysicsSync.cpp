@@ -6,8 +6,6 @@
 
 #include "engine/PhysicsComponents.h"
 
-#include <cmath>
-
 namespace ew {
 
 namespace {
@@ -57,7 +55,7 @@ void Physics::Impl::SyncBodies() {
         b2Vec2 pos(p.x, p.y);
         float angle = b.obj->Rotation() * kRadPerDeg;
         if (pos.x != b.pos.x || pos.y != b.pos.y || angle != b.angle) {
-            if (!Within(pos, kWorldBound) || !(std::fabs(angle) <= kMaxAngle)) {
+            if (!PoseWithin(pos, angle)) {
                 Unsound(b, kBeyondTheBounds);
                 Hold(b);
                 continue;
@@ -107,7 +105,7 @@ void Physics::Impl::WriteBack(float dt) {
             angle = b.angle;
         }
         if (pos.x == b.pos.x && pos.y == b.pos.y && angle == b.angle) continue;
-        if (!Within(pos, kWorldBound) || !(std::fabs(angle) <= kMaxAngle)) {
+        if (!PoseWithin(pos, angle)) {
             Unsound(b, kBeyondTheBounds);
             Hold(b);
             continue;
