@@ -57,10 +57,7 @@ void DrawFullScreen(SDL_Renderer* r, const LocalAdService& ads, Vec2 size) {
 
 } // namespace
 
-AdRgb ToAdRgb(const Color& c) {
-    auto ch = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
-    return {ch(c.r), ch(c.g), ch(c.b)};
-}
+AdRgb ToAdRgb(const Color& c) { return {ChannelByte(c.r), ChannelByte(c.g), ChannelByte(c.b)}; }
 
 void DrawBannerPanel(SDL_Renderer* r, const HouseBanner& house, AdRect b) {
     if (b.Empty()) return;

@@ -42,8 +42,6 @@ constexpr float kDisabledShade = 0.55f;
 constexpr size_t kMaxVariants = 4096; // about 30 MB of 40 px sprites; older ones go first
 constexpr uint64_t kWhiteId = 1;
 
-uint8_t Channel(float v) { return static_cast<uint8_t>(RoundToInt(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
-
 /// A blending texture of rasterised text (which it frees), with its size; null when there is none.
 SDL_Texture* TextTexture(SDL_Renderer* sdl, SDL_Surface* s, int& width, int& height) {
     if (!s) return nullptr;
@@ -56,8 +54,8 @@ SDL_Texture* TextTexture(SDL_Renderer* sdl, SDL_Surface* s, int& width, int& hei
 }
 
 void Modulate(SDL_Texture* t, const Color& c, float shade = 1) {
-    SDL_SetTextureColorMod(t, Channel(c.r * shade), Channel(c.g * shade), Channel(c.b * shade));
-    SDL_SetTextureAlphaMod(t, Channel(c.a));
+    SDL_SetTextureColorMod(t, ChannelByte(c.r * shade), ChannelByte(c.g * shade), ChannelByte(c.b * shade));
+    SDL_SetTextureAlphaMod(t, ChannelByte(c.a));
 }
 
 template <class Gathered>
@@ -180,9 +178,9 @@ void Renderer::Gather(const Scene& scene) {
 void Renderer::DrawWorld() {
     Camera* camera = Camera::Main(world_.CurrentScene());
     Color bg = camera ? camera->background : Color{0, 0, 0, 1};
-    clear_[0] = Channel(bg.r);
-    clear_[1] = Channel(bg.g);
-    clear_[2] = Channel(bg.b);
+    clear_[0] = ChannelByte(bg.r);
+    clear_[1] = ChannelByte(bg.g);
+    clear_[2] = ChannelByte(bg.b);
     composing_ =
         camera && camera->orthographicSize > 0 && composer_ &&
         composer_->Begin(0xFF000000u | (uint32_t(clear_[0]) << 16) | (uint32_t(clear_[1]) << 8) | clear_[2]);
@@ -385,7 +383,8 @@ size_t Renderer::VariantHash::operator()(const VariantKey& k) const {
 
 void Renderer::Blit(Source src, SDL_FRect dst, const Color& c, float shade, float angle, SDL_FPoint centre,
                     int flip) {
-    uint8_t r = Channel(c.r * shade), g = Channel(c.g * shade), b = Channel(c.b * shade), a = Channel(c.a);
+    uint8_t r = ChannelByte(c.r * shade), g = ChannelByte(c.g * shade), b = ChannelByte(c.b * shade),
+            a = ChannelByte(c.a);
     if (a == 0 || dst.w <= 0 || dst.h <= 0) return;
     if (bake_ && src.id != 0) {
         int qa = angle == 0 ? 0 : ((RoundToInt(angle) % 360) + 360) % 360;
@@ -535,7 +534,7 @@ void Renderer::DrawFocus(ScreenRect r, float scale) {
     if (!group) return;
     const Color& c = group->color;
     float w = std::max(1.0f, group->width * scale);
-    SDL_SetRenderDrawColor(sdl_, Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a));
+    SDL_SetRenderDrawColor(sdl_, ChannelByte(c.r), ChannelByte(c.g), ChannelByte(c.b), ChannelByte(c.a));
     // Four bars just outside the button's rectangle.
     SDL_FRect bars[4] = {{r.x - w, r.y - w, r.w + 2 * w, w},
                          {r.x - w, r.y + r.h, r.w + 2 * w, w},
@@ -553,8 +552,8 @@ void Renderer::DrawImage(const Image& image, ScreenRect r, float shade, float al
     SDL_FRect dst{r.x, r.y, r.w * fill, r.h};
     Source picture = image.sprite ? SpriteTextureFor(*image.sprite) : Source{};
     if (!picture.texture) {
-        SDL_SetRenderDrawColor(sdl_, Channel(c.r * shade), Channel(c.g * shade), Channel(c.b * shade),
-                               Channel(c.a));
+        SDL_SetRenderDrawColor(sdl_, ChannelByte(c.r * shade), ChannelByte(c.g * shade),
+                               ChannelByte(c.b * shade), ChannelByte(c.a));
         SDL_RenderFillRectF(sdl_, &dst);
         return;
     }

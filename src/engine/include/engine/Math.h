@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace ew {
 
@@ -91,6 +92,11 @@ inline int RoundToInt(float v) {
     constexpr int kLimit = 1'000'000'000;
     if (!(std::fabs(v) < static_cast<float>(kLimit))) return v > 0 ? kLimit : v < 0 ? -kLimit : 0;
     return static_cast<int>(static_cast<double>(v) + std::copysign(0.5, static_cast<double>(v)));
+}
+
+/// A colour channel (limited to 0..1) as a byte, to the nearest: what SDL is given to draw with.
+inline uint8_t ChannelByte(float v) {
+    return static_cast<uint8_t>(RoundToInt(std::clamp(v, 0.0f, 1.0f) * 255.0f));
 }
 
 /// sin and cos of an angle in radians, the same bits on every machine and in the browser build (the
