@@ -69,7 +69,7 @@ void EdgeMarkers::OnPhysicsTick() {
         const float s =
             std::min(d.x != 0 ? reachX / std::abs(d.x) : 1e9f, d.y != 0 ? reachY / std::abs(d.y) : 1e9f);
         m->SetLocalPosition({d.x * s, d.y * s, 0});
-        m->SetRotation(std::atan2(d.y, d.x) * 57.2957795f);
+        m->SetRotation(std::atan2(d.y, d.x) * ew::kDegPerRad);
         ew::Color c = shooter ? shooterColor : chaserColor;
         c.a *= std::clamp(beyond / fadeDistance, 0.0f, 1.0f);
         if (auto* look = m->GetComponent<ew::SpriteRenderer>()) look->color = c;

@@ -36,17 +36,6 @@ void SeeThrough::OnFirstTick() {
 
 void SeeThrough::Refresh(Area& a) {
     const ew::RectTransform* rt = a.rect.Get();
-    const ew::Vec2 screen = world().screenSize;
-    if (a.screenSize.x == screen.x && a.screenSize.y == screen.y && a.anchorMin == rt->anchorMin &&
-        a.anchorMax == rt->anchorMax && a.pivot == rt->pivot && a.position == rt->anchoredPosition &&
-        a.size == rt->sizeDelta)
-        return;
-    a.screenSize = screen;
-    a.anchorMin = rt->anchorMin;
-    a.anchorMax = rt->anchorMax;
-    a.pivot = rt->pivot;
-    a.position = rt->anchoredPosition;
-    a.size = rt->sizeDelta;
     const ew::Canvas* canvas = rt->GetCanvas();
     if (!canvas) {
         a.left = a.right = a.top = a.bottom = 0;

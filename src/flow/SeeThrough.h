@@ -22,9 +22,9 @@ class EdgeMarkers;
 /// (where the waves and the shooters spawn them) and over the main camera's edge markers, and for
 /// each shown element whether one's centre lies on the element's screen rectangle (grown by
 /// `margin`); it eases the alpha of that element's CanvasGroup (added when it has none) toward
-/// `coveredAlpha` while one does, toward 1 otherwise. An element's rectangle is laid out again
-/// whenever the screen's size or its own RectTransform changes (the touch layout moves and grows
-/// the buttons).
+/// `coveredAlpha` while one does, toward 1 otherwise. An element's rectangle is laid out afresh at
+/// every look, so it follows the screen's size and any move of the element or its parents (the
+/// touch layout moves and grows the buttons).
 class SeeThrough final : public ew::Component {
 public:
     std::vector<ew::ObjRef> elements;
@@ -40,8 +40,7 @@ private:
     struct Area {
         ew::CompRef<ew::RectTransform> rect;
         ew::CompRef<ew::CanvasGroup> group;
-        ew::Vec2 screenSize, anchorMin, anchorMax, pivot, position, size; // what the layout was made of
-        float left = 0, top = 0, right = 0, bottom = 0;                   ///< screen pixels (y down)
+        float left = 0, top = 0, right = 0, bottom = 0; ///< screen pixels (y down)
         ew::Vec2 lo, hi; ///< the rectangle in world units this frame, grown by the margin
         bool shown = false;
         bool covered = false;
@@ -50,7 +49,7 @@ private:
     void OnFrameTick() override;
     /// Which elements are shown and which have something under them, now.
     void Look();
-    /// Lays the element's rectangle out again when what it depends on has changed.
+    /// Lays the element's rectangle out on the screen as it stands now.
     void Refresh(Area& a);
     /// Marks the areas the world point lies on; true when every shown area is covered.
     bool Cover(ew::Vec2 p);
