@@ -198,8 +198,8 @@ namespace {
 // Before anything is written: an output that would land on a file the run reads is a wrong command
 // line (2), one that cannot be written at all is refused now (5), not after the run.
 int CheckOutputs(const Options& o) {
-    const std::vector<NamedPath> outputs{{"--record", o.record}, {"--screenshot", o.screenshot}};
     if (o.record.empty() && o.screenshot.empty()) return kExitOk;
+    const std::vector<NamedPath> outputs{{"--record", o.record}, {"--screenshot", o.screenshot}};
     if (!o.dataDir.empty()) ew::storage::SetDataDir(o.dataDir);
     const std::string config = o.configDir.empty() ? ew::storage::ConfigDir() : o.configDir;
     const std::string clash =

@@ -55,9 +55,10 @@ std::string Reason() { return std::strerror(errno); }
 bool ReadInput(const std::string& path, const std::string& what, size_t maxBytes, std::string& text,
                std::string& error) {
     text.clear();
+    auto cannotRead = [&] { error = "cannot read the " + what + " " + path + ": " + Reason(); };
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        error = "cannot read the " + what + " " + path + ": " + Reason();
+        cannotRead();
         return false;
     }
     char buf[1 << 16];
@@ -65,7 +66,7 @@ bool ReadInput(const std::string& path, const std::string& what, size_t maxBytes
         ssize_t n = ::read(fd, buf, sizeof buf);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
-            error = "cannot read the " + what + " " + path + ": " + Reason();
+            cannotRead();
             break;
         }
         if (n == 0) {

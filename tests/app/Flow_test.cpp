@@ -443,12 +443,7 @@ TEST_F(PlayScene, ASaveButtonPressWritesAtOnce) {
 // stopped, and only its end starts the run.
 TEST_F(PlayScene, TheCountdownPausesAndWaits) {
     ew::Input& input = w->W().GetInput();
-    auto press = [&](const char* key) {
-        input.KeyDown(key);
-        w->Frame(kDt);
-        input.KeyUp(key);
-        w->Frame(kDt);
-    };
+    auto press = [&](const char* key) { w->Tap(key, kDt); };
     auto click = [&](const std::string& path) {
         input.PointerMove(Centre(path));
         input.PointerDown(0);

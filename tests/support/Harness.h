@@ -8,6 +8,7 @@
 //   EXPECT_EQ(w.Get<Probe>("/A")->ticks, 3);
 
 #include "engine/Content.h"
+#include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/TypeInfo.h"
@@ -18,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace test {
 
@@ -61,6 +63,13 @@ public:
     void Frame(float dt = 1.0f / 60.0f) { world_->Frame(dt); }
     void Frames(int n, float dt = 1.0f / 60.0f) {
         for (int i = 0; i < n; ++i) world_->Frame(dt);
+    }
+    /// Holds `key` down for a frame, then lets go for a frame.
+    void Tap(std::string_view key, float dt = 1.0f / 60.0f) {
+        world_->GetInput().KeyDown(key);
+        Frame(dt);
+        world_->GetInput().KeyUp(key);
+        Frame(dt);
     }
 
     ew::GameObject* Obj(const std::string& path) { return S().FindPath(path); }

@@ -201,13 +201,7 @@ TEST(SettingsFocus, TheFirstDownIsTheFirstRowAndSidewaysStaysInIt) {
     w->Frames(10);
     w->Get<ew::Button>("/Canvas/Panels/Main/Settings")->Click();
     w->Frames(2);
-    ew::Input& in = w->W().GetInput();
-    auto press = [&](const char* key) {
-        in.KeyDown(key);
-        w->Frame();
-        in.KeyUp(key);
-        w->Frame();
-    };
+    auto press = [&](const char* key) { w->Tap(key); };
     auto focused = [&] {
         const ew::Button* b = w->W().Ui().Focused();
         return b ? b->gameObject().Parent()->name + "/" + b->gameObject().name : std::string();
