@@ -174,10 +174,6 @@ if (tabs) {
   });
 }
 
-function overlay(id) {
-  return document.getElementById(id);
-}
-
 // Holds the lock for as long as the page lives; another tab's steal ends it.
 function holdThePlay(lock) {
   return lock ? new Promise(function () {}) : undefined;
@@ -196,9 +192,9 @@ function lostThePlay() {
   answeringForThePlay = false;
   const audio = audioContext();
   if (audio) audio.suspend();
-  const note = overlay('tab-taken');
+  const note = document.getElementById('tab-taken');
   if (note) note.hidden = false;
-  const button = overlay('tab-reload');
+  const button = document.getElementById('tab-reload');
   if (button) button.focus();
   const released = function () {
     if (tabs) tabs.postMessage('released');
@@ -274,10 +270,10 @@ function takeByMessage(go, waitForTheOther) {
 }
 
 function offerThePlay(start, take) {
-  const note = overlay('tab-elsewhere');
+  const note = document.getElementById('tab-elsewhere');
   if (!note) return;
   note.hidden = false;
-  const button = overlay('tab-play-here');
+  const button = document.getElementById('tab-play-here');
   button.focus();
   button.addEventListener('click', function () {
     button.disabled = true;

@@ -238,10 +238,18 @@ export class GamePage {
 
   /** CSS pixels per canvas unit of the game's canvases (1280 x 720, grown to cover the screen). */
   async cssPerUnit() {
-    const box = await this.page.evaluate(() => {
+    return GamePage.perUnit(await this.canvasBox());
+  }
+
+  /** The canvas's size in CSS pixels. */
+  async canvasBox() {
+    return this.page.evaluate(() => {
       const r = document.getElementById('canvas').getBoundingClientRect();
       return { width: r.width, height: r.height };
     });
+  }
+
+  static perUnit(box) {
     return Math.min(box.width / 1280, box.height / 720);
   }
 
@@ -252,11 +260,8 @@ export class GamePage {
   async cssRect(state, path) {
     const rt = GamePage.find(state, path)?.components.find((c) => c.type === 'RectTransform');
     if (!rt) throw new Error(`no RectTransform at ${path}`);
-    const s = await this.cssPerUnit();
-    const box = await this.page.evaluate(() => {
-      const r = document.getElementById('canvas').getBoundingClientRect();
-      return { width: r.width, height: r.height };
-    });
+    const box = await this.canvasBox();
+    const s = GamePage.perUnit(box);
     const size = [box.width / s, box.height / s]; // the canvas in its units
     const r = {};
     for (const [axis, i] of [['x', 0], ['y', 1]]) {
