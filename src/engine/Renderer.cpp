@@ -614,8 +614,7 @@ void Renderer::DrawHouseBanner(const LocalAdService& ads) {
         textX += side + pad;
     }
     float textW = b.x + b.w - pad - textX, half = (b.h - 2 * pad) / 2;
-    static const std::string kDefaultTitle = "Visit the shop";
-    const std::string& title = house.title.empty() ? kDefaultTitle : house.title;
+    const std::string& title = house.title.empty() ? std::string("Visit the shop") : house.title;
     int titleSize = std::max(1, static_cast<int>(std::lround(half * 0.9f)));
     if (house.price.empty()) {
         DrawBannerWords(title, titleSize, true, house.titleColor, {textX, b.y + pad, textW, 2 * half});
@@ -630,7 +629,8 @@ void Renderer::DrawBannerWords(const std::string& text, int pixelSize, bool bold
                                SDL_FRect box) {
     stats_.bannerWords.push_back(text);
     if (text.empty() || box.w <= 0) return;
-    auto it = bannerWords_.find(std::make_tuple(std::string_view(text), pixelSize, bold));
+    auto key = std::make_tuple(text, pixelSize, bold);
+    auto it = bannerWords_.find(key);
     if (it == bannerWords_.end()) {
         if (bannerWords_.size() >= 16) { // a new creative or a new window size: start over
             for (auto& [k, w] : bannerWords_)
@@ -643,7 +643,7 @@ void Renderer::DrawBannerWords(const std::string& text, int pixelSize, bool bold
             ++stats_.textRasterisations;
             words.texture = TextTexture(sdl_, s, words.width, words.height);
         }
-        it = bannerWords_.emplace(std::make_tuple(text, pixelSize, bold), words).first;
+        it = bannerWords_.emplace(key, words).first;
     }
     const Words& w = it->second;
     if (!w.texture) return;

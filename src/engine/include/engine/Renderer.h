@@ -20,11 +20,9 @@
 #include "engine/RenderInterpolation.h"
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <tuple>
 #include <unordered_map>
 #include <vector>
@@ -228,8 +226,7 @@ private:
         SDL_Texture* texture = nullptr;
         int width = 0, height = 0;
     };
-    // Looked up by a view of the words (std::less<>), so that a frame copies none of them.
-    std::map<std::tuple<std::string, int, bool>, Words, std::less<>> bannerWords_;
+    std::map<std::tuple<std::string, int, bool>, Words> bannerWords_;
     Sprite bannerPicture_; ///< the creative's sprite, loaded on first draw
 };
 
