@@ -190,134 +190,94 @@ void Autoplay::WatchStalls(const ew::World& world, const game::GameManager& gm) 
     stretch(held && outOfReach, stuckHoldStart_, longestStuckHold_);
 }
 
-void Autoplay::BeforeFrame(ew::World& world) {
-    Observe(world);
-    ew::Input& input = world.GetInput();
-    ew::Scene& scene = world.CurrentScene();
-    auto* gm = scene.FindObjectOfType<game::GameManager>();
-    if (!gm) {
-        ReleaseAll(input);
-        return;
-    }
-    const auto& gv = gm->playingSystem.GVRSC;
-    const game::DataManager* data = gm->dataManager.get();
+namespace bot {
 
-    game::Movement* movement = gm->scriptedObject.movement.Get();
-    game::Character* character = gm->scriptedObject.character.Get();
-    ew::Camera* cam = ew::Camera::Main(scene);
-    // Before the run controller's first tick the gameplay group is still on as authored; the run
-    // starts when the countdown hands over.
-    bool playing = gm->Started() && !gm->playingSystem.isCount && movement &&
-                   movement->IsActiveAndEnabled() && character && cam && world.time.timeScale > 0 &&
-                   !gv.isCountingScoreLast && !over_;
-    if (!playing) {
-        ReleaseAll(input);
-        return;
+Nearest NearestEnemy(const Sight& s) {
+    Nearest nearest{-1, std::numeric_limits<float>::max()};
+    for (size_t i = 0; i < s.enemies.size(); ++i) {
+        float d = (s.player - s.enemies[i]).Length();
+        if (d < nearest.distance) nearest = {static_cast<int>(i), d};
     }
-    if (!started_) {
-        started_ = true;
-        coinsAtStart_ = coins_;
-        gemsAtStart_ = gems_;
-        lastPos_ = movement->gameObject().Position().xy();
-        if (const game::LevelManager* levels = gm->scriptedObject.levelManager.Get())
-            waveLevel_ = levels->level;
-        waveStart_ = world.time.time;
-    }
+    return nearest;
+}
 
-    const Vec2 p = movement->gameObject().Position().xy();
-    Vec2 push;
+int EnemiesInBlast(const Sight& s) {
+    return static_cast<int>(std::count_if(s.enemies.begin(), s.enemies.end(),
+                                          [&](Vec2 q) { return (s.player - q).Length() < 3.5f; }));
+}
 
-    // Enemies: keep room around the player; remember the nearest for aiming.
-    const ew::GameObject* nearest = nullptr;
-    float nearestDist = std::numeric_limits<float>::max();
-    int crowd = 0; // enemies within striking distance of a bomb
-    std::vector<Vec2> enemies;
-    for (ew::GameObject* e : scene.FindAllWithTag("Enemy")) {
-        Vec2 q = e->Position().xy();
-        enemies.push_back(q);
-        Vec2 away = p - q;
+void KeepRoomFromEnemies(const Sight& s, Vec2& push) {
+    for (Vec2 q : s.enemies) {
+        Vec2 away = s.player - q;
         float d = away.Length();
         if (d < kEnemyRoom) {
             float w = (kEnemyRoom - d) / kEnemyRoom;
             push = push + away.Normalized() * (4.0f * w * w);
         }
-        if (d < 3.5f) ++crowd;
-        if (d < nearestDist) {
-            nearestDist = d;
-            nearest = e;
-        }
     }
+}
 
-    // Enemy bullets: step out of the lane of any that will pass close within the look-ahead.
-    bool bulletThreat = false;
-    for (ew::GameObject* root : scene.Roots()) {
-        if (!root->ActiveInHierarchy()) continue;
-        auto* b = root->GetComponent<game::BulletEnemy>();
-        if (!b) continue;
-        Vec2 u = ew::UpAxis(root->Rotation());
-        Vec2 r = p - root->Position().xy();
+bool DodgeBullets(const Sight& s, Vec2& push) {
+    bool close = false;
+    for (const Sight::Bullet& b : s.bullets) {
+        Vec2 u = b.heading;
+        Vec2 r = s.player - b.at;
         float along = Dot(r, u);
-        if (along < -0.5f || along > b->speed * kBulletLookAhead + 1.0f) continue;
+        if (along < -0.5f || along > b.speed * kBulletLookAhead + 1.0f) continue;
         Vec2 n = r - u * along;
         float dn = n.Length();
         if (dn >= kBulletLane) continue;
         Vec2 side = dn > 1e-3f ? n * (1.0f / dn) : Vec2{-u.y, u.x};
-        float urgency = 1.0f / (1.0f + std::max(0.0f, along) / std::max(1.0f, b->speed));
+        float urgency = 1.0f / (1.0f + std::max(0.0f, along) / std::max(1.0f, b.speed));
         push = push + side * (5.0f * (kBulletLane - dn) / kBulletLane * urgency);
-        bulletThreat = true;
+        close = true;
     }
+    return close;
+}
 
-    // Pickups and crates draw the bot, the nearest first unless enemies crowd it; rocks and pillars
-    // push it aside.
-    Vec2 goal;
-    float goalScore = std::numeric_limits<float>::max();
-    auto consider = [&](Vec2 q) {
-        if (std::fabs(q.x) > kArenaEdge || std::fabs(q.y) > kArenaEdge) return;
-        float s = (q - p).Length();
-        for (Vec2 e : enemies)
-            if ((e - q).Length() < 2.5f) s += 3.0f;
-        if (s < goalScore) {
-            goalScore = s;
-            goal = q;
-        }
-    };
-    for (ew::GameObject* it : scene.FindAllWithTag("Item"))
-        if (it->GetComponent<game::Item>()) consider(it->Position().xy());
-    for (ew::GameObject* o : scene.FindAllWithTag("Object")) {
-        Vec2 q = o->Position().xy();
-        if (o->GetComponent<game::StorageItem>()) {
-            consider(q);
-        } else if (std::fabs(q.x) < kArenaEdge - 1 && std::fabs(q.y) < kArenaEdge - 1) {
-            Vec2 away = p - q;
+void KeepClearOfScenery(const Sight& s, Vec2& push) {
+    for (Vec2 q : s.scenery)
+        if (std::fabs(q.x) < kArenaEdge - 1 && std::fabs(q.y) < kArenaEdge - 1) {
+            Vec2 away = s.player - q;
             float d = away.Length();
             if (d < kObstacleRoom)
                 push = push + away.Normalized() * (2.0f * (kObstacleRoom - d) / kObstacleRoom);
         }
+}
+
+std::optional<Vec2> PickupToFetch(const Sight& s) {
+    std::optional<Vec2> goal;
+    float goalScore = std::numeric_limits<float>::max();
+    for (Vec2 q : s.pickups) {
+        if (std::fabs(q.x) > kArenaEdge || std::fabs(q.y) > kArenaEdge) continue;
+        float score = (q - s.player).Length();
+        for (Vec2 e : s.enemies)
+            if ((e - q).Length() < 2.5f) score += 3.0f;
+        if (score < goalScore) {
+            goalScore = score;
+            goal = q;
+        }
     }
+    return goal;
+}
+
+Pull ChoosePull(const Sight& s, Nearest nearest, std::optional<Vec2> pickup) {
     // One pull at a time, so two goals never hold the bot between them: an enemy out of the
     // weapon's reach (a shooter keeping its distance holds the wave up), else the chosen pickup, else
     // back toward the middle. Enemies are placed just outside the view, which near a wall is beyond
     // it, out of the bullets' reach: the middle keeps the waves inside the arena.
-    const game::Weapon* weapon = nullptr;
-    for (const auto& w : gm->scriptedObject.weapons)
-        if (w.Get() && w->IsActiveAndEnabled()) {
-            weapon = w.Get();
-            break;
-        }
-    float reach = weapon ? weapon->speed * weapon->range + 1.0f : 12.0f;
-    bool haveGoal = goalScore < std::numeric_limits<float>::max();
-    Vec2 pull;
-    Vec2 target = nearest ? nearest->Position().xy() : Vec2{};
-    bool chase = nearest && nearestDist > reach * 0.8f && std::fabs(target.x) < kArenaEdge &&
-                 std::fabs(target.y) < kArenaEdge && !(haveGoal && (goal - p).Length() < 3.0f);
-    const bool fetching = !chase && haveGoal;
-    if (chase)
-        pull = (target - p).Normalized() * 1.5f;
-    else if (fetching)
-        pull = (goal - p).Normalized() * 1.5f;
-    else if (p.Length() > kHomeRadius)
-        pull = p.Normalized() * -1.0f;
+    const Vec2 p = s.player;
+    Vec2 target = nearest.index >= 0 ? s.enemies[static_cast<size_t>(nearest.index)] : Vec2{};
+    bool chase = nearest.index >= 0 && nearest.distance > s.reach * 0.8f &&
+                 std::fabs(target.x) < kArenaEdge && std::fabs(target.y) < kArenaEdge &&
+                 !(pickup && (*pickup - p).Length() < 3.0f);
+    if (chase) return {(target - p).Normalized() * 1.5f, false};
+    if (pickup) return {(*pickup - p).Normalized() * 1.5f, true};
+    if (p.Length() > kHomeRadius) return {p.Normalized() * -1.0f, false};
+    return {};
+}
 
+void KeepOffWalls(Vec2 player, std::optional<Vec2> fetched, Vec2& push) {
     // The walls push from kWallRoom in, or only beyond a pickup being fetched by a wall: pickups
     // thrown there lie as far out as the player can walk.
     auto wall = [](float v, float from) {
@@ -326,17 +286,103 @@ void Autoplay::BeforeFrame(ew::World& world) {
         if (v < -inner) return (-inner - v) / kWallRoom * 3.0f;
         return 0.0f;
     };
-    push =
-        push + Vec2{wall(p.x, fetching ? std::fabs(goal.x) : 0), wall(p.y, fetching ? std::fabs(goal.y) : 0)};
-    Vec2 v = push + pull;
+    push = push + Vec2{wall(player.x, fetched ? std::fabs(fetched->x) : 0),
+                       wall(player.y, fetched ? std::fabs(fetched->y) : 0)};
+}
 
+std::set<std::string> KeysToward(Vec2 v) {
+    std::set<std::string> keys;
+    float len = v.Length();
+    if (len > 0.15f) {
+        Vec2 n = v * (1.0f / len);
+        if (n.x > 0.38f) keys.insert("d");
+        if (n.x < -0.38f) keys.insert("a");
+        if (n.y > 0.38f) keys.insert("w");
+        if (n.y < -0.38f) keys.insert("s");
+    }
+    return keys;
+}
+
+std::string StoredItemToUse(const Sight& s, int enemiesInBlast, bool bulletClose) {
+    if (s.health < 0.35f && s.healthPacks > 0) return "m_Health";
+    if (enemiesInBlast >= 4 && s.bombs > 0) return "Bomb";
+    if (s.protection <= 0 && s.health < 0.6f && (enemiesInBlast >= 2 || bulletClose) && s.shields > 0)
+        return "Protection";
+    return "";
+}
+
+Vec2 AimPoint(Vec2 playerOnScreen, Vec2 enemyOnScreen) {
+    Vec2 dir = (enemyOnScreen - playerOnScreen).Normalized();
+    if (dir.Length() < 0.5f) dir = {1, 0};
+    return playerOnScreen + dir * kAimRadius;
+}
+
+bool FireButtonDown(bool inReach, bool singleShot, bool downLastFrame) {
+    return inReach && (singleShot ? !downLastFrame : true);
+}
+
+} // namespace bot
+
+std::optional<bot::Sight> Autoplay::Look(ew::World& world) const {
+    ew::Scene& scene = world.CurrentScene();
+    const game::GameManager* gm = scene.FindObjectOfType<game::GameManager>();
+    if (!gm) return std::nullopt;
+    const game::Movement* movement = gm->scriptedObject.movement.Get();
+    const game::Character* character = gm->scriptedObject.character.Get();
+    // Before the run controller's first tick the gameplay group is still on as authored; the run
+    // starts when the countdown hands over.
+    bool playing = gm->Started() && !gm->playingSystem.isCount && movement &&
+                   movement->IsActiveAndEnabled() && character && ew::Camera::Main(scene) &&
+                   world.time.timeScale > 0 && !gm->playingSystem.GVRSC.isCountingScoreLast && !over_;
+    if (!playing) return std::nullopt;
+
+    bot::Sight s;
+    s.player = movement->gameObject().Position().xy();
+    for (ew::GameObject* e : scene.FindAllWithTag("Enemy")) s.enemies.push_back(e->Position().xy());
+    for (ew::GameObject* root : scene.Roots()) {
+        if (!root->ActiveInHierarchy()) continue;
+        if (auto* b = root->GetComponent<game::BulletEnemy>())
+            s.bullets.push_back({root->Position().xy(), ew::UpAxis(root->Rotation()), b->speed});
+    }
+    for (ew::GameObject* it : scene.FindAllWithTag("Item"))
+        if (it->GetComponent<game::Item>()) s.pickups.push_back(it->Position().xy());
+    for (ew::GameObject* o : scene.FindAllWithTag("Object"))
+        (o->GetComponent<game::StorageItem>() ? s.pickups : s.scenery).push_back(o->Position().xy());
+
+    for (const auto& w : gm->scriptedObject.weapons)
+        if (w.Get() && w->IsActiveAndEnabled()) {
+            s.reach = w->speed * w->range + 1.0f;
+            s.singleShot = w->weaponType == game::WeaponType::Single;
+            break;
+        }
+    s.health = character->maxHealth > 0 ? character->curHealth / character->maxHealth : 1.0f;
+    s.protection = character->protectionValue;
+    const game::DataManager* data = gm->dataManager.get();
+    s.healthPacks = StoredCount(data, "m_Health");
+    s.bombs = StoredCount(data, "Bomb");
+    s.shields = StoredCount(data, "Protection");
+    return s;
+}
+
+void Autoplay::BeginRun(const ew::World& world, const bot::Sight& s) {
+    started_ = true;
+    coinsAtStart_ = coins_;
+    gemsAtStart_ = gems_;
+    lastPos_ = s.player;
+    if (auto* gm = world.CurrentScene().FindObjectOfType<game::GameManager>())
+        if (const game::LevelManager* levels = gm->scriptedObject.levelManager.Get())
+            waveLevel_ = levels->level;
+    waveStart_ = world.time.time;
+}
+
+Vec2 Autoplay::DetourWhenStuck(Vec2 player, Vec2 v) {
     // Stuck against something: take a sideways detour for a moment, turning each way in turn.
     bool moving = !held_.empty();
-    if (moving && (p - lastPos_).Length() < 0.01f)
+    if (moving && (player - lastPos_).Length() < 0.01f)
         ++stuckFrames_;
     else
         stuckFrames_ = 0;
-    lastPos_ = p;
+    lastPos_ = player;
     if (stuckFrames_ > 20 && detourFrames_ == 0) {
         Vec2 n = v.Normalized();
         if (n.Length() < 0.5f) n = {1, 0};
@@ -348,62 +394,70 @@ void Autoplay::BeforeFrame(ew::World& world) {
         --detourFrames_;
         v = detour_ * 2.0f + v * 0.25f;
     }
+    return v;
+}
 
-    std::set<std::string> keys;
-    float len = v.Length();
-    if (len > 0.15f) {
-        Vec2 n = v * (1.0f / len);
-        if (n.x > 0.38f) keys.insert("d");
-        if (n.x < -0.38f) keys.insert("a");
-        if (n.y > 0.38f) keys.insert("w");
-        if (n.y < -0.38f) keys.insert("s");
-    }
-    SetKeys(input, keys);
+bool Autoplay::UseStoredItem(ew::World& world, const bot::Sight& s, int enemiesInBlast, bool bulletClose) {
+    if (world.time.time - lastUse_ < kUseInterval) return false;
+    const std::string use = bot::StoredItemToUse(s, enemiesInBlast, bulletClose);
+    Vec2 at;
+    if (use.empty() || !UseButtonPoint(world.CurrentScene(), use, at)) return false;
+    ew::Input& input = world.GetInput();
+    if (button_) input.PointerUp(0);
+    input.PointerMove(at);
+    input.PointerDown(0);
+    input.PointerUp(0);
+    button_ = false;
+    pointer_ = at;
+    lastUse_ = world.time.time;
+    ++itemsUsed_;
+    return true;
+}
 
-    // Stored items, through their HUD buttons as a player presses them.
-    float health = character->maxHealth > 0 ? character->curHealth / character->maxHealth : 1.0f;
-    if (world.time.time - lastUse_ >= kUseInterval) {
-        std::string use;
-        if (health < 0.35f && StoredCount(data, "m_Health") > 0)
-            use = "m_Health";
-        else if (crowd >= 4 && StoredCount(data, "Bomb") > 0)
-            use = "Bomb";
-        else if (character->protectionValue <= 0 && health < 0.6f && (crowd >= 2 || bulletThreat) &&
-                 StoredCount(data, "Protection") > 0)
-            use = "Protection";
-        Vec2 at;
-        if (!use.empty() && UseButtonPoint(scene, use, at)) {
-            if (button_) input.PointerUp(0);
-            input.PointerMove(at);
-            input.PointerDown(0);
-            input.PointerUp(0);
-            button_ = false;
-            pointer_ = at;
-            lastUse_ = world.time.time;
-            ++itemsUsed_;
-            return; // this frame's press belongs to the button; aiming resumes next frame
-        }
-    }
-
-    // Aim at the nearest enemy in reach of the held weapon and fire.
-    bool fire = nearest && nearestDist <= reach;
-    if (nearest) {
-        Vec2 from = cam->WorldToScreenPoint(movement->gameObject().Position());
-        Vec2 dir = (cam->WorldToScreenPoint(nearest->Position()) - from).Normalized();
-        if (dir.Length() < 0.5f) dir = {1, 0};
-        Vec2 aim = from + dir * kAimRadius;
+void Autoplay::AimAndFire(ew::World& world, const bot::Sight& s, bot::Nearest nearest) {
+    ew::Input& input = world.GetInput();
+    if (nearest.index >= 0) {
+        const ew::Camera* cam = ew::Camera::Main(world.CurrentScene());
+        Vec2 aim = bot::AimPoint(cam->WorldToScreenPoint(s.player),
+                                 cam->WorldToScreenPoint(s.enemies[static_cast<size_t>(nearest.index)]));
         if (!(aim == pointer_)) {
             input.PointerMove(aim);
             pointer_ = aim;
         }
     }
-    bool single = !weapon || weapon->weaponType == game::WeaponType::Single;
-    bool down = fire && (single ? !button_ : true);
+    bool down = bot::FireButtonDown(nearest.index >= 0 && nearest.distance <= s.reach, s.singleShot, button_);
     if (down && !button_)
         input.PointerDown(0);
     else if (!down && button_)
         input.PointerUp(0);
     button_ = down;
+}
+
+void Autoplay::BeforeFrame(ew::World& world) {
+    Observe(world);
+    std::optional<bot::Sight> sight = Look(world);
+    if (!sight) {
+        ReleaseAll(world.GetInput());
+        return;
+    }
+    const bot::Sight& s = *sight;
+    if (!started_) BeginRun(world, s);
+
+    // The pushes add up in this order: enemies, bullets, scenery, walls.
+    const bot::Nearest nearest = bot::NearestEnemy(s);
+    Vec2 push;
+    bot::KeepRoomFromEnemies(s, push);
+    const bool bulletClose = bot::DodgeBullets(s, push);
+    bot::KeepClearOfScenery(s, push);
+    const std::optional<Vec2> pickup = bot::PickupToFetch(s);
+    const bot::Pull pull = bot::ChoosePull(s, nearest, pickup);
+    bot::KeepOffWalls(s.player, pull.fetching ? pickup : std::nullopt, push);
+    SetKeys(world.GetInput(), bot::KeysToward(DetourWhenStuck(s.player, push + pull.force)));
+
+    const int crowd = bot::EnemiesInBlast(s);
+    // This frame's press belongs to the item's button; aiming resumes next frame.
+    if (UseStoredItem(world, s, crowd, bulletClose)) return;
+    AimAndFire(world, s, nearest);
 }
 
 AutoplaySummary Autoplay::Summary(const ew::World& world, const std::vector<double>& frameCosts) {

@@ -13,6 +13,7 @@
 #include "engine/Math.h"
 
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -27,6 +28,72 @@ class GameManager;
 } // namespace game
 
 namespace app {
+
+/// The bot's decisions, each a function of what it sees in one frame; Autoplay turns them into input.
+namespace bot {
+
+/// What the bot sees of the run in one frame. Positions are in world units; the lists keep the
+/// scene's order, which settles ties.
+struct Sight {
+    struct Bullet {
+        ew::Vec2 at;
+        ew::Vec2 heading; ///< unit vector of its flight
+        float speed = 0;  ///< units per second
+    };
+    ew::Vec2 player;
+    std::vector<ew::Vec2> enemies;
+    std::vector<Bullet> bullets;   ///< enemy bullets in flight
+    std::vector<ew::Vec2> pickups; ///< what draws the bot: pickups, then crates
+    std::vector<ew::Vec2> scenery; ///< the other objects: rocks, pillars and whatever lies beyond the arena
+    float reach = 12;              ///< how far the held weapon's bullets fly, plus a unit
+    bool singleShot = true;        ///< the held weapon fires once a press (or none is held)
+    float health = 1;              ///< the player's health as a share of the maximum
+    float protection = 0;          ///< the shield left on the player
+    int healthPacks = 0, bombs = 0, shields = 0; ///< stored items
+};
+
+/// The enemy nearest to the player: its index in Sight::enemies (-1 when there is none) and distance.
+struct Nearest {
+    int index = -1;
+    float distance = 0;
+};
+Nearest NearestEnemy(const Sight& s);
+/// How many enemies stand close enough to the player for a bomb to be worth it.
+int EnemiesInBlast(const Sight& s);
+
+/// Adds to `push` the shove away from every enemy too close to the player.
+void KeepRoomFromEnemies(const Sight& s, ew::Vec2& push);
+/// Adds to `push` the step out of the lane of every bullet about to pass close; true when one is.
+bool DodgeBullets(const Sight& s, ew::Vec2& push);
+/// Adds to `push` the shove aside from rocks and pillars close by.
+void KeepClearOfScenery(const Sight& s, ew::Vec2& push);
+/// The pickup or crate to walk to: the nearest, an enemy beside one counting against it; none lying
+/// beyond the arena.
+std::optional<ew::Vec2> PickupToFetch(const Sight& s);
+
+/// The one pull on the bot: toward an enemy out of the weapon's reach, else toward the pickup, else
+/// back toward the middle (or none).
+struct Pull {
+    ew::Vec2 force;
+    bool fetching = false; ///< toward the pickup
+};
+Pull ChoosePull(const Sight& s, Nearest nearest, std::optional<ew::Vec2> pickup);
+/// Adds to `push` the shove back from the arena's walls; `fetched`, a pickup being fetched, lets the
+/// bot as far out as it lies.
+void KeepOffWalls(ew::Vec2 player, std::optional<ew::Vec2> fetched, ew::Vec2& push);
+/// The movement keys (w, a, s, d) that walk along `v`; none for a small one.
+std::set<std::string> KeysToward(ew::Vec2 v);
+
+/// The stored item to use now ("m_Health", "Bomb", "Protection"), or "" for none.
+std::string StoredItemToUse(const Sight& s, int enemiesInBlast, bool bulletClose);
+/// Where the pointer goes to aim from the player at an enemy (both in screen pixels): a fixed
+/// distance from the player, clear of the HUD.
+ew::Vec2 AimPoint(ew::Vec2 playerOnScreen, ew::Vec2 enemyOnScreen);
+/// Whether the fire button is down this frame: held for a repeating weapon, pressed and released on
+/// alternate frames for a single-shot one.
+bool FireButtonDown(bool inReach, bool singleShot, bool downLastFrame);
+
+} // namespace bot
 
 /// What one autoplayed run achieved, read from the scene's public records and the log.
 struct AutoplaySummary {
@@ -83,6 +150,17 @@ public:
     AutoplaySummary Summary(const ew::World& world, const std::vector<double>& frameCosts);
 
 private:
+    /// What the bot sees, or nothing while the run is not in play (the countdown, pause, shop, the
+    /// tally, a scene without a run).
+    std::optional<bot::Sight> Look(ew::World& world) const;
+    /// Takes note of the run's start: balances, the player's place, the first wave.
+    void BeginRun(const ew::World& world, const bot::Sight& s);
+    /// Turns `v` aside for a moment when the player has stood still against something while walking.
+    ew::Vec2 DetourWhenStuck(ew::Vec2 player, ew::Vec2 v);
+    /// Presses the stored item's HUD button as a player would; false when nothing was pressed.
+    bool UseStoredItem(ew::World& world, const bot::Sight& s, int enemiesInBlast, bool bulletClose);
+    /// Moves the pointer to aim at the nearest enemy and holds or releases the fire button.
+    void AimAndFire(ew::World& world, const bot::Sight& s, bot::Nearest nearest);
     void ReleaseAll(ew::Input& input);
     void SetKeys(ew::Input& input, const std::set<std::string>& keys);
     void CountLog();
