@@ -90,70 +90,84 @@ void OpenPlayerSettings(const Options& o, ew::World& world, bool windowed) {
     game::ApplyPrefs(world);
 }
 
-int RunHeadless(const Options& o) {
-    ew::Content content(o.contentDir);
-    ew::Settings settings;
-    if (!PrepareRun(o, content, settings)) return kExitContent;
+long long HeadlessFrameLimit(const Options& o, bool toolsEndRun) {
+    if (o.frames) return *o.frames;
+    if (o.seconds) return static_cast<long long>(std::ceil(*o.seconds / o.frameDelta - 1e-4));
+    if (!o.script.empty() || toolsEndRun) return -1;
+    return o.screenshot.empty() ? 600 : 1;
+}
 
-    ew::TypeRegistry types;
-    game::RegisterAllTypes(types);
+namespace {
 
-    if (o.checkContent) {
-        ew::World world(types, content, settings);
-        auto errors = ew::CheckAllContent(world);
-        for (const auto& e : errors) ew::log::Error(e);
-        std::cout << (errors.empty() ? "content is sound" : std::to_string(errors.size()) + " content errors")
-                  << "\n";
-        return errors.empty() ? kExitOk : kExitContent;
-    }
-
-    Script script;
-    if (!o.script.empty() && !LoadScript(o.script, script)) return kExitScript;
-
-    ew::LogCapture log;
+// --check-content: every content file loaded, the errors listed.
+int CheckContent(const ew::TypeRegistry& types, ew::Content& content, const ew::Settings& settings) {
     ew::World world(types, content, settings);
+    auto errors = ew::CheckAllContent(world);
+    for (const auto& e : errors) ew::log::Error(e);
+    std::cout << (errors.empty() ? "content is sound" : std::to_string(errors.size()) + " content errors")
+              << "\n";
+    return errors.empty() ? kExitOk : kExitContent;
+}
+
+// Seeds the world, gives it its ad service, the player's settings and the screen, loads the start
+// scene and lets the run's tools watch it. False when the scene cannot be loaded.
+bool StartWorld(const Options& o, const ew::Settings& settings, ew::World& world) {
     world.random.Seed(o.seed);
     world.SetAds(ew::MakeAdService(o.ads));
     OpenPlayerSettings(o, world, false);
     if (o.width > 0) world.screenSize = {static_cast<float>(o.width), static_cast<float>(o.height)};
-    if (!world.LoadSceneNow(o.scene.empty() ? settings.startScene : o.scene)) return kExitContent;
-    RunTools* tools = o.tools.get();
-    if (tools) tools->Attach(world);
-    // A screenshot is drawn offscreen by the software renderer at the reference resolution: no
-    // display needed. The renderer watches from the first frame so interpolation has its history.
-    std::unique_ptr<ew::OffscreenTarget> picture;
-    std::unique_ptr<ew::Renderer> renderer;
-    if (!o.screenshot.empty()) {
-        picture = std::make_unique<ew::OffscreenTarget>(static_cast<int>(world.screenSize.x),
-                                                        static_cast<int>(world.screenSize.y));
-        if (!picture->Ok()) return kExitOutput;
-        renderer = std::make_unique<ew::Renderer>(world, picture->Renderer());
-        if (!renderer->FontsReady()) return kExitContent; // a picture with blank labels helps no one
+    if (!world.LoadSceneNow(o.scene.empty() ? settings.startScene : o.scene)) return false;
+    if (o.tools) o.tools->Attach(world);
+    return true;
+}
+
+// A screenshot is drawn offscreen by the software renderer at the world's screen size: no display
+// needed. The renderer watches from the first frame so interpolation has its history.
+class Screenshot {
+public:
+    // 0, or the exit code when the picture cannot be drawn.
+    int Open(ew::World& world) {
+        picture_ = std::make_unique<ew::OffscreenTarget>(static_cast<int>(world.screenSize.x),
+                                                         static_cast<int>(world.screenSize.y));
+        if (!picture_->Ok()) return kExitOutput;
+        renderer_ = std::make_unique<ew::Renderer>(world, picture_->Renderer());
+        if (!renderer_->FontsReady()) return kExitContent; // a picture with blank labels helps no one
+        return kExitOk;
+    }
+    bool Opened() const { return renderer_ != nullptr; }
+    // Draws the last frame into `path`; false with the error logged.
+    bool Write(const std::string& path) {
+        renderer_->Draw();
+        std::vector<uint8_t> png;
+        std::string error;
+        if (!picture_->EncodePng(png, error) || !WriteOutput(path, png, error)) {
+            ew::log::Error(error);
+            return false;
+        }
+        const ew::RenderStats& drawn = renderer_->Stats();
+        ew::log::Info("screenshot " + path + ": " + std::to_string(drawn.spritesDrawn) + " sprites, " +
+                      std::to_string(drawn.labelsDrawn) + " labels");
+        return true;
     }
 
-    long long limit = -1;
-    if (o.frames)
-        limit = *o.frames;
-    else if (o.seconds)
-        limit = static_cast<long long>(std::ceil(*o.seconds / o.frameDelta - 1e-4));
-    else if (o.script.empty() && !(tools && tools->EndsRun()))
-        limit = o.screenshot.empty() ? 600 : 1;
+private:
+    std::unique_ptr<ew::OffscreenTarget> picture_;
+    std::unique_ptr<ew::Renderer> renderer_;
+};
 
-    ScriptRunner runner(std::move(script), o.script, &log);
+// Steps frames until the limit (-1: none), a quit, the tools' end or the script's; a script runs in
+// bursts of the frames between its commands. 0, or the exit code of a failed script.
+int RunFrames(ew::World& world, RunTools* tools, ScriptRunner* script, long long limit, float delta,
+              ew::LogCapture& log) {
     long long frame = 0;
-    bool scripted = !o.script.empty();
     auto more = [&] {
         return !world.QuitRequested() && (limit < 0 || frame < limit) && !(tools && tools->Done(world));
     };
-    int failed = 0;
     while (more()) {
         int burst = 1;
-        if (scripted) {
-            burst = runner.Advance(world, o.frameDelta);
-            if (runner.Failed()) {
-                failed = kExitScript;
-                break;
-            }
+        if (script) {
+            burst = script->Advance(world, delta);
+            if (script->Failed()) return kExitScript;
             if (burst == 0) break; // the script has ended
         }
         // Keep memory flat: the commands above have seen the lines of the frames before them, and
@@ -162,34 +176,50 @@ int RunHeadless(const Options& o) {
         for (int i = 0; i < burst && more(); ++i, ++frame) {
             world.Pads().Poll(); // a script's virtual gamepad: no window pumps SDL's events here
             if (tools)
-                tools->Frame(world, o.frameDelta);
+                tools->Frame(world, delta);
             else
-                world.Frame(o.frameDelta);
+                world.Frame(delta);
         }
     }
+    return kExitOk;
+}
 
+// --dump-state: the run's state as JSON, with its hash.
+void DumpState(const ew::World& world) {
+    ew::json dump = ew::DumpRun(world);
+    dump["hash"] = ew::StateHash(dump);
+    std::cout << dump.dump(2) << "\n";
+}
+
+} // namespace
+
+int RunHeadless(const Options& o) {
+    ew::Content content(o.contentDir);
+    ew::Settings settings;
+    if (!PrepareRun(o, content, settings)) return kExitContent;
+    ew::TypeRegistry types;
+    game::RegisterAllTypes(types);
+    if (o.checkContent) return CheckContent(types, content, settings);
+
+    Script script;
+    if (!o.script.empty() && !LoadScript(o.script, script)) return kExitScript;
+    ew::LogCapture log;
+    ew::World world(types, content, settings);
+    if (!StartWorld(o, settings, world)) return kExitContent;
+    Screenshot shot;
+    if (!o.screenshot.empty())
+        if (int refused = shot.Open(world)) return refused;
+
+    RunTools* tools = o.tools.get();
+    ScriptRunner runner(std::move(script), o.script, &log);
+    const int failed = RunFrames(world, tools, o.script.empty() ? nullptr : &runner,
+                                 HeadlessFrameLimit(o, tools && tools->EndsRun()), o.frameDelta, log);
     // The run ends as the game closes: what it credited to the player is kept.
     world.Close();
     if (failed) return failed;
-    int code = tools ? tools->Finish(world) : 0;
-    if (renderer) {
-        renderer->Draw();
-        std::vector<uint8_t> png;
-        std::string error;
-        if (!picture->EncodePng(png, error) || !WriteOutput(o.screenshot, png, error)) {
-            ew::log::Error(error);
-            return kExitOutput;
-        }
-        const ew::RenderStats& drawn = renderer->Stats();
-        ew::log::Info("screenshot " + o.screenshot + ": " + std::to_string(drawn.spritesDrawn) +
-                      " sprites, " + std::to_string(drawn.labelsDrawn) + " labels");
-    }
-
-    if (o.dumpState) {
-        ew::json dump = ew::DumpRun(world);
-        dump["hash"] = ew::StateHash(dump);
-        std::cout << dump.dump(2) << "\n";
-    }
+    const int code = tools ? tools->Finish(world) : kExitOk;
+    if (shot.Opened() && !shot.Write(o.screenshot)) return kExitOutput;
+    if (o.dumpState) DumpState(world);
     return code;
 }
 

@@ -63,6 +63,11 @@ void OpenPlayerSettings(const Options& options, ew::World& world, bool windowed)
 /// Reads "WIDTHxHEIGHT" (each 16 to 16384 pixels); false when it is not that.
 bool ParseSize(const std::string& text, int& width, int& height);
 
+/// How many frames a headless run steps, -1 for no limit: --frames, else --seconds at the frame
+/// delta (a hair under a whole frame does not make one more), else no limit for a script or for the
+/// bot or a replay (`toolsEndRun`: they end the run), else 1 for a screenshot and 600 otherwise.
+long long HeadlessFrameLimit(const Options& options, bool toolsEndRun);
+
 /// Runs the game headless as the options say; returns the process exit code.
 int RunHeadless(const Options& options);
 

@@ -443,38 +443,43 @@ bool RunTools::Done(const ew::World& world) const {
     return false;
 }
 
+int RunTools::CheckReplay(const std::string& hash) const {
+    double median = 0, p99 = 0;
+    FrameCostFigures(costs_, median, p99);
+    char cost[80];
+    std::snprintf(cost, sizeof cost, "frame cost median %.3f ms, 99th percentile %.3f ms", median, p99);
+    if (next_ < replay_.frames.size()) {
+        std::cout << "replay " << replayPath_ << ": stopped after " << next_ << " of "
+                  << replay_.frames.size() << " frames, state hash " << hash << "; " << cost << "\n";
+    } else if (hash == replay_.hash) {
+        std::cout << "replay " << replayPath_ << ": " << next_ << " frames, state hash " << hash
+                  << " as recorded; " << cost << "\n";
+    } else {
+        ew::log::Error("replay " + replayPath_ + " ended in state " + hash + ", the recorded run in " +
+                       replay_.hash + " (the content, the save or the build differs)");
+        return kExitReplayDiffers;
+    }
+    return kExitOk;
+}
+
+bool RunTools::WriteRecording(const std::string& hash) {
+    record_.hash = hash;
+    const std::string text = FormatReplay(record_);
+    std::string error;
+    if (!WriteOutput(recordPath_, {reinterpret_cast<const uint8_t*>(text.data()), text.size()}, error)) {
+        ew::log::Error("cannot write the recording: " + error);
+        return false;
+    }
+    return true;
+}
+
 int RunTools::Finish(ew::World& world) {
     world.GetInput().onFeed = nullptr;
     world_ = nullptr;
-    std::string hash = RunHash(world);
-    int code = 0;
+    const std::string hash = RunHash(world);
     if (autoplay_) std::cout << FormatSummary(autoplay_->Summary(world, costs_)) << std::flush;
-    if (replaying_) {
-        double median = 0, p99 = 0;
-        FrameCostFigures(costs_, median, p99);
-        char cost[80];
-        std::snprintf(cost, sizeof cost, "frame cost median %.3f ms, 99th percentile %.3f ms", median, p99);
-        if (next_ < replay_.frames.size()) {
-            std::cout << "replay " << replayPath_ << ": stopped after " << next_ << " of "
-                      << replay_.frames.size() << " frames, state hash " << hash << "; " << cost << "\n";
-        } else if (hash == replay_.hash) {
-            std::cout << "replay " << replayPath_ << ": " << next_ << " frames, state hash " << hash
-                      << " as recorded; " << cost << "\n";
-        } else {
-            ew::log::Error("replay " + replayPath_ + " ended in state " + hash + ", the recorded run in " +
-                           replay_.hash + " (the content, the save or the build differs)");
-            code = kExitReplayDiffers;
-        }
-    }
-    if (recording_) {
-        record_.hash = hash;
-        const std::string text = FormatReplay(record_);
-        std::string error;
-        if (!WriteOutput(recordPath_, {reinterpret_cast<const uint8_t*>(text.data()), text.size()}, error)) {
-            ew::log::Error("cannot write the recording: " + error);
-            if (code == 0) code = kExitOutput;
-        }
-    }
+    int code = replaying_ ? CheckReplay(hash) : kExitOk;
+    if (recording_ && !WriteRecording(hash) && code == kExitOk) code = kExitOutput;
     return code;
 }
 

@@ -100,6 +100,10 @@ public:
 
 private:
     RunTools() = default;
+    /// Says whether the replay ended in its recorded state: 0, or 7 when it did not.
+    int CheckReplay(const std::string& hash) const;
+    /// Writes the recording, ending in `hash`; false with the error logged.
+    bool WriteRecording(const std::string& hash);
 
     std::unique_ptr<Autoplay> autoplay_;
     bool recording_ = false;

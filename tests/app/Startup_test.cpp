@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <sys/wait.h>
 
@@ -231,6 +232,44 @@ TEST(CommandLine, AUsageErrorExitsWithTwoAndAOneLineHint) {
     }
     EXPECT_EQ(Cli({"--help"}).code, 0);
     EXPECT_EQ(Cli({"--version"}).code, 0);
+}
+
+TEST(CommandLine, AHeadlessRunStepsTheFramesItIsGiven) {
+    constexpr float kSixty = 1.0f / 60.0f;
+    struct Case {
+        const char* what;
+        std::optional<int> frames;
+        std::optional<float> seconds;
+        float delta;
+        const char* script;
+        const char* screenshot;
+        bool toolsEndRun;
+        long long steps; // -1: until the script, the bot or the replay ends the run
+    };
+    const Case cases[] = {
+        {"nothing said", {}, {}, kSixty, "", "", false, 600},
+        {"--frames 5", 5, {}, kSixty, "", "", false, 5},
+        {"--frames 0 with the bot", 0, {}, kSixty, "", "", true, 0},
+        {"--frames before --seconds", 7, 10.0f, kSixty, "", "", false, 7},
+        {"--seconds 1", {}, 1.0f, kSixty, "", "", false, 60},
+        {"--seconds 2.5", {}, 2.5f, kSixty, "", "", false, 150},
+        {"--seconds 0.01: a part of a frame is a frame", {}, 0.01f, kSixty, "", "", false, 1},
+        {"--seconds 1 of 0.3 s frames", {}, 1.0f, 0.3f, "", "", false, 4},
+        {"--seconds with the bot", {}, 1.0f, kSixty, "", "", true, 60},
+        {"a script", {}, {}, kSixty, "run.txt", "", false, -1},
+        {"the bot or a replay", {}, {}, kSixty, "", "", true, -1},
+        {"a screenshot", {}, {}, kSixty, "", "shot.png", false, 1},
+        {"a screenshot of a script's end", {}, {}, kSixty, "run.txt", "shot.png", false, -1},
+    };
+    for (const Case& c : cases) {
+        app::Options o;
+        o.frames = c.frames;
+        o.seconds = c.seconds;
+        o.frameDelta = c.delta;
+        o.script = c.script;
+        o.screenshot = c.screenshot;
+        EXPECT_EQ(app::HeadlessFrameLimit(o, c.toolsEndRun), c.steps) << c.what;
+    }
 }
 
 TEST(ManualPage, DescribesEveryOptionOfHelpAndTheVersion) {
