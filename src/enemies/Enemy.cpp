@@ -7,26 +7,11 @@
 #include "engine/Reflection.h"
 #include "engine/Scene.h"
 #include "engine/World.h"
-#include "flow/GameManager.h"
 #include "game/HitFlash.h"
-#include "items/Item.h"
-#include "player/Cam.h"
-
-#include <climits>
+#include "game/Pickup.h"
+#include "game/Run.h"
 
 namespace game {
-
-namespace {
-
-// Counters saturate instead of overflowing (a script may have written a huge score).
-int AddSaturated(int a, int b) {
-    long long sum = static_cast<long long>(a) + b;
-    if (sum > INT_MAX) return INT_MAX;
-    if (sum < INT_MIN) return INT_MIN;
-    return static_cast<int>(sum);
-}
-
-} // namespace
 
 void Enemy::Describe(ew::TypeInfo<Enemy>& t) {
     t.Field("curHealth", &Enemy::curHealth)
@@ -42,7 +27,7 @@ void Enemy::Describe(ew::TypeInfo<Enemy>& t) {
         .AtLeast(0)
         .Field("look", &Enemy::look)
         .State("audioSource", &Enemy::audioSource)
-        .State("gameManager", &Enemy::gameManager)
+        .State("gameManager", &Enemy::run)
         .State("isSpawning", &Enemy::isSpawning)
         .State("isdie", &Enemy::isdie)
         .Operation("GetDamage", &Enemy::GetDamage);
@@ -54,7 +39,7 @@ void Enemy::OnFirstTick() {
     ew::GameObject* sound = world().Spawn(audioSourceGO, gameObject().Position(), 0);
     audioSource = sound ? sound->GetComponent<ew::AudioSource>() : nullptr;
     isSpawning = Rng().RangeInt(0, 2);
-    gameManager = scene().FindObjectOfType<GameManager>();
+    run = Run::Of(*this);
 }
 
 ew::Routine Enemy::DamageEffect() {
@@ -63,10 +48,10 @@ ew::Routine Enemy::DamageEffect() {
     if (ew::SpriteRenderer* sr = look.Get()) sr->color = kHitRestColor;
 }
 
-GameManager* Enemy::Manager() {
-    // A hit that arrives before the first tick (a script, a test) still finds the run controller.
-    if (!gameManager) gameManager = scene().FindObjectOfType<GameManager>();
-    return gameManager.Get();
+Run* Enemy::Manager() {
+    // A hit that arrives before the first tick (a script, a test) still finds the run.
+    if (!run) run = Run::Of(*this);
+    return run.Get();
 }
 
 void Enemy::GetDamage(float damageAmount) {
@@ -82,26 +67,22 @@ void Enemy::GetDamage(float damageAmount) {
 }
 
 void Enemy::Die() {
-    GameManager* gm = Manager();
-    if (gm) {
-        int& kills = gm->playingSystem.GVRSC.enemiesKillCount;
-        kills = AddSaturated(kills, 1);
-    }
+    Run* gm = Manager();
+    if (gm) gm->CountKill();
 
     if (ew::AudioSource* source = audioSource.Get()) {
-        if (gm) source->clip = gm->audioClips.poof;
+        if (gm) source->clip = gm->EnemyDeathSound();
         source->Play();
         world().Destroy(&source->gameObject(), 2.0f);
     }
 
     SpawnEnemy* spawner = scene().FindObjectOfType<SpawnEnemy>();
     world().Spawn(dieEffect, gameObject().Position(), 0);
-    if (gm) SpawnHitEffect(world(), gm->PSE.p_burst, gameObject().Position(), 0);
-    if (gm) gm->playingSystem.score = AddSaturated(gm->playingSystem.score, score);
+    if (gm) SpawnHitEffect(world(), gm->Effect(RunEffect::Burst), gameObject().Position(), 0);
+    if (gm) gm->AddScore(score);
     ew::log::Info("Die");
     Drop();
-    if (gm)
-        if (Cam* cam = gm->scriptedObject.camera.Get()) cam->ShakeCamera(shakeForce, shakeTimer);
+    if (gm) gm->ShakeCamera(shakeForce, shakeTimer);
     if (spawner) spawner->levelCur += 1;
     isdie = true;
     world().Destroy(&gameObject());
@@ -119,7 +100,7 @@ void Enemy::Drop() {
     float y = Rng().RangeFloat(-2.25f, 2.25f);
     if (!pickup) return;
     // Not to be taken for its first 0.4 s, while it jumps away from the corpse.
-    if (Item* item = pickup->GetComponent<Item>()) item->Eff.timeDelay = 0.4f;
+    if (Pickup* item = pickup->GetComponent<Pickup>()) item->HoldBack(0.4f);
     if (auto* body = pickup->GetComponent<ew::Rigidbody2D>()) body->AddImpulse({x, y});
 }
 

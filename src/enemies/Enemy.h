@@ -13,7 +13,7 @@
 
 namespace game {
 
-class GameManager;
+class Run;
 
 /// The health of every enemy, on its root object (tagged "Enemy"), beside its behaviour
 /// (OriginalEnemy or ShootEnemy). Has no ticks: enabling or disabling it changes nothing.
@@ -51,9 +51,9 @@ private:
     ew::Routine DamageEffect();
     void Die();
     void Drop();
-    GameManager* Manager();
+    Run* Manager();
 
-    ew::CompRef<GameManager> gameManager;
+    ew::CompRef<Run> run;
     int isSpawning = 0; ///< drop gate drawn at the first tick: a drop needs 0
     bool isdie = false;
 };

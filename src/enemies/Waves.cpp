@@ -7,8 +7,8 @@
 #include "engine/Scene.h"
 #include "engine/UiComponents.h"
 #include "engine/World.h"
-#include "flow/GameManager.h"
 #include "game/Arena.h"
+#include "game/Run.h"
 
 #include <algorithm>
 #include <climits>
@@ -56,8 +56,8 @@ void SpawnEnemy::OnFrameTick() {
         levelCur = 0;
     }
 
-    if (GameManager* gm = levels->gameManager.Get())
-        if (ew::Image* bar = gm->playingSystem.fillLevel.Get()) {
+    if (Run* gm = levels->run.Get())
+        if (ew::Image* bar = gm->WaveBar()) {
             // The wave's kills out of its size; a wave of no size shows an empty bar.
             const int size = levels->en.curSpawnMax;
             bar->SetFillAmount(size > 0 ? levelCur / static_cast<float>(size) : 0.0f);
@@ -149,15 +149,15 @@ void LevelManager::Describe(ew::TypeInfo<LevelManager>& t) {
         .Field("en", &LevelManager::en)
         .Field("iN", &LevelManager::iN)
         .State("level", &LevelManager::level)
-        .State("gameManager", &LevelManager::gameManager)
+        .State("gameManager", &LevelManager::run)
         .Operation("IncreaseDifficulty", &LevelManager::IncreaseDifficulty);
 }
 
-void LevelManager::OnLoadStep() { gameManager = gameObject().GetComponent<GameManager>(); }
+void LevelManager::OnLoadStep() { run = gameObject().GetComponent<Run>(); }
 
 void LevelManager::OnFrameTick() {
-    if (GameManager* gm = gameManager.Get())
-        if (ew::Text* caption = gm->playingSystem.levelUI.Get())
+    if (Run* gm = run.Get())
+        if (ew::Text* caption = gm->LevelCaption())
             caption->SetText("Level " + ew::FormatInt(static_cast<long long>(level) + 1));
     if (en.timeSpawn <= 0.8f) en.timeSpawn = 0.8f;
     if (iN.itemSpawnTime < 5) iN.itemSpawnTime = 5;

@@ -10,7 +10,7 @@
 
 namespace game {
 
-class GameManager;
+class Run;
 class LevelManager;
 
 /// The viewport point `outside` (a fraction of the view) beyond edge `edge` of the view (0 right,
@@ -70,8 +70,8 @@ public:
     std::vector<int> maxCountSpawn;   ///< highest enemy row allowed from threshold i on
     EnemyNumber en;
     ItemNumber iN;
-    int level = 0;                        ///< waves cleared in this run; shown as level + 1
-    ew::CompRef<GameManager> gameManager; ///< the run controller on the same object (load step)
+    int level = 0;        ///< waves cleared in this run; shown as level + 1
+    ew::CompRef<Run> run; ///< the run of the controller on the same object (load step)
 
     /// A wave was cleared: level + 1; a shorter spawn interval or, at its floor, a wave 3 larger; a
     /// shorter item interval; one more item per batch; and the unlock table applied to SpawnEnemy.

@@ -24,6 +24,7 @@
 #include "weapons/Weapon.h"
 #include "weapons/WeaponSelect.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <vector>
@@ -264,6 +265,7 @@ void GameManager::Describe(ew::TypeInfo<GameManager>& t) {
 // ---------------------------------------------------------------- moments
 
 void GameManager::OnLoadStep() {
+    Serve();
     scriptedObject.characterSelected = scene().FindObjectOfType<CharacterSelect>();
     scriptedObject.camera = scene().FindObjectOfType<Cam>();
     scriptedObject.si = gameObject().GetComponent<SpawnItem>();
@@ -630,6 +632,43 @@ void GameManager::WriteRecap() {
     const Character* character = scriptedObject.character.Get();
     const std::string by = character ? character->downedBy : std::string();
     Write(playingSystem.GVRSC.recapText, by.empty() ? std::string() : "Last hit: " + by);
+}
+
+// ---------------------------------------------------------------- the run as the subsystems see it
+
+void GameManager::AddScore(long long points) {
+    long long sum = static_cast<long long>(playingSystem.score) + points;
+    playingSystem.score = static_cast<int>(std::clamp<long long>(sum, INT_MIN, INT_MAX));
+}
+
+void GameManager::CountKill() {
+    int& kills = playingSystem.GVRSC.enemiesKillCount;
+    kills = AddClamped(kills, 1);
+}
+
+void GameManager::ShakeCamera(float force, float seconds) {
+    if (Cam* cam = scriptedObject.camera.Get()) cam->ShakeCamera(force, seconds);
+}
+
+const ew::Template& GameManager::Effect(RunEffect which) const {
+    switch (which) {
+    case RunEffect::Blood:
+        return PSE.p_blood;
+    case RunEffect::Muzzle:
+        return PSE.p_muzzle;
+    case RunEffect::Sparks:
+        return PSE.p_sparks;
+    case RunEffect::Burst:
+        break;
+    }
+    return PSE.p_burst;
+}
+
+std::optional<AimReading> GameManager::Aim() const {
+    // A stick list without the aim stick reads no input.
+    const Joystick* stick = scriptedObject.joystick.size() < 2 ? nullptr : scriptedObject.joystick[1].Get();
+    if (!stick) return std::nullopt;
+    return AimReading{stick->InputDir, stick->fire};
 }
 
 // ---------------------------------------------------------------- save file and rewarded ad

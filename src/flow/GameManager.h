@@ -9,6 +9,7 @@
 #include "engine/Object.h"
 #include "engine/TypeInfo.h"
 #include "engine/UiComponents.h"
+#include "game/Run.h"
 
 #include <string>
 #include <vector>
@@ -28,7 +29,7 @@ class LevelManager;
 class AdsManager;
 class CardShop;
 
-class GameManager final : public ew::Component {
+class GameManager final : public Run {
 public:
     struct ParticleSystemEffects {
         ew::Template p_blood;  ///< blood effect where a player bullet hits an enemy
@@ -185,8 +186,34 @@ public:
 
     static void Describe(ew::TypeInfo<GameManager>& t);
 
+    // The run as the subsystems see it.
+    const ew::Asset<DataManager>& PlayerData() const override { return dataManager; }
+    int Score() const override { return playingSystem.score; }
+    int Kills() const override { return playingSystem.GVRSC.enemiesKillCount; }
+    void AddScore(long long points) override;
+    void CountKill() override;
+    void PlayerDown() override { ChangeUI("GameOver"); }
+    void ShakeCamera(float force, float seconds) override;
+    const ew::Template& Effect(RunEffect which) const override;
+    const ew::Asset<ew::AudioClip>& EnemyDeathSound() const override { return audioClips.poof; }
+    ew::AudioSource* EffectsSource() const override { return audioClips.bgEffects.Get(); }
+    const std::vector<ew::CompRef<Joystick>>& Sticks() const override { return scriptedObject.joystick; }
+    std::optional<AimReading> Aim() const override;
+    CharacterSelect* Looks() const override { return scriptedObject.characterSelected.Get(); }
+    WeaponSelect* WeaponHolder() const override { return scriptedObject.weaponSelect.Get(); }
+    const std::vector<ew::CompRef<Weapon>>& Weapons() const override { return scriptedObject.weapons; }
+    ew::Image* HealthBar() const override { return uI.playerUI.HealthBar.Get(); }
+    ew::Image* AmmoBar() const override { return uI.weaponUI.fillWeapon.Get(); }
+    ew::Image* WeaponIcon() const override { return uI.weaponUI.icon.Get(); }
+    ew::Image* WaveBar() const override { return playingSystem.fillLevel.Get(); }
+    ew::Text* LevelCaption() const override { return playingSystem.levelUI.Get(); }
+    ew::Text* ItemCountLabel(size_t row) const override {
+        return row < uI.itemsUI.Count.size() ? uI.itemsUI.Count[row].Get() : nullptr;
+    }
+
 private:
     void OnLoadStep() override;
+    void OnRemoved() override { Withdraw(); }
     void OnFirstTick() override;
     void OnFrameTick() override;
     /// Closing the game keeps what was credited: the save is written when it changed.

@@ -7,8 +7,8 @@
 #include "engine/Scene.h"
 #include "engine/UiComponents.h"
 #include "engine/World.h"
-#include "flow/GameManager.h"
 #include "game/Arena.h"
+#include "game/Run.h"
 #include "player/Character.h"
 #include "player/Movement.h"
 #include "weapons/WeaponSelect.h"
@@ -134,25 +134,23 @@ void ItemEff::OnPhysicsTick() {
 
 void ItemEvent::Describe(ew::TypeInfo<ItemEvent>& t) {
     t.Field("BombPrefab", &ItemEvent::BombPrefab)
-        .State("gameManager", &ItemEvent::gameManager)
+        .State("gameManager", &ItemEvent::run)
         .Operation("UseItem", &ItemEvent::UseItem);
 }
 
-void ItemEvent::OnFirstTick() { gameManager = scene().FindObjectOfType<GameManager>(); }
+void ItemEvent::OnFirstTick() { run = Run::Of(*this); }
 
 void ItemEvent::OnFrameTick() {
-    GameManager* gm = gameManager.Get();
-    if (!gm || !gm->dataManager) return;
-    const auto& rows = gm->dataManager->shopData.items;
-    const auto& labels = gm->uI.itemsUI.Count;
-    const size_t n = std::min(rows.size(), labels.size());
-    for (size_t i = 0; i < n; ++i)
-        if (ew::Text* label = labels[i].Get()) label->SetText(ew::FormatInt(rows[i].count));
+    Run* gm = run.Get();
+    if (!gm || !gm->PlayerData()) return;
+    const auto& rows = gm->PlayerData()->shopData.items;
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (ew::Text* label = gm->ItemCountLabel(i)) label->SetText(ew::FormatInt(rows[i].count));
 }
 
 void ItemEvent::TakeItem(ItemType itemType, std::string name, int value) {
-    GameManager* gm = gameManager.Get();
-    DataManager* data = gm ? gm->dataManager.get() : nullptr;
+    Run* gm = run.Get();
+    DataManager* data = gm ? gm->PlayerData().get() : nullptr;
     switch (itemType) {
     case ItemType::Count:
         if (!data) break;
@@ -162,7 +160,7 @@ void ItemEvent::TakeItem(ItemType itemType, std::string name, int value) {
                 break;
             }
             if (name == "Coin") {
-                gm->playingSystem.score = AddSaturated(gm->playingSystem.score, 2LL * value);
+                gm->AddScore(2LL * value);
                 data->shopData.coin = AddSaturated(data->shopData.coin, value);
                 break;
             }
@@ -187,8 +185,7 @@ void ItemEvent::TakeItem(ItemType itemType, std::string name, int value) {
                 if (character->curHealth < character->maxHealth)
                     character->curHealth += static_cast<float>(value);
                 else
-                    gm->playingSystem.score = AddSaturated(gm->playingSystem.score,
-                                                           static_cast<long long>(value) + kFullHealthBonus);
+                    gm->AddScore(static_cast<long long>(value) + kFullHealthBonus);
             }
         } else if (name == "Protection") {
             if (Character* character = scene().FindObjectOfType<Character>())
@@ -201,9 +198,9 @@ void ItemEvent::TakeItem(ItemType itemType, std::string name, int value) {
 
 void ItemEvent::UseItem(std::string name) {
     if (name != "m_Health" && name != "Protection" && name != "Bomb") return;
-    GameManager* gm = gameManager.Get();
-    if (!gm || !gm->dataManager) return;
-    for (auto& row : gm->dataManager->shopData.items) {
+    Run* gm = run.Get();
+    if (!gm || !gm->PlayerData()) return;
+    for (auto& row : gm->PlayerData()->shopData.items) {
         if (row.name != name) continue;
         if (row.count <= 0) return;
         if (name == "m_Health") {

@@ -8,12 +8,13 @@
 #include "engine/PhysicsComponents.h"
 #include "engine/Render2D.h"
 #include "engine/TypeInfo.h"
+#include "game/Pickup.h"
 
 #include <string>
 
 namespace game {
 
-class GameManager;
+class Run;
 
 /// How a pickup takes effect.
 enum class ItemType : int32_t {
@@ -27,7 +28,7 @@ enum class ItemType : int32_t {
 /// with the object tagged "Player" once its pickup delay has run out: it plays its sound, hands
 /// (itemType, m_name, Count) to the live ItemEvent, leaves its feedback object showing its sprite,
 /// has its sound object removed 1.5 s later and is itself removed at the end of the frame.
-class Item final : public ew::Component {
+class Item final : public ew::Component, public Pickup {
 public:
     struct Effects {
         ew::Template itemIns; ///< the feedback object (carries ItemEff) left where the pickup was taken
@@ -41,6 +42,7 @@ public:
     int Count = 0;                      ///< units, coins, health points or ammunition
     Effects Eff;
     static void Describe(ew::TypeInfo<Item>& t);
+    void HoldBack(float seconds) override { Eff.timeDelay = seconds; }
 
 private:
     void OnFirstTick() override;
@@ -86,7 +88,7 @@ public:
 private:
     void OnFirstTick() override;
     void OnFrameTick() override;
-    ew::CompRef<GameManager> gameManager;
+    ew::CompRef<Run> run;
 };
 
 } // namespace game

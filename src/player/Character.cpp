@@ -6,9 +6,8 @@
 #include "engine/Render2D.h"
 #include "engine/UiComponents.h"
 #include "engine/World.h"
-#include "flow/GameManager.h"
 #include "game/HitFlash.h"
-#include "player/Cam.h"
+#include "game/Run.h"
 #include "player/CharacterSelect.h"
 #include "player/HitHud.h"
 
@@ -27,7 +26,7 @@ void Character::Describe(ew::TypeInfo<Character>& t) {
         .AtLeast(0)
         .Field("ProtectionObj", &Character::ProtectionObj)
         .Field("maxHealth", &Character::maxHealth)
-        .State("gameManager", &Character::gameManager)
+        .State("gameManager", &Character::run)
         .State("edgeFlash", &Character::edgeFlash)
         .State("indexSr", &Character::indexSr)
         .State("downedBy", &Character::downedBy)
@@ -35,10 +34,10 @@ void Character::Describe(ew::TypeInfo<Character>& t) {
 }
 
 void Character::OnFirstTick() {
-    gameManager = scene().FindObjectOfType<GameManager>();
-    GameManager* gm = gameManager.Get();
-    if (!gm || !gm->dataManager) return;
-    const DataManager::ShopData& shop = gm->dataManager->shopData;
+    run = Run::Of(*this);
+    Run* gm = run.Get();
+    if (!gm || !gm->PlayerData()) return;
+    const DataManager::ShopData& shop = gm->PlayerData()->shopData;
     // Every row is visited: a later row of the same name wins.
     for (size_t i = 0; i < shop.characterShop.size(); ++i) {
         const auto& row = shop.characterShop[i];
@@ -51,8 +50,8 @@ void Character::OnFirstTick() {
 
 void Character::OnFrameTick() {
     // The bar is drawn from the health before the clamp below.
-    if (GameManager* gm = gameManager.Get())
-        if (ew::Image* bar = gm->uI.playerUI.HealthBar.Get()) bar->SetFillAmount(curHealth / maxHealth);
+    if (Run* gm = run.Get())
+        if (ew::Image* bar = gm->HealthBar()) bar->SetFillAmount(curHealth / maxHealth);
 
     if (ew::GameObject* shield = ProtectionObj.Get()) shield->SetActive(protectionValue > 0);
     if (protectionValue > 0)
@@ -70,10 +69,10 @@ void Character::GetDamage(float damageAmount) { HitBy(damageAmount, {}, {}); }
 
 void Character::HitBy(float damageAmount, const std::string& from, std::optional<ew::Vec2> source) {
     if (protectionValue > 0) return;
-    GameManager* gm = gameManager.Get();
+    Run* gm = run.Get();
     if (curHealth <= 0) {
         if (downedBy.empty()) downedBy = from;
-        if (gm) gm->ChangeUI("GameOver");
+        if (gm) gm->PlayerDown();
         ew::log::Info("Die");
         return;
     }
@@ -82,15 +81,14 @@ void Character::HitBy(float damageAmount, const std::string& from, std::optional
     if (!edgeFlash) edgeFlash = scene().FindObjectOfType<EdgeFlash>();
     if (EdgeFlash* edges = edgeFlash.Get())
         edges->Flash(source ? *source - gameObject().Position().xy() : ew::Vec2{}, damageAmount);
-    if (gm)
-        if (Cam* cam = gm->scriptedObject.camera.Get()) cam->ShakeCamera(kHitShakeAmount, kHitShakeTime);
+    if (gm) gm->ShakeCamera(kHitShakeAmount, kHitShakeTime);
     curHealth -= damageAmount;
     ew::log::InfoValue("health decrease : ", damageAmount);
 }
 
 ew::SpriteRenderer* Character::FlashRenderer() const {
-    const GameManager* gm = gameManager.Get();
-    const CharacterSelect* looks = gm ? gm->scriptedObject.characterSelected.Get() : nullptr;
+    const Run* gm = run.Get();
+    const CharacterSelect* looks = gm ? gm->Looks() : nullptr;
     // A look list that does not cover the selected row has no renderer to flash.
     if (!looks || indexSr < 0 || static_cast<size_t>(indexSr) >= looks->characterRenderer.size())
         return nullptr;

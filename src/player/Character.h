@@ -13,7 +13,7 @@
 namespace game {
 
 class EdgeFlash;
-class GameManager;
+class Run;
 
 /// On the player object (tagged "Player"); enemies and their bullets call GetDamage.
 class Character final : public ew::Component {
@@ -42,7 +42,7 @@ private:
     ew::Routine DamageEffect();
     ew::SpriteRenderer* FlashRenderer() const;
 
-    ew::CompRef<GameManager> gameManager;
+    ew::CompRef<Run> run;
     ew::CompRef<EdgeFlash> edgeFlash;
     int indexSr = 0;
 };

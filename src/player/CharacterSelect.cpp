@@ -2,14 +2,14 @@
 
 #include "engine/Assets.h"
 #include "engine/Reflection.h"
-#include "flow/GameManager.h"
+#include "game/Run.h"
 
 namespace game {
 
 void CharacterSelect::Describe(ew::TypeInfo<CharacterSelect>& t) {
     t.State("characterRenderer", &CharacterSelect::characterRenderer)
         .Field("animator", &CharacterSelect::animator)
-        .State("gameManager", &CharacterSelect::gameManager)
+        .State("gameManager", &CharacterSelect::run)
         .Operation("Select", &CharacterSelect::Select);
 }
 
@@ -32,10 +32,10 @@ void CharacterSelect::OnFirstTick() {
         looks[i]->SetActive(authoredActive[i]);
     authoredActive.clear();
 
-    gameManager = scene().FindObjectOfType<GameManager>();
-    GameManager* gm = gameManager.Get();
-    if (!gm || !gm->dataManager) return;
-    DataManager::ShopData& shop = gm->dataManager->shopData;
+    run = Run::Of(*this);
+    Run* gm = run.Get();
+    if (!gm || !gm->PlayerData()) return;
+    DataManager::ShopData& shop = gm->PlayerData()->shopData;
     for (auto& row : shop.characterShop) {
         if (!row.isBuy) continue; // rows not bought are left as they are
         if (row.name == shop.selectedCharacter) {

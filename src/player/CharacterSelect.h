@@ -11,7 +11,7 @@
 
 namespace game {
 
-class GameManager;
+class Run;
 
 /// On the look holder: one child per row of the character table, named like the row, in row
 /// order, each with exactly one sprite renderer; the holder itself carries none.
@@ -30,7 +30,7 @@ public:
 private:
     void OnLoadStep() override;
     void OnFirstTick() override;
-    ew::CompRef<GameManager> gameManager;
+    ew::CompRef<Run> run;
     std::vector<bool> authoredActive; // between the load step and the first tick
 };
 

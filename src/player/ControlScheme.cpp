@@ -4,8 +4,8 @@
 #include "engine/Input.h"
 #include "engine/Reflection.h"
 #include "engine/World.h"
-#include "flow/GameManager.h"
-#include "player/Controls.h"
+#include "game/Controls.h"
+#include "game/Run.h"
 #include "player/Joystick.h"
 
 namespace game {
@@ -25,15 +25,15 @@ ew::Vec2 OutsideDeadZone(ew::Vec2 v, float deadZone) {
 
 void ControlScheme::Describe(ew::TypeInfo<ControlScheme>& t) {
     t.Field("deadZone", &ControlScheme::deadZone)
-        .State("gameManager", &ControlScheme::gameManager)
+        .State("gameManager", &ControlScheme::run)
         .State("scheme", &ControlScheme::scheme);
 }
 
 void ControlScheme::OnFirstTick() {
-    gameManager = gameObject().GetComponent<GameManager>();
-    GameManager* gm = gameManager.Get();
-    if (!gm || !gm->dataManager) return;
-    bool touch = StartingControls(world(), gm->dataManager) == ControllerType::Android;
+    run = gameObject().GetComponent<Run>();
+    Run* gm = run.Get();
+    if (!gm || !gm->PlayerData()) return;
+    bool touch = StartingControls(world(), gm->PlayerData()) == ControllerType::Android;
     scheme = touch ? Scheme::Touch : Scheme::Keyboard;
     Switch(Wanted());
 }
@@ -73,13 +73,13 @@ ControlScheme::Scheme ControlScheme::InForce(ew::World& world, Scheme otherwise)
 
 void ControlScheme::Switch(Scheme next) {
     scheme = next;
-    GameManager* gm = gameManager.Get();
+    Run* gm = run.Get();
     if (!gm) return;
-    if (gm->dataManager)
-        gm->dataManager->controller.controllerType =
+    if (gm->PlayerData())
+        gm->PlayerData()->controller.controllerType =
             next == Scheme::Keyboard ? ControllerType::Windows : ControllerType::Android;
     // The sticks show for touch alone; whatever the last device left on them is let go.
-    for (const ew::CompRef<Joystick>& ref : gm->scriptedObject.joystick)
+    for (const ew::CompRef<Joystick>& ref : gm->Sticks())
         if (Joystick* stick = ref.Get()) {
             stick->fire = false;
             stick->InputDir = {};
@@ -93,9 +93,9 @@ void ControlScheme::OnFrameTick() {
 }
 
 void ControlScheme::FeedSticks() {
-    GameManager* gm = gameManager.Get();
+    Run* gm = run.Get();
     if (!gm) return;
-    const auto& sticks = gm->scriptedObject.joystick;
+    const auto& sticks = gm->Sticks();
     const ew::Input& input = world().GetInput();
     // SDL's stick axes grow downward; the sticks' directions are in the screen plane, y up.
     ew::Vec2 left{input.PadAxisValue("leftx"), 0.0f - input.PadAxisValue("lefty")};

@@ -8,7 +8,7 @@
 
 namespace game {
 
-class GameManager;
+class Run;
 
 /// On the run controller's object, beside GameManager. It sits on the scene's first object, so its
 /// frame tick writes the sticks before the player's movement and weapon read them in that frame.
@@ -39,7 +39,7 @@ private:
     void Switch(Scheme next);
     void FeedSticks();
 
-    ew::CompRef<GameManager> gameManager;
+    ew::CompRef<Run> run;
     Scheme scheme = Scheme::Keyboard;
 };
 

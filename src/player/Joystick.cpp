@@ -2,8 +2,8 @@
 
 #include "engine/Assets.h"
 #include "engine/Reflection.h"
-#include "flow/GameManager.h"
-#include "player/Controls.h"
+#include "game/Controls.h"
+#include "game/Run.h"
 
 namespace game {
 
@@ -26,8 +26,8 @@ void Joystick::OnFirstTick() {
     InputDir = {0, 0, 0};
 
     // The sticks belong to the touch controls: under the keyboard and mouse they are not shown.
-    GameManager* gm = scene().FindObjectOfType<GameManager>();
-    if (gm && gm->dataManager && StartingControls(world(), gm->dataManager) == ControllerType::Windows)
+    Run* gm = Run::Of(*this);
+    if (gm && gm->PlayerData() && StartingControls(world(), gm->PlayerData()) == ControllerType::Windows)
         gameObject().SetActive(false);
 }
 

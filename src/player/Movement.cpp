@@ -4,9 +4,9 @@
 #include "engine/Input.h"
 #include "engine/Reflection.h"
 #include "engine/World.h"
-#include "flow/GameManager.h"
+#include "game/Controls.h"
+#include "game/Run.h"
 #include "player/CharacterSelect.h"
-#include "player/Controls.h"
 #include "player/Joystick.h"
 #include "weapons/Weapon.h"
 #include "weapons/WeaponSelect.h"
@@ -23,18 +23,18 @@ void Movement::Describe(ew::TypeInfo<Movement>& t) {
         .Field("m_objChar", &Movement::m_objChar)
         .State("deltaX", &Movement::deltaX)
         .State("deltaY", &Movement::deltaY)
-        .State("gameManager", &Movement::gameManager)
+        .State("gameManager", &Movement::run)
         .State("minClamp", &Movement::minClamp)
         .State("maxClamp", &Movement::maxClamp);
 }
 
 void Movement::OnFirstTick() {
     rb2D = gameObject().GetComponent<ew::Rigidbody2D>();
-    gameManager = scene().FindObjectOfType<GameManager>();
-    GameManager* gm = gameManager.Get();
-    if (!gm || !gm->dataManager) return;
-    StartingControls(world(), gm->dataManager);
-    const DataManager::ShopData& shop = gm->dataManager->shopData;
+    run = Run::Of(*this);
+    Run* gm = run.Get();
+    if (!gm || !gm->PlayerData()) return;
+    StartingControls(world(), gm->PlayerData());
+    const DataManager::ShopData& shop = gm->PlayerData()->shopData;
     // Every row is visited: a later row of the same name wins.
     for (const auto& row : shop.characterShop)
         if (row.name == shop.selectedCharacter) {
@@ -44,11 +44,10 @@ void Movement::OnFirstTick() {
 }
 
 void Movement::OnFrameTick() {
-    GameManager* gm = gameManager.Get();
+    Run* gm = run.Get();
     if (!gm) return;
-    const GameManager::ScriptedObject& so = gm->scriptedObject;
 
-    switch (ControlsOf(gm->dataManager, static_cast<ControllerType>(-1))) {
+    switch (ControlsOf(gm->PlayerData(), static_cast<ControllerType>(-1))) {
     case ControllerType::Windows: {
         const ew::Input& input = world().GetInput();
         deltaX = input.GetAxisRaw("Horizontal");
@@ -57,8 +56,8 @@ void Movement::OnFrameTick() {
     }
     case ControllerType::Android:
         // A stick list without the steering stick reads no input: the last values stay.
-        if (!so.joystick.empty())
-            if (const Joystick* stick = so.joystick[0].Get()) {
+        if (!gm->Sticks().empty())
+            if (const Joystick* stick = gm->Sticks()[0].Get()) {
                 deltaX = stick->InputDir.x;
                 deltaY = stick->InputDir.y;
             }
@@ -69,7 +68,7 @@ void Movement::OnFrameTick() {
 
     // Every look's animator is fed, the hidden ones too.
     float moving = rb2D ? rb2D->Velocity().Length() : 0.0f;
-    if (const CharacterSelect* looks = so.characterSelected.Get())
+    if (const CharacterSelect* looks = gm->Looks())
         for (const auto& a : looks->animator)
             if (ew::Animator* animator = a.Get()) {
                 animator->SetFloat("walkX", deltaX + moving);
@@ -77,10 +76,10 @@ void Movement::OnFrameTick() {
             }
 
     // Face the side the held weapon aims at.
-    const WeaponSelect* holder = so.weaponSelect.Get();
+    const WeaponSelect* holder = gm->WeaponHolder();
     ew::GameObject* look = m_objChar.Get();
     if (!holder || !look) return;
-    for (const auto& w : so.weapons) {
+    for (const auto& w : gm->Weapons()) {
         const Weapon* weapon = w.Get();
         if (!weapon || weapon->gameObject().name != holder->currentUsedWeapon) continue;
         look->SetLocalScale(weapon->sendInfoMovement ? ew::Vec3{-1, 1, 1} : ew::Vec3{1, 1, 1});

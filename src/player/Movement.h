@@ -8,7 +8,7 @@
 
 namespace game {
 
-class GameManager;
+class Run;
 
 /// On the player object (tagged "Player"), beside its rigid body.
 class Movement final : public ew::Component {
@@ -26,7 +26,7 @@ private:
     ew::Rigidbody2D* rb2D = nullptr; // on this object
     float deltaX = 0;
     float deltaY = 0;
-    ew::CompRef<GameManager> gameManager;
+    ew::CompRef<Run> run;
     float minClamp = -31;
     float maxClamp = 31;
 };

@@ -6,7 +6,7 @@
 #include "engine/Log.h"
 #include "engine/Reflection.h"
 #include "engine/World.h"
-#include "flow/GameManager.h"
+#include "game/Run.h"
 #include "player/CharacterSelect.h"
 #include "weapons/WeaponSelect.h"
 
@@ -47,11 +47,11 @@ void ShopManager::Describe(ew::TypeInfo<ShopManager>& t) {
         .Operation("BuyWeapons", &ShopManager::BuyWeapons);
 }
 
-void ShopManager::OnFirstTick() { gameManager = scene().FindObjectOfType<GameManager>(); }
+void ShopManager::OnFirstTick() { run = Run::Of(*this); }
 
 DataManager* ShopManager::PlayerData() const {
-    GameManager* gm = gameManager.Get();
-    return gm ? gm->dataManager.get() : nullptr;
+    Run* gm = run.Get();
+    return gm ? gm->PlayerData().get() : nullptr;
 }
 
 void ShopManager::BuyCG(std::string name) {

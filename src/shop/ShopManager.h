@@ -13,7 +13,7 @@
 
 namespace game {
 
-class GameManager;
+class Run;
 struct DataManager;
 struct PlayerSettings;
 
@@ -41,7 +41,7 @@ private:
     void Remember(std::string PlayerSettings::*choice, const std::string& name);
     /// The player data, reached afresh through the run controller; null without one.
     DataManager* PlayerData() const;
-    ew::CompRef<GameManager> gameManager;
+    ew::CompRef<Run> run;
 };
 
 } // namespace game

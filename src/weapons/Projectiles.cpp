@@ -5,10 +5,9 @@
 #include "engine/Log.h"
 #include "engine/Reflection.h"
 #include "engine/World.h"
-#include "flow/GameManager.h"
 #include "game/Arena.h"
 #include "game/HitFlash.h"
-#include "player/Cam.h"
+#include "game/Run.h"
 
 #include <algorithm>
 
@@ -60,10 +59,10 @@ void Bullet::Describe(ew::TypeInfo<Bullet>& t) {
         .AtLeast(0)
         .Field("maxKnockback", &Bullet::maxKnockback)
         .AtLeast(0)
-        .State("gameManager", &Bullet::gameManager);
+        .State("gameManager", &Bullet::run);
 }
 
-void Bullet::OnFirstTick() { gameManager = scene().FindObjectOfType<GameManager>(); }
+void Bullet::OnFirstTick() { run = Run::Of(*this); }
 
 void Bullet::OnPhysicsTick() {
     // Straight along its own up axis: the rotation of the muzzle it left.
@@ -75,8 +74,8 @@ void Bullet::OnTriggerContact(ew::Collider& other) {
     if (hit.Tag() == "Enemy") {
         if (isExplosion) return Blast();
         ew::GameObject& self = gameObject();
-        if (GameManager* gm = gameManager.Get())
-            world().Spawn(gm->PSE.p_blood, HitPoint(other, self.Position()), self.Rotation());
+        if (Run* gm = run.Get())
+            world().Spawn(gm->Effect(RunEffect::Blood), HitPoint(other, self.Position()), self.Rotation());
         if (Enemy* enemy = hit.GetComponent<Enemy>()) {
             enemy->GetDamage(damageAmount);
             Knock(hit, other);
@@ -88,8 +87,9 @@ void Bullet::OnTriggerContact(ew::Collider& other) {
         if (isExplosion) return Blast();
         ew::log::Info("Obj");
         ew::GameObject& self = gameObject();
-        if (GameManager* gm = gameManager.Get())
-            SpawnHitEffect(world(), gm->PSE.p_sparks, HitPoint(other, self.Position()), self.Rotation());
+        if (Run* gm = run.Get())
+            SpawnHitEffect(world(), gm->Effect(RunEffect::Sparks), HitPoint(other, self.Position()),
+                           self.Rotation());
         world().Destroy(&self);
     }
     // Anything else (the player, pickups, other bullets) is flown through.
@@ -126,16 +126,15 @@ void Bomb::Describe(ew::TypeInfo<Bomb>& t) {
         .Range(0, ew::limits::kMaxSize)
         .Field("shakeTimer", &Bomb::shakeTimer)
         .AtLeast(0)
-        .State("gameManager", &Bomb::gameManager);
+        .State("gameManager", &Bomb::run);
 }
 
-void Bomb::OnFirstTick() { gameManager = scene().FindObjectOfType<GameManager>(); }
+void Bomb::OnFirstTick() { run = Run::Of(*this); }
 
 void Bomb::OnFrameTick() {
     if (timeExplode <= 0) {
         SpawnExplosion(world(), Explode, gameObject().Position(), damageAmount, radius, destTime);
-        if (GameManager* gm = gameManager.Get())
-            if (Cam* cam = gm->scriptedObject.camera.Get()) cam->ShakeCamera(shakeForce, shakeTimer);
+        if (Run* gm = run.Get()) gm->ShakeCamera(shakeForce, shakeTimer);
         world().Destroy(&gameObject());
         // Once: the object goes at the end of this frame.
         SetEnabled(false);

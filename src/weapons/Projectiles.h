@@ -10,7 +10,7 @@
 
 namespace game {
 
-class GameManager;
+class Run;
 
 /// The player's projectile (needs a trigger collider). An "Enemy" touched is hit directly (the blood
 /// spark on its outline where the shot met it, GetDamage, "Hit Enemy : " line) and an "Object" stops
@@ -35,7 +35,7 @@ private:
     void Blast();
     /// A small push of the struck `enemy` along the shot, by the damage.
     void Knock(ew::GameObject& enemy, const ew::Collider& body);
-    ew::CompRef<GameManager> gameManager;
+    ew::CompRef<Run> run;
 };
 
 /// A timed charge: at the first frame tick whose fuse is spent it leaves an explosion, asks the
@@ -54,7 +54,7 @@ public:
 private:
     void OnFirstTick() override;
     void OnFrameTick() override;
-    ew::CompRef<GameManager> gameManager;
+    ew::CompRef<Run> run;
 };
 
 /// An area of damage (with a circle trigger collider): every enemy inside takes damageAmount on

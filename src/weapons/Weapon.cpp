@@ -8,10 +8,9 @@
 #include "engine/Reflection.h"
 #include "engine/UiComponents.h"
 #include "engine/World.h"
-#include "flow/GameManager.h"
+#include "game/Controls.h"
 #include "game/HitFlash.h"
-#include "player/Controls.h"
-#include "player/Joystick.h"
+#include "game/Run.h"
 #include "weapons/Projectiles.h"
 #include "weapons/WeaponSelect.h"
 
@@ -45,7 +44,7 @@ void Weapon::Describe(ew::TypeInfo<Weapon>& t) {
         .Field("Bullet", &Weapon::Bullet)
         .Field("shootPosition", &Weapon::shootPosition)
         .State("FirePosition", &Weapon::FirePosition)
-        .State("gameManager", &Weapon::gameManager)
+        .State("gameManager", &Weapon::run)
         .State("rate", &Weapon::rate)
         .Field("animator", &Weapon::animator)
         .Field("isInfinity", &Weapon::isInfinity)
@@ -61,34 +60,32 @@ void Weapon::OnFirstTick() {
     for (size_t i = 0; i < shootPosition.size(); ++i)
         if (ew::GameObject* muzzle = shootPosition[i].Get())
             defaultRotationRecoil[i] = muzzle->LocalEulerAngles();
-    gameManager = scene().FindObjectOfType<GameManager>();
-    if (GameManager* gm = gameManager.Get()) StartingControls(world(), gm->dataManager);
+    run = Run::Of(*this);
+    if (Run* gm = run.Get()) StartingControls(world(), gm->PlayerData());
 }
 
 ControllerType Weapon::Controls() const {
-    const GameManager* gm = gameManager.Get();
-    return gm ? ControlsOf(gm->dataManager, static_cast<ControllerType>(-1))
+    const Run* gm = run.Get();
+    return gm ? ControlsOf(gm->PlayerData(), static_cast<ControllerType>(-1))
               : static_cast<ControllerType>(-1);
 }
 
-const Joystick* Weapon::AimStick() const {
-    const GameManager* gm = gameManager.Get();
-    // A stick list without the aim stick reads no input.
-    if (!gm || gm->scriptedObject.joystick.size() < 2) return nullptr;
-    return gm->scriptedObject.joystick[1].Get();
+std::optional<AimReading> Weapon::AimStick() const {
+    const Run* gm = run.Get();
+    return gm ? gm->Aim() : std::nullopt;
 }
 
 void Weapon::OnFrameTick() {
     // HUD, drawn from the values before the cut below.
     curAmmoF = Ammo;
     maxAmmoF = maxAmmo;
-    if (GameManager* gm = gameManager.Get()) {
-        if (ew::Image* fill = gm->uI.weaponUI.fillWeapon.Get()) {
+    if (Run* gm = run.Get()) {
+        if (ew::Image* fill = gm->AmmoBar()) {
             // A weapon without a ceiling shows an empty bar rather than dividing by zero.
             float limited = maxAmmoF != 0 ? curAmmoF / maxAmmoF : 0.0f;
             fill->SetFillAmount(isInfinity ? maxAmmoF : limited);
         }
-        if (ew::Image* icon = gm->uI.weaponUI.icon.Get()) {
+        if (ew::Image* icon = gm->WeaponIcon()) {
             const ew::SpriteRenderer* picture = spriteRenderer.Get();
             icon->sprite = picture ? picture->sprite : nullptr;
         }
@@ -121,7 +118,7 @@ void Weapon::OnFrameTick() {
 void Weapon::ControllerEvent() {
     switch (Controls()) {
     case ControllerType::Android:
-        if (const Joystick* stick = AimStick()) Fire = stick->fire;
+        if (std::optional<AimReading> stick = AimStick()) Fire = stick->fire;
         break;
     case ControllerType::Windows: {
         const ew::Input& input = world().GetInput();
@@ -143,9 +140,9 @@ void Weapon::ControllerEvent() {
 }
 
 void Weapon::FireEvent() {
-    GameManager* gm = gameManager.Get();
+    Run* gm = run.Get();
     if (gm)
-        if (ew::AudioSource* effects = gm->audioClips.bgEffects.Get()) {
+        if (ew::AudioSource* effects = gm->EffectsSource()) {
             effects->clip = soundClipShoot;
             effects->Play();
         }
@@ -156,8 +153,8 @@ void Weapon::FireEvent() {
             // Fired empty: back to the default weapon, with no shot.
             Ammo = 0;
             WeaponSelect* holder = gameObject().GetComponentInParent<WeaponSelect>();
-            if (holder && gm && gm->dataManager)
-                holder->Select(gm->dataManager->shopData.nameWeaponSelect, 0, true);
+            if (holder && gm && gm->PlayerData())
+                holder->Select(gm->PlayerData()->shopData.nameWeaponSelect, 0, true);
             return;
         }
         Ammo -= 1;
@@ -167,7 +164,8 @@ void Weapon::FireEvent() {
         ew::GameObject* muzzle = shootPosition[i].Get();
         if (!muzzle) continue;
         // The shot leaves along the muzzle's rotation before this shot's kick.
-        if (gm) SpawnHitEffect(world(), gm->PSE.p_muzzle, muzzle->Position(), muzzle->Rotation());
+        if (gm)
+            SpawnHitEffect(world(), gm->Effect(RunEffect::Muzzle), muzzle->Position(), muzzle->Rotation());
         if (ew::GameObject* shot = world().Spawn(Bullet, muzzle->Position(), muzzle->Rotation())) {
             if (game::Bullet* b = shot->GetComponent<game::Bullet>()) {
                 b->speed = speed;
@@ -192,9 +190,9 @@ void Weapon::OnPhysicsTick() {
     float facingX;
     switch (Controls()) {
     case ControllerType::Android: {
-        const Joystick* stick = AimStick();
+        std::optional<AimReading> stick = AimStick();
         if (!stick) return;
-        float x = stick->InputDir.x, y = stick->InputDir.y;
+        float x = stick->direction.x, y = stick->direction.y;
         // 90 + atan2(-y, -x) points the up axis along (x, y); a stick at rest gives -90: along +x.
         self.SetRotation(90.0f + ew::Atan2(-y, -x) * ew::kDegPerRad);
         const ew::SpriteRenderer* picture = spriteRenderer.Get();

@@ -9,13 +9,12 @@
 #include "engine/Object.h"
 #include "engine/Render2D.h"
 #include "engine/TypeInfo.h"
+#include "game/Run.h"
 
+#include <optional>
 #include <vector>
 
 namespace game {
-
-class GameManager;
-class Joystick;
 
 /// How the mouse fires a weapon (keyboard and mouse controls only).
 enum class WeaponType : int32_t {
@@ -53,12 +52,12 @@ private:
     void ControllerEvent();
     void FireEvent();
     ControllerType Controls() const;
-    const Joystick* AimStick() const;
+    std::optional<AimReading> AimStick() const;
 
     float timeRecoilEnd = 0;
     bool isRecoiling = false;
     ew::Vec3 FirePosition;
-    ew::CompRef<GameManager> gameManager;
+    ew::CompRef<Run> run;
     float rate = 0;
     bool Fire = false;
     float curAmmoF = 0;

@@ -2,7 +2,7 @@
 
 #include "engine/Assets.h"
 #include "engine/Reflection.h"
-#include "flow/GameManager.h"
+#include "game/Run.h"
 #include "weapons/Weapon.h"
 
 #include <vector>
@@ -10,15 +10,14 @@
 namespace game {
 
 void WeaponSelect::Describe(ew::TypeInfo<WeaponSelect>& t) {
-    t.Field("currentUsedWeapon", &WeaponSelect::currentUsedWeapon)
-        .State("gameManager", &WeaponSelect::gameManager);
+    t.Field("currentUsedWeapon", &WeaponSelect::currentUsedWeapon).State("gameManager", &WeaponSelect::run);
 }
 
 void WeaponSelect::OnFirstTick() {
-    gameManager = scene().FindObjectOfType<GameManager>();
-    GameManager* gm = gameManager.Get();
-    if (!gm || !gm->dataManager) return;
-    DataManager::ShopData& shop = gm->dataManager->shopData;
+    run = Run::Of(*this);
+    Run* gm = run.Get();
+    if (!gm || !gm->PlayerData()) return;
+    DataManager::ShopData& shop = gm->PlayerData()->shopData;
     // With several equipped rows each is selected in turn; the last one wins.
     for (const auto& row : shop.weaponsShop) {
         if (!row.isEquip) continue;

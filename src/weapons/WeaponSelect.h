@@ -8,7 +8,7 @@
 
 namespace game {
 
-class GameManager;
+class Run;
 
 /// On the weapon holder, whose direct children are the weapons (each a Weapon named like its row).
 class WeaponSelect final : public ew::Component {
@@ -24,7 +24,7 @@ public:
 
 private:
     void OnFirstTick() override;
-    ew::CompRef<GameManager> gameManager;
+    ew::CompRef<Run> run;
 };
 
 } // namespace game

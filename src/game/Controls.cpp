@@ -1,4 +1,4 @@
-#include "player/Controls.h"
+#include "game/Controls.h"
 
 #include "engine/Log.h"
 #include "engine/World.h"
