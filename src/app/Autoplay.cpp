@@ -9,8 +9,8 @@
 #include "engine/Scene.h"
 #include "engine/UiComponents.h"
 #include "engine/World.h"
-#include "flow/GameManager.h"
 #include "game/Arena.h"
+#include "game/Run.h"
 #include "items/Item.h"
 #include "items/Spawning.h"
 #include "player/Character.h"
@@ -68,6 +68,14 @@ bool UseButtonPoint(const ew::Scene& scene, const std::string& name, Vec2& out) 
         return true;
     }
     return false;
+}
+
+// The run of the world's scene, or null in a scene without one (the menu).
+const game::Run* RunOf(const ew::World& world) { return world.CurrentScene().FindObjectOfType<game::Run>(); }
+
+// The wave counter, beside the run controller.
+const game::LevelManager* Levels(const ew::World& world) {
+    return world.CurrentScene().FindObjectOfType<game::LevelManager>();
 }
 
 std::string Seconds(double s) {
@@ -143,22 +151,22 @@ void Autoplay::SetKeys(ew::Input& input, const std::set<std::string>& keys) {
 
 void Autoplay::Observe(const ew::World& world) {
     CountLog();
-    auto* gm = world.CurrentScene().FindObjectOfType<game::GameManager>();
-    if (!gm) return;
-    if (gm->playingSystem.GVRSC.isCountingScoreLast)
+    const game::Run* run = RunOf(world);
+    if (!run) return;
+    if (run->Tallying())
         sawTally_ = true;
     else if (sawTally_)
         over_ = true;
-    if (const game::DataManager* data = gm->dataManager.get()) {
+    if (const game::DataManager* data = run->PlayerData().get()) {
         coins_ = data->shopData.coin;
         gems_ = data->shopData.diamond;
     }
-    if (started_ && !over_) WatchStalls(world, *gm);
+    if (started_ && !over_) WatchStalls(world);
 }
 
-void Autoplay::WatchStalls(const ew::World& world, const game::GameManager& gm) {
+void Autoplay::WatchStalls(const ew::World& world) {
     const double now = world.time.time;
-    if (const game::LevelManager* levels = gm.scriptedObject.levelManager.Get())
+    if (const game::LevelManager* levels = Levels(world))
         if (levels->level != waveLevel_) {
             waveLevel_ = levels->level;
             waveStart_ = now;
@@ -169,7 +177,7 @@ void Autoplay::WatchStalls(const ew::World& world, const game::GameManager& gm) 
     // lies in the scenery (more than a sliver: one sliding along a rock dips in between two steps) or
     // beyond the arena is one the player cannot take.
     constexpr float kDeepIn = 0.05f;
-    const game::SpawnItem* items = gm.scriptedObject.si.Get();
+    const game::SpawnItem* items = world.CurrentScene().FindObjectOfType<game::SpawnItem>();
     bool held = false, outOfReach = false;
     if (items && items->BatchFull())
         for (ew::GameObject* pickup : world.CurrentScene().FindAllWithTag("Item")) {
@@ -325,15 +333,16 @@ bool FireButtonDown(bool inReach, bool singleShot, bool downLastFrame) {
 
 std::optional<bot::Sight> Autoplay::Look(ew::World& world) const {
     ew::Scene& scene = world.CurrentScene();
-    const game::GameManager* gm = scene.FindObjectOfType<game::GameManager>();
-    if (!gm) return std::nullopt;
-    const game::Movement* movement = gm->scriptedObject.movement.Get();
-    const game::Character* character = gm->scriptedObject.character.Get();
+    const game::Run* run = RunOf(world);
+    if (!run) return std::nullopt;
+    ew::GameObject* player = scene.FindWithTag("Player");
+    const game::Movement* movement = player ? player->GetComponent<game::Movement>() : nullptr;
+    const game::Character* character = player ? player->GetComponent<game::Character>() : nullptr;
     // Before the run controller's first tick the gameplay group is still on as authored; the run
     // starts when the countdown hands over.
-    bool playing = gm->Started() && !gm->playingSystem.isCount && movement &&
-                   movement->IsActiveAndEnabled() && character && ew::Camera::Main(scene) &&
-                   world.time.timeScale > 0 && !gm->playingSystem.GVRSC.isCountingScoreLast && !over_;
+    bool playing = run->Started() && !run->CountingDown() && movement && movement->IsActiveAndEnabled() &&
+                   character && ew::Camera::Main(scene) && world.time.timeScale > 0 && !run->Tallying() &&
+                   !over_;
     if (!playing) return std::nullopt;
 
     bot::Sight s;
@@ -349,7 +358,7 @@ std::optional<bot::Sight> Autoplay::Look(ew::World& world) const {
     for (ew::GameObject* o : scene.FindAllWithTag("Object"))
         (o->GetComponent<game::StorageItem>() ? s.pickups : s.scenery).push_back(o->Position().xy());
 
-    for (const auto& w : gm->scriptedObject.weapons)
+    for (const auto& w : run->Weapons())
         if (w.Get() && w->IsActiveAndEnabled()) {
             s.reach = w->speed * w->range + 1.0f;
             s.singleShot = w->weaponType == game::WeaponType::Single;
@@ -357,7 +366,7 @@ std::optional<bot::Sight> Autoplay::Look(ew::World& world) const {
         }
     s.health = character->maxHealth > 0 ? character->curHealth / character->maxHealth : 1.0f;
     s.protection = character->protectionValue;
-    const game::DataManager* data = gm->dataManager.get();
+    const game::DataManager* data = run->PlayerData().get();
     s.healthPacks = StoredCount(data, "m_Health");
     s.bombs = StoredCount(data, "Bomb");
     s.shields = StoredCount(data, "Protection");
@@ -369,9 +378,7 @@ void Autoplay::BeginRun(const ew::World& world, const bot::Sight& s) {
     coinsAtStart_ = coins_;
     gemsAtStart_ = gems_;
     lastPos_ = s.player;
-    if (auto* gm = world.CurrentScene().FindObjectOfType<game::GameManager>())
-        if (const game::LevelManager* levels = gm->scriptedObject.levelManager.Get())
-            waveLevel_ = levels->level;
+    if (const game::LevelManager* levels = Levels(world)) waveLevel_ = levels->level;
     waveStart_ = world.time.time;
 }
 
@@ -463,14 +470,13 @@ void Autoplay::BeforeFrame(ew::World& world) {
 AutoplaySummary Autoplay::Summary(const ew::World& world, const std::vector<double>& frameCosts) {
     Observe(world);
     AutoplaySummary s;
-    const ew::Scene& scene = world.CurrentScene();
-    if (auto* gm = scene.FindObjectOfType<game::GameManager>()) {
-        if (const game::LevelManager* levels = gm->scriptedObject.levelManager.Get()) {
+    if (const game::Run* run = RunOf(world)) {
+        if (const game::LevelManager* levels = Levels(world)) {
             s.wavesCleared = levels->level;
             s.level = levels->level + 1;
         }
-        s.score = gm->playingSystem.score;
-        s.kills = gm->playingSystem.GVRSC.enemiesKillCount;
+        s.score = run->Score();
+        s.kills = run->Kills();
     }
     if (started_) {
         s.coinsEarned = coins_ - coinsAtStart_;

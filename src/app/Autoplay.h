@@ -2,12 +2,12 @@
 // The autoplay bot: plays a run of the play scene through the same input a player gives.
 //
 // Before each frame it reads the scene — the object tagged "Player", the objects tagged "Enemy",
-// "Item" and "Object", the enemy bullets, the run controller's public records — and feeds Input:
-// WASD to steer away from enemies and bullets while walking to pickups and crates, the mouse moved
-// toward the nearest enemy and button 0 pressed to fire (held for weapons that repeat, pressed and
-// released on alternate frames for single-shot ones), and a press on a stored item's HUD button when
-// it needs the item. It never writes game state and never draws from the game's random source, so a
-// run with the bot is as deterministic as any other input.
+// "Item" and "Object", the enemy bullets, the run (game/Run.h), the wave counter and the item
+// spawner — and feeds Input: WASD to steer away from enemies and bullets while walking to pickups
+// and crates, the mouse moved toward the nearest enemy and button 0 pressed to fire (held for
+// weapons that repeat, pressed and released on alternate frames for single-shot ones), and a press
+// on a stored item's HUD button when it needs the item. It never writes game state and never draws from the
+// game's random source, so a run with the bot is as deterministic as any other input.
 
 #include "engine/Log.h"
 #include "engine/Math.h"
@@ -22,10 +22,6 @@ namespace ew {
 class World;
 class Input;
 } // namespace ew
-
-namespace game {
-class GameManager;
-} // namespace game
 
 namespace app {
 
@@ -166,7 +162,7 @@ private:
     void CountLog();
     /// Follows the two stalls a long run can show: a wave that stays open, and the item spawner
     /// waiting on pickups nobody takes.
-    void WatchStalls(const ew::World& world, const game::GameManager& gm);
+    void WatchStalls(const ew::World& world);
 
     ew::LogCapture log_;
     std::set<std::string> held_; // keys this bot holds

@@ -193,6 +193,8 @@ public:
     void AddScore(long long points) override;
     void CountKill() override;
     void PlayerDown() override { ChangeUI("GameOver"); }
+    bool CountingDown() const override { return playingSystem.isCount; }
+    bool Tallying() const override { return playingSystem.GVRSC.isCountingScoreLast; }
     void ShakeCamera(float force, float seconds) override;
     const ew::Template& Effect(RunEffect which) const override;
     const ew::Asset<ew::AudioClip>& EnemyDeathSound() const override { return audioClips.poof; }

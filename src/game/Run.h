@@ -61,6 +61,10 @@ public:
     virtual void CountKill() = 0;
     /// The player's health is spent: the run is over.
     virtual void PlayerDown() = 0;
+    /// The "Get ready" countdown is on: play has not begun yet.
+    virtual bool CountingDown() const = 0;
+    /// The game-over tally is counting the run up.
+    virtual bool Tallying() const = 0;
 
     /// Shakes the camera by `force` for `seconds` (nothing without a camera).
     virtual void ShakeCamera(float force, float seconds) = 0;

@@ -138,6 +138,37 @@ INSTANTIATE_TEST_SUITE_P(
         CountdownCase{"FrozenTimeHoldsTheCountdown", 1, 0.25f, 0, {"1"}, 0}),
     [](const auto& c) { return std::string(c.param.name); });
 
+// What the run tells of its phase to those who only see its interface (the autoplay bot): the
+// countdown, paused or not, then play, then the tally until it closes.
+TEST(RunPhase, CountdownThenPlayThenTheTallyUntilItCloses) {
+    FlowWorld f(SceneWithCountdown(2, 0.25f), BaseData());
+    ASSERT_TRUE(f.w.Loaded());
+    const game::Run& run = f.Gm();
+    f.w.Frame(kDt);
+    EXPECT_TRUE(run.CountingDown());
+    f.Gm().ChangeUI("Pause");
+    f.w.Frames(3, kDt);
+    EXPECT_TRUE(run.CountingDown()) << "a paused countdown is still to run";
+    f.Gm().ChangeUI("Resume");
+    for (int i = 0; i < 60 && f.Shown() != "Play"; ++i) {
+        EXPECT_FALSE(run.Tallying());
+        f.w.Frame(kDt);
+    }
+    ASSERT_EQ(f.Shown(), "Play");
+    EXPECT_FALSE(run.CountingDown());
+    EXPECT_FALSE(run.Tallying());
+
+    f.Gm().ChangeUI("GameOver");
+    EXPECT_TRUE(run.Tallying());
+    int frames = 0;
+    for (; frames < 2000 && run.Tallying(); ++frames) f.w.Frame(kDt);
+    EXPECT_FALSE(run.Tallying()) << "the tally never closed";
+    EXPECT_GT(frames, 10);
+    EXPECT_FALSE(run.CountingDown());
+    f.w.Frames(30, kDt);
+    EXPECT_FALSE(run.Tallying()) << "a closed tally stays closed";
+}
+
 // ---------------------------------------------------------------- pause, resume, shop
 
 class RunInPlay : public ::testing::Test {
