@@ -255,6 +255,7 @@ TEST(CommandLine, AHeadlessRunStepsTheFramesItIsGiven) {
         {"--seconds 2.5", {}, 2.5f, kSixty, "", "", false, 150},
         {"--seconds 0.01: a part of a frame is a frame", {}, 0.01f, kSixty, "", "", false, 1},
         {"--seconds 1 of 0.3 s frames", {}, 1.0f, 0.3f, "", "", false, 4},
+        {"--seconds 0.3 of 0.01 s frames: a rounding hair over 30 is 30", {}, 0.3f, 0.01f, "", "", false, 30},
         {"--seconds with the bot", {}, 1.0f, kSixty, "", "", true, 60},
         {"a script", {}, {}, kSixty, "run.txt", "", false, -1},
         {"the bot or a replay", {}, {}, kSixty, "", "", true, -1},
