@@ -15,6 +15,8 @@
 #include "engine/Scene.h"
 #include "engine/World.h"
 #include "flow/CardShop.h"
+#include "flow/Label.h"
+#include "flow/RunLabels.h"
 #include "items/Spawning.h"
 #include "player/Cam.h"
 #include "player/Character.h"
@@ -62,16 +64,6 @@ int AddClamped(int a, int b) {
     return static_cast<int>(sum);
 }
 
-// Copies the text only when it changed: the HUD and the shop cards are written every frame.
-void Write(const ew::CompRef<ew::Text>& label, std::string_view text) {
-    if (ew::Text* t = label.Get())
-        if (t->text != text) t->SetText(std::string(text));
-}
-
-void SetObjectActive(const ew::ObjRef& obj, bool active) {
-    if (ew::GameObject* o = obj.Get()) o->SetActive(active);
-}
-
 template <class T>
 void EnableRef(const ew::CompRef<T>& ref, bool state) {
     if (T* c = ref.Get()) c->SetEnabled(state);
@@ -86,34 +78,12 @@ void ShowOnlyChild(const ew::ObjRef& parent, const std::string& name) {
     for (ew::GameObject* child : children) child->SetActive(child->name == name);
 }
 
-std::string Plain(int v) { return ew::FormatInt(v); }
-
 // The picture on a shop card, as a content path; "" when the card has none.
 std::string CardArt(const std::vector<ew::CompRef<CardShop>>& cards, size_t i) {
     CardShop* card = i < cards.size() ? cards[i].Get() : nullptr;
     ew::GameObject* picture = card ? card->gameObject().FindPath("Picture") : nullptr;
     ew::Image* image = picture ? picture->GetComponent<ew::Image>() : nullptr;
     return image && image->sprite ? image->sprite->assetPath : std::string();
-}
-
-// The equip state of a bought weapon or character.
-std::string EquipText(bool isEquip) { return isEquip ? "Unequiped" : "Equip"; }
-
-// Why the shop would refuse a card's row now, shown on the card; "" when it would sell.
-constexpr const char* kNoCoins = "Not enough coins";
-constexpr const char* kNoGems = "Not enough gems";
-constexpr const char* kAtMaximum = "Maximum reached";
-
-const char* Shortfall(bool inGems, int price, const DataManager::ShopData& shop) {
-    if (inGems) return shop.diamond < price ? kNoGems : "";
-    return shop.coin < price ? kNoCoins : "";
-}
-
-void ShowRefusal(const CardShop& card, std::string_view why) { Write(card.textRefusal, why); }
-
-// Card i of `cards` for row i, or null when the group is shorter than its table or the card is gone.
-CardShop* CardAt(const std::vector<ew::CompRef<CardShop>>& cards, size_t i) {
-    return i < cards.size() ? cards[i].Get() : nullptr;
 }
 
 } // namespace
@@ -288,7 +258,8 @@ void GameManager::OnFirstTick() {
 void GameManager::OnFrameTick() {
     HoldForAdsAndFocus();
     SystemEvent();
-    EventUI();
+    DrawRunLabels(*this);
+    DrawShopScreen(*this);
 }
 
 void GameManager::OnQuit() {
@@ -514,124 +485,18 @@ void GameManager::SystemEvent() {
         }
     }
 
-    // Display.
-    if (data) Write(gv.coinLastText, ew::FormatInt(data->shopData.coin, 7));
-    bool shown = !gv.isCountingScoreLast;
-    if (ew::Text* medalText = gv.medalText.Get()) medalText->gameObject().SetActive(shown);
-    if (ew::Image* medalImage = gv.medalImage.Get()) medalImage->gameObject().SetActive(shown);
-    if (ew::Image* fill = gv.fillLevelImage.Get()) fill->SetFillAmount(gv.levelFloatCount / 50.0f);
-    SetObjectActive(gv.ButtonFromGVR, shown);
+    // The best score follows the run's.
+    if (data && data->shopData.score < ps.score) data->shopData.score = ps.score;
     if (Cam* cam = scriptedObject.camera.Get())
         if (auto* listener = cam->gameObject().GetComponentInChildren<ew::AudioListener>())
             listener->SetEnabled(!(data && data->isMute));
-}
-
-// ---------------------------------------------------------------- texts and shop cards
-
-void GameManager::EventUI() {
-    PlayingSystem& ps = playingSystem;
-    PlayingSystem::GVRScoreCounting& gv = ps.GVRSC;
-    DataManager* data = dataManager.get();
-
-    Write(gv.levelText, "Level " + Plain(AddClamped(gv.levelCount, 1)));
-    if (Character* character = scriptedObject.character.Get())
-        Write(uI.playerUI.textHealthPlay,
-              ew::FormatFloat(character->curHealth) + " / " + ew::FormatFloat(character->maxHealth));
-    if (data) {
-        Write(shopUI.coin, ew::FormatInt(data->shopData.coin, 6));
-        Write(shopUI.gems, ew::FormatInt(data->shopData.diamond, 6));
-    }
-    Write(gv.enemiesKilledText, ew::FormatInt(gv.m_enemiesKill, 4));
-    Write(ps.UICount, Plain(AddClamped(ps.onCount, 1)));
-    Write(gv.coinGetText, ew::FormatInt(gv.coinGet, 5));
-    Write(gv.diamondGetText, ew::FormatInt(gv.diamondGet, 5));
-    if (data && data->shopData.score < ps.score) data->shopData.score = ps.score;
-    Write(uI.playerUI.scorePlay, "SCORE " + ew::FormatInt(ps.score, 6));
-    Write(gv.scoreText, ew::FormatInt(gv.scoreCount, 6));
-    if (data) {
-        Write(uI.playerUI.coinPlay, ew::FormatInt(data->shopData.coin, 6));
-        Write(gv.highScoreText, ew::FormatInt(data->shopData.score, 6));
-    }
-
-    // Medal: the reached threshold with the highest index decides. Pictures and names missing from
-    // short arrays are left as they are.
-    const std::vector<int>& thresholds = ps.highscoreAchievement;
-    for (size_t i = 0; i < thresholds.size(); ++i) {
-        if (ps.score < thresholds[i]) continue;
-        if (i < uI.playerUI.spriteMedal.size())
-            if (ew::Image* medal = gv.medalImage.Get()) medal->sprite = uI.playerUI.spriteMedal[i];
-        if (i < uI.playerUI.stringMedal.size()) Write(gv.medalText, uI.playerUI.stringMedal[i]);
-    }
-
-    if (!data) return;
-    const DataManager::ShopData& shop = data->shopData;
-
-    // Shop cards: a group with no cards is skipped; rows past the end of a short group are not shown.
-    if (!shopUI.topUpShop.cardShop.empty()) {
-        for (size_t i = 0; i < shop.gemsCoinShop.size(); ++i) {
-            CardShop* card = CardAt(shopUI.topUpShop.cardShop, i);
-            if (!card) continue;
-            const auto& row = shop.gemsCoinShop[i];
-            Write(card->textTitle, row.title);
-            if (row.isDiamond)
-                Write(card->textPrice, Plain(row.price) + " Gems");
-            else if (row.isRealMoney)
-                Write(card->textPrice, "Rp. " + Plain(row.price));
-            ShowRefusal(*card, row.isDiamond ? Shortfall(true, row.price, shop) : "");
-        }
-    }
-    if (!shopUI.items.cardShop.empty()) {
-        for (size_t i = 0; i < shop.items.size(); ++i) {
-            CardShop* card = CardAt(shopUI.items.cardShop, i);
-            if (!card) continue;
-            const auto& row = shop.items[i];
-            Write(card->textPrice, Plain(row.price));
-            Write(card->textCount, Plain(row.count) + " / " + Plain(row.maxCount));
-            Write(card->textTitle, row.name);
-            ShowRefusal(*card, row.count >= row.maxCount ? kAtMaximum : Shortfall(false, row.price, shop));
-        }
-    }
-    if (!shopUI.weaponsShop.cardShop.empty()) {
-        for (size_t i = 0; i < shop.weaponsShop.size(); ++i) {
-            CardShop* card = CardAt(shopUI.weaponsShop.cardShop, i);
-            if (!card) continue;
-            const auto& row = shop.weaponsShop[i];
-            if (!row.isBuy) {
-                if (row.isDiamond)
-                    Write(card->textPrice, Plain(row.price) + " GEMS");
-                else if (row.isRealMoney)
-                    Write(card->textPrice, "Rp. " + Plain(row.price));
-                else
-                    Write(card->textPrice, Plain(row.price) + " COIN");
-            } else {
-                Write(card->textPrice, EquipText(row.isEquip));
-            }
-            Write(card->textTitle, row.name);
-            ShowRefusal(*card, row.isBuy ? "" : Shortfall(row.isDiamond, row.price, shop));
-            SetObjectActive(card->equippedMark, row.isBuy && row.isEquip);
-        }
-    }
-    if (!shopUI.characterShop.cardShop.empty()) {
-        for (size_t i = 0; i < shop.characterShop.size(); ++i) {
-            CardShop* card = CardAt(shopUI.characterShop.cardShop, i);
-            if (!card) continue;
-            const auto& row = shop.characterShop[i];
-            if (!row.isBuy)
-                Write(card->textPrice, Plain(row.price) + (row.isDiamond ? " GEMS" : " COIN"));
-            else
-                Write(card->textPrice, EquipText(row.isEquip));
-            Write(card->textTitle, row.name);
-            ShowRefusal(*card, row.isBuy ? "" : Shortfall(row.isDiamond, row.price, shop));
-            SetObjectActive(card->equippedMark, row.isBuy && row.isEquip);
-        }
-    }
 }
 
 // The recap beside the tally, written once the run is over: the kind of enemy whose hit ended it.
 void GameManager::WriteRecap() {
     const Character* character = scriptedObject.character.Get();
     const std::string by = character ? character->downedBy : std::string();
-    Write(playingSystem.GVRSC.recapText, by.empty() ? std::string() : "Last hit: " + by);
+    WriteLabel(playingSystem.GVRSC.recapText, by.empty() ? std::string() : "Last hit: " + by);
 }
 
 // ---------------------------------------------------------------- the run as the subsystems see it

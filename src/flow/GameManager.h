@@ -1,7 +1,8 @@
 #pragma once
 // The run controller of the play scene: every cross-component reference of a run in small nested
 // records, the screens switched by act words, the gameplay group switched as one, and each frame
-// the start countdown, the game-over tally and the refresh of every text and shop card.
+// the start countdown and the game-over tally; then it draws the screens' labels and the shop's
+// cards (RunLabels.h). It serves the run to the subsystems (game/Run.h).
 
 #include "data/DataManager.h"
 #include "engine/Animation.h"
@@ -231,7 +232,6 @@ private:
     /// Brings the tally's counters to where the full count ends (every level bar filled and
     /// counted), so that this frame's tally closes and pays exactly what counting would have.
     void FinishTallyCounters();
-    void EventUI();
     void WriteRecap();
     void OnRewardedAdSuccess();
 

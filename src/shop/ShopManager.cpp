@@ -18,7 +18,16 @@ namespace {
 
 using ShopData = DataManager::ShopData;
 
-bool Affords(int balance, int price) { return balance >= price; }
+// A balance affords a price when it is at least the price.
+Refusal PriceRefusal(const ShopData& shop, bool inGems, int price) {
+    if (inGems) return shop.diamond >= price ? Refusal::None : Refusal::NoGems;
+    return shop.coin >= price ? Refusal::None : Refusal::NoCoins;
+}
+
+template <class Row>
+Refusal OwnableRefusal(const ShopData& shop, const Row& row) {
+    return row.isBuy ? Refusal::None : PriceRefusal(shop, row.isDiamond, row.price);
+}
 
 int AddSaturated(int a, int b) {
     long long sum = static_cast<long long>(a) + b;
@@ -28,17 +37,33 @@ int AddSaturated(int a, int b) {
 }
 
 /// Takes `price` from the balance that pays for the row (gems when isDiamond, else coins) and marks
-/// the row owned. False when that balance falls short.
+/// the row owned. False when the shop refuses it.
 template <class Row>
 bool Purchase(ShopData& shop, Row& row) {
+    if (ShopManager::Refuses(shop, row) != Refusal::None) return false;
     int& balance = row.isDiamond ? shop.diamond : shop.coin;
-    if (!Affords(balance, row.price)) return false;
     row.isBuy = true;
     balance -= row.price;
     return true;
 }
 
 } // namespace
+
+Refusal ShopManager::Refuses(const ShopData& shop, const ShopData::Items& row) {
+    return row.count >= row.maxCount ? Refusal::AtMaximum : PriceRefusal(shop, false, row.price);
+}
+
+Refusal ShopManager::Refuses(const ShopData& shop, const ShopData::WeaponsShop& row) {
+    return OwnableRefusal(shop, row);
+}
+
+Refusal ShopManager::Refuses(const ShopData& shop, const ShopData::CharacterShop& row) {
+    return OwnableRefusal(shop, row);
+}
+
+Refusal ShopManager::Refuses(const ShopData& shop, const ShopData::GemsCoinShop& row) {
+    return row.isDiamond ? PriceRefusal(shop, true, row.price) : Refusal::None;
+}
 
 void ShopManager::Describe(ew::TypeInfo<ShopManager>& t) {
     t.Operation("BuyCG", &ShopManager::BuyCG)
@@ -62,7 +87,7 @@ void ShopManager::BuyCG(std::string name) {
         if (row.name != name) continue;
         if (row.isDiamond) {
             // A row with both flags is an exchange.
-            if (!Affords(shop.diamond, row.price)) continue;
+            if (Refuses(shop, row) != Refusal::None) continue;
             shop.coin = AddSaturated(shop.coin, row.value);
             shop.diamond -= row.price;
             SaveLoadManager::SavePlayer(*data);
@@ -79,7 +104,7 @@ void ShopManager::BuyItem(std::string act) {
     ShopData& shop = data->shopData;
     for (auto& row : shop.items) {
         if (row.name != act) continue;
-        if (!Affords(shop.coin, row.price) || row.count >= row.maxCount) continue;
+        if (Refuses(shop, row) != Refusal::None) continue;
         row.count += 1;
         shop.coin -= row.price;
         SaveLoadManager::SavePlayer(*data);

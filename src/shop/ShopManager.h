@@ -6,6 +6,7 @@
 // change followed by its own save. A balance affords a price when it is at least the price. A
 // refused press changes, logs and saves nothing. The shop cards show the change from the next frame.
 
+#include "data/DataManager.h"
 #include "engine/Object.h"
 #include "engine/TypeInfo.h"
 
@@ -14,11 +15,28 @@
 namespace game {
 
 class Run;
-struct DataManager;
 struct PlayerSettings;
+
+/// Why the shop turns a press on a row down now.
+enum class Refusal {
+    None,      ///< it sells (or, for an owned row, equips)
+    NoCoins,   ///< the coins fall short of the price
+    NoGems,    ///< the gems fall short of the price
+    AtMaximum, ///< the item's stock is at its ceiling
+};
 
 class ShopManager final : public ew::Component {
 public:
+    using ShopData = DataManager::ShopData;
+    /// Why a press on the row would be refused with the balances of `shop`: an item at its ceiling,
+    /// then a balance below the price (gems for an exchange or a row priced in gems, else coins); an
+    /// owned weapon or character and a real-money offer are never refused. The buttons and the cards
+    /// both ask here.
+    static Refusal Refuses(const ShopData& shop, const ShopData::Items& row);
+    static Refusal Refuses(const ShopData& shop, const ShopData::WeaponsShop& row);
+    static Refusal Refuses(const ShopData& shop, const ShopData::CharacterShop& row);
+    static Refusal Refuses(const ShopData& shop, const ShopData::GemsCoinShop& row);
+
     /// Top-up offers named `name`: an exchange (isDiamond) pays `price` gems for `value` coins; a
     /// real-money offer only logs "Get Storage".
     void BuyCG(std::string name);

@@ -75,10 +75,33 @@ const char* kScene = R"({"version": 1, "objects": [
     {"name": "Rifle", "active": false, "components": [{"type": "Weapon", "enabled": false}]},
     {"name": "Twin", "active": false, "components": [{"type": "Weapon", "enabled": false}]}]}]})";
 
+// The same with one card for each table of the shop, each with its refusal line.
+const char* kSceneWithCards = R"({"version": 1, "objects": [
+  {"name": "Controller", "components": [
+    {"type": "GameManager", "dataManager": "data/DataManager.json", "shopUI": {
+      "items": {"cardShop": ["/Cards/Item#CardShop"]},
+      "weaponsShop": {"cardShop": ["/Cards/Weapon#CardShop"]},
+      "characterShop": {"cardShop": ["/Cards/Character#CardShop"]},
+      "topUpShop": {"cardShop": ["/Cards/TopUp#CardShop"]}}},
+    {"type": "ShopManager"}]},
+  {"name": "Looks", "components": [{"type": "CharacterSelect"}], "children": [{"name": "Ranger"}]},
+  {"name": "Weapons", "components": [{"type": "WeaponSelect"}], "children": [
+    {"name": "Pistol", "components": [{"type": "Weapon", "enabled": false}]}]},
+  {"name": "Cards", "children": [
+    {"name": "Item", "components": [{"type": "CardShop", "textRefusal": "./Refusal#Text"}],
+     "children": [{"name": "Refusal", "components": [{"type": "Text"}]}]},
+    {"name": "Weapon", "components": [{"type": "CardShop", "textRefusal": "./Refusal#Text"}],
+     "children": [{"name": "Refusal", "components": [{"type": "Text"}]}]},
+    {"name": "Character", "components": [{"type": "CardShop", "textRefusal": "./Refusal#Text"}],
+     "children": [{"name": "Refusal", "components": [{"type": "Text"}]}]},
+    {"name": "TopUp", "components": [{"type": "CardShop", "textRefusal": "./Refusal#Text"}],
+     "children": [{"name": "Refusal", "components": [{"type": "Text"}]}]}]}]})";
+
 /// The shop after the scene's first ticks, with empty tables and balances: each test writes the
 /// rows it needs.
 struct Shop {
-    Shop() : w(kScene, {}, {{"data/DataManager.json", R"({"version": 1})"}}), watch(w.DataDir()) {
+    explicit Shop(const char* scene = kScene)
+        : w(scene, {}, {{"data/DataManager.json", R"({"version": 1})"}}), watch(w.DataDir()) {
         w.Frames(2);
         watch.Take();
         w.Log().Clear();
@@ -205,6 +228,71 @@ TEST(Shop, ABalanceEqualToThePriceBuysAndOneLessBuysNothing) {
             EXPECT_EQ(shop.Saves(), buys ? 1 : 0);
             EXPECT_TRUE(shop.w.Log().Lines().empty());
         }
+    }
+}
+
+// The card and the button give one answer: at a balance equal to the price the card shows no
+// refusal and the press buys; one short, the card says which balance is short and the press buys
+// nothing; an item at its limit says so and is not sold.
+TEST(Shop, TheCardSaysWhatThePressWillDo) {
+    struct Case {
+        const char* name;
+        const char* card;
+        std::function<void(ShopData&)> rows; ///< one row named "X" costing 40
+        bool gems;                           ///< priced in gems (else coins)
+        int shortBy;
+        std::string op;
+        std::function<bool(const ShopData&)> bought;
+        const char* refusal; ///< what the card says before the press
+    };
+    auto item = [](int count) { return [count](ShopData& s) { s.items = {Item{"X", count, 40, 3}}; }; };
+    auto itemBought = [](int before) {
+        return [before](const ShopData& s) { return s.items[0].count > before; };
+    };
+    auto weapon = [](bool gems) {
+        return [gems](ShopData& s) { s.weaponsShop = {WeaponRow{"X", 40, false, false, gems}}; };
+    };
+    auto character = [](bool gems) {
+        return [gems](ShopData& s) { s.characterShop = {CharacterRow{"X", 40, 0, 0, false, false, gems}}; };
+    };
+    auto exchange = [](ShopData& s) { s.gemsCoinShop = {Offer{"X", "t", true, false, 40, 500}}; };
+    auto weaponBought = [](const ShopData& s) { return s.weaponsShop[0].isBuy; };
+    auto characterBought = [](const ShopData& s) { return s.characterShop[0].isBuy; };
+    auto exchanged = [](const ShopData& s) { return s.coin > 1000; };
+    const Case cases[] = {
+        {"item, exact", "Item", item(0), false, 0, "BuyItem", itemBought(0), ""},
+        {"item, one short", "Item", item(0), false, 1, "BuyItem", itemBought(0), "Not enough coins"},
+        {"item at its limit", "Item", item(3), false, 0, "BuyItem", itemBought(3), "Maximum reached"},
+        {"weapon for coins, exact", "Weapon", weapon(false), false, 0, "BuyWeapons", weaponBought, ""},
+        {"weapon for coins, one short", "Weapon", weapon(false), false, 1, "BuyWeapons", weaponBought,
+         "Not enough coins"},
+        {"weapon for gems, exact", "Weapon", weapon(true), true, 0, "BuyWeapons", weaponBought, ""},
+        {"weapon for gems, one short", "Weapon", weapon(true), true, 1, "BuyWeapons", weaponBought,
+         "Not enough gems"},
+        {"character for coins, exact", "Character", character(false), false, 0, "BuyCharacter",
+         characterBought, ""},
+        {"character for coins, one short", "Character", character(false), false, 1, "BuyCharacter",
+         characterBought, "Not enough coins"},
+        {"character for gems, exact", "Character", character(true), true, 0, "BuyCharacter", characterBought,
+         ""},
+        {"character for gems, one short", "Character", character(true), true, 1, "BuyCharacter",
+         characterBought, "Not enough gems"},
+        {"exchange, exact", "TopUp", exchange, true, 0, "BuyCG", exchanged, ""},
+        {"exchange, one short", "TopUp", exchange, true, 1, "BuyCG", exchanged, "Not enough gems"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Shop shop(kSceneWithCards);
+        ShopData& s = shop.S();
+        c.rows(s);
+        (c.gems ? s.diamond : s.coin) = 40 - c.shortBy;
+        (c.gems ? s.coin : s.diamond) = 1000;
+        shop.w.Frame();
+        const ew::Text* line = shop.w.Get<ew::Text>(std::string("/Cards/") + c.card + "/Refusal");
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->text, c.refusal);
+        shop.Press(c.op, "X");
+        EXPECT_EQ(c.bought(s), std::string(c.refusal).empty());
     }
 }
 

@@ -1,0 +1,19 @@
+#pragma once
+// Writing a label that is written every frame.
+
+#include "engine/Object.h"
+#include "engine/UiComponents.h"
+
+#include <string>
+#include <string_view>
+
+namespace game {
+
+/// Sets the text of `label` (when it is there) to `text`, copying only when it changed: the HUD and
+/// the shop cards are written every frame.
+inline void WriteLabel(const ew::CompRef<ew::Text>& label, std::string_view text) {
+    if (ew::Text* t = label.Get())
+        if (t->text != text) t->SetText(std::string(text));
+}
+
+} // namespace game
