@@ -41,7 +41,7 @@ struct Sight {
     std::vector<Bullet> bullets;   ///< enemy bullets in flight
     std::vector<ew::Vec2> pickups; ///< what draws the bot: pickups, then crates
     std::vector<ew::Vec2> scenery; ///< the other objects: rocks, pillars and whatever lies beyond the arena
-    float reach = 12;              ///< how far the held weapon's bullets fly, plus a unit
+    float reach = 12;              ///< how far the held weapon's bullets fly, plus a unit (12: none held)
     bool singleShot = true;        ///< the held weapon fires once a press (or none is held)
     float health = 1;              ///< the player's health as a share of the maximum
     float protection = 0;          ///< the shield left on the player
