@@ -239,7 +239,7 @@ TEST(Content, AUseOfATemplateSetsValuesByPath) {
         {"template": "templates/card", "name": "Cheap", "set": {
             "#Probe": {"value": 5},
             "Buy/Price#Probe": {"label": "cheap", "other": "/Other", "peer": "./..#Probe"},
-            "#Ranged": {"weights": [0.5], "offset": [1, 2, 3]},
+            "#Ranged": {"weights": [0.5], "offset": [1, 2, 3], "enabled": false},
             "Buy": {"active": false, "position": [3, 4]}}},
         {"template": "templates/card"}]})",
                 [](ew::TypeRegistry& t) {
@@ -265,12 +265,14 @@ TEST(Content, AUseOfATemplateSetsValuesByPath) {
     const Ranged* ranged = w.Obj("/Cheap")->GetComponent<Ranged>();
     EXPECT_EQ(ranged->weights, std::vector<float>{0.5f}); // an array is replaced whole
     EXPECT_EQ(ranged->offset, (ew::Vec3{1, 2, 3}));
+    EXPECT_FALSE(ranged->Enabled());
     EXPECT_FALSE(w.Obj("/Cheap/Buy")->ActiveSelf());
     EXPECT_EQ(w.Obj("/Cheap/Buy")->LocalPosition(), (ew::Vec3{3, 4, 0}));
 
     EXPECT_EQ(w.Get<Probe>("/Card")->value, 1);
     EXPECT_EQ(w.Get<Probe>("/Card/Buy/Price")->label, "price");
     EXPECT_EQ(w.Obj("/Card")->GetComponent<Ranged>()->weights, (std::vector<float>{0.25f, 0.75f}));
+    EXPECT_TRUE(w.Obj("/Card")->GetComponent<Ranged>()->Enabled());
     EXPECT_TRUE(w.Obj("/Card/Buy")->ActiveSelf());
 }
 
