@@ -9,8 +9,8 @@
 //                    "components": [ { "type": "Movement", "speed": 5, ... } ],
 //                    "children": [ OBJECT, ... ] }
 //               or { "template": "templates/crate", "name": ..., "position": ..., ... } for a copy,
-//                  with "set": { "Lid/Hinge#Joint": { "speed": 2 }, "#Crate": { ... },
-//                                "Lid": { "active": false } } for the values that differ: a key
+//                  with "set": { "Buy/Price#Text": { "text": "100" }, "#Image": { ... },
+//                                "Buy": { "active": false } } for the values that differ: a key
 //                  is the path of an object of the copy from its root ("" for the root), and after
 //                  "#" the type of one of its components, whose fields are set (records merged,
 //                  arrays replaced whole); without "#", the object's tag, active, position, rotation
