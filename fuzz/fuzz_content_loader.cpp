@@ -1,6 +1,7 @@
 // libFuzzer target: any bytes as a scene file and as an object template, loaded through the content
 // loader of a world with every engine and game type. A bad file is a list of errors, never a crash.
-// The first input byte chooses the file's kind; the rest is the file.
+// The first input byte chooses the file's kind; the rest is the file. A fixed template with a child,
+// "templates/card", is there for a scene to use and to set the values of.
 
 #include "engine/Assets.h"
 #include "engine/Content.h"
@@ -29,6 +30,9 @@ struct Fixture {
         dir = fs::temp_directory_path() / ("edgewave-fuzz-content-" + std::to_string(::getpid()));
         fs::create_directories(dir / "scenes");
         fs::create_directories(dir / "templates");
+        std::ofstream(dir / "templates/card.json", std::ios::binary | std::ios::trunc) << R"({"version": 1,
+ "root": {"name": "Card", "components": [{"type": "RectTransform"}, {"type": "Image"}],
+  "children": [{"name": "Title", "components": [{"type": "RectTransform"}, {"type": "Text", "text": "x"}]}]}})";
         game::RegisterAllTypes(types);
         content = std::make_unique<ew::Content>(dir);
         ew::log::SetEcho(false);

@@ -137,6 +137,22 @@ void LoadTransform(const json& entry, GameObject* obj, LoadContext& ctx) {
     }
 }
 
+// The fields of one component entry (without its "type"); "enabled" is the component's own switch.
+void LoadFields(json fields, const TypeDesc& desc, Component* comp, GameObject* obj, LoadContext& ctx) {
+    fields.erase("notes");
+    if (auto en = fields.find("enabled"); en != fields.end()) {
+        bool enabled = true;
+        LoadContext::Scope se(ctx, "enabled");
+        Codec<bool>::Load(enabled, *en, ctx);
+        comp->SetEnabled(enabled);
+        fields.erase(en);
+    }
+    GameObject* savedSelf = ctx.self;
+    ctx.self = obj;
+    desc.Load(comp, fields, ctx, false);
+    ctx.self = savedSelf;
+}
+
 void LoadComponents(const json& list, GameObject* obj, Scene& scene, LoadContext& ctx) {
     if (!list.is_array()) return ctx.Expected("an array of components", list);
     if (list.size() > kMaxComponentsPerObject)
@@ -158,19 +174,91 @@ void LoadComponents(const json& list, GameObject* obj, Scene& scene, LoadContext
         ComponentPtr comp = desc->create(scene.Memory());
         json fields = entry;
         fields.erase("type");
-        fields.erase("notes");
-        if (auto en = fields.find("enabled"); en != fields.end()) {
-            bool enabled = true;
-            LoadContext::Scope se(ctx, "enabled");
-            Codec<bool>::Load(enabled, *en, ctx);
-            comp->SetEnabled(enabled);
-            fields.erase(en);
-        }
-        GameObject* savedSelf = ctx.self;
-        ctx.self = obj;
-        desc->Load(comp.get(), fields, ctx, false);
-        ctx.self = savedSelf;
+        LoadFields(std::move(fields), *desc, comp.get(), obj, ctx);
         scene.Attach(obj, std::move(comp));
+    }
+}
+
+// The keys of an object that a use of a template may also set on the objects of its copy (the
+// layer is fixed by the template: its colliders are made for it).
+void LoadObjectKeys(const json& entry, GameObject* obj, LoadContext& ctx) {
+    if (auto it = entry.find("tag"); it != entry.end()) {
+        LoadContext::Scope s(ctx, "tag");
+        std::string tag;
+        Codec<std::string>::Load(tag, *it, ctx);
+        obj->SetTag(std::move(tag));
+    }
+    if (auto it = entry.find("active"); it != entry.end()) {
+        LoadContext::Scope s(ctx, "active");
+        bool active = true;
+        Codec<bool>::Load(active, *it, ctx);
+        obj->SetActive(active);
+    }
+    LoadTransform(entry, obj, ctx);
+}
+
+std::string Names(const std::vector<std::string>& names) {
+    std::string out;
+    for (const std::string& n : names) out += (out.empty() ? "" : ", ") + n;
+    return out.empty() ? "none" : out;
+}
+
+// The "set" of a use of a template: {"Buy/Price#Text": {"text": "100"}, "#Image": {...},
+// "Picture": {"active": false}}. A key is the path of an object of the copy from its root (empty for
+// the root), then "#" and a component type for that component's fields, or nothing for the
+// object's own keys. Only the values named change; arrays are replaced whole, records merged.
+void ApplySet(const json& set, GameObject* root, LoadContext& ctx) {
+    LoadContext::Scope s(ctx, "set");
+    if (!set.is_object()) return ctx.Expected("an object such as {\"Child#Type\": {\"field\": value}}", set);
+    for (auto it = set.begin(); it != set.end(); ++it) {
+        const std::string& key = it.key();
+        LoadContext::Scope at(ctx, key);
+        const size_t hash = key.find('#');
+        const std::string path = key.substr(0, hash);
+        GameObject* obj = root;
+        for (size_t from = 0; obj && !path.empty() && from <= path.size();) {
+            const size_t slash = std::min(path.find('/', from), path.size());
+            const std::string part = path.substr(from, slash - from);
+            const auto& children = obj->Children();
+            auto child = std::find_if(children.begin(), children.end(),
+                                      [&](const GameObject* c) { return c->name == part; });
+            if (child == children.end()) {
+                std::vector<std::string> names;
+                for (const GameObject* c : children) names.push_back(c->name);
+                ctx.Error("no child \"" + part + "\" of " + obj->Path() + " (children: " + Names(names) +
+                          ")");
+                obj = nullptr;
+            } else
+                obj = *child;
+            from = slash + 1;
+        }
+        if (!obj) continue;
+        if (!it->is_object()) {
+            ctx.Expected(hash == std::string::npos ? "an object of object keys" : "an object of fields", *it);
+            continue;
+        }
+        if (hash == std::string::npos) {
+            static const char* kKeys[] = {"tag", "active", "position", "rotation", "scale", "notes"};
+            for (auto k = it->begin(); k != it->end(); ++k)
+                if (std::find_if(std::begin(kKeys), std::end(kKeys),
+                                 [&](const char* n) { return k.key() == n; }) == std::end(kKeys))
+                    ctx.Error("unknown key \"" + k.key() +
+                              "\" to set on an object (keys: tag, active, position, rotation, scale; "
+                              "a component's fields after \"#Type\")");
+            LoadObjectKeys(*it, obj, ctx);
+            continue;
+        }
+        const std::string type = key.substr(hash + 1);
+        Component* comp = FindComponentByTypeName(obj, type);
+        if (!comp) {
+            std::vector<std::string> names;
+            for (const auto& c : obj->Components())
+                if (c->Type()) names.push_back(c->Type()->name);
+            ctx.Error("no component \"" + type + "\" on " + obj->Path() + " (components: " + Names(names) +
+                      ")");
+            continue;
+        }
+        LoadFields(*it, *comp->Type(), comp, obj, ctx);
     }
 }
 
@@ -191,13 +279,13 @@ GameObject* BuildObject(const json& entry, Scene& scene, GameObject* parent, Loa
     std::string path = (parent ? parent->Path() : std::string()) + "/" + name;
     LoadContext::Scope at(ctx, path);
     static const char* kKeys[] = {"name",  "tag",        "layer",    "active",   "position", "rotation",
-                                  "scale", "components", "children", "template", "notes"};
+                                  "scale", "components", "children", "template", "set",      "notes"};
     for (auto it = entry.begin(); it != entry.end(); ++it)
         if (std::find_if(std::begin(kKeys), std::end(kKeys), [&](const char* k) { return it.key() == k; }) ==
             std::end(kKeys))
             ctx.Error("unknown key \"" + it.key() +
                       "\" of an object (keys: name, tag, layer, active, position, rotation, "
-                      "scale, components, children, template)");
+                      "scale, components, children, template, set)");
 
     GameObject* obj = nullptr;
     if (auto it = entry.find("template"); it != entry.end()) {
@@ -210,16 +298,14 @@ GameObject* BuildObject(const json& entry, Scene& scene, GameObject* parent, Loa
         if (!t || !t->prototype) return nullptr;
         obj = CloneTree(*t->prototype, scene, parent);
         if (entry.contains("name")) obj->name = name;
+        if (auto set = entry.find("set"); set != entry.end()) ApplySet(*set, obj, ctx);
     } else {
         obj = scene.CreateObject(name, parent);
+        if (entry.contains("set"))
+            ctx.Error("\"set\" changes the values of a template's copy: it needs a \"template\"");
     }
 
-    if (auto it = entry.find("tag"); it != entry.end()) {
-        LoadContext::Scope s(ctx, "tag");
-        std::string tag;
-        Codec<std::string>::Load(tag, *it, ctx);
-        obj->SetTag(std::move(tag));
-    }
+    LoadObjectKeys(entry, obj, ctx);
     if (auto it = entry.find("layer"); it != entry.end()) {
         LoadContext::Scope s(ctx, "layer");
         int index = it->is_string() && ctx.world ? ctx.world->LayerIndex(it->get<std::string>()) : -1;
@@ -228,13 +314,6 @@ GameObject* BuildObject(const json& entry, Scene& scene, GameObject* parent, Loa
         else
             ctx.Expected("the name of a layer in settings.json", *it);
     }
-    if (auto it = entry.find("active"); it != entry.end()) {
-        LoadContext::Scope s(ctx, "active");
-        bool active = true;
-        Codec<bool>::Load(active, *it, ctx);
-        obj->SetActive(active);
-    }
-    LoadTransform(entry, obj, ctx);
     if (auto it = entry.find("components"); it != entry.end()) LoadComponents(*it, obj, scene, ctx);
     if (auto it = entry.find("children"); it != entry.end()) {
         if (!it->is_array())

@@ -222,7 +222,29 @@ INSTANTIATE_TEST_SUITE_P(
         ContentCase{"TooManyChildren", "templates/player.json",
                     R"("children": [)" + Repeated(10001, R"({"name": "Speck"}, )"),
                     "templates/player.json: /Player: 10004 children, more than the 10000 an object may hold",
-                    R"("children": [)"}));
+                    R"("children": [)"},
+        // A use of a template that sets a value of its copy, checked as any value is.
+        ContentCase{"SetOnAMissingChild", "scenes/PlayScene.json", R"("Titel#Text": {"text": "Shotgun"})",
+                    "/Canvas/Screens/Shop/Pages/Weapons/Card1: set: Titel#Text: no child \"Titel\" of "
+                    "/Canvas/Screens/Shop/Pages/Weapons/Card1",
+                    R"("Title#Text": {"text": "Shotgun"})"},
+        ContentCase{"SetOnAMissingComponent", "scenes/PlayScene.json", R"("Title#Txt": {"text": "Shotgun"})",
+                    "/Canvas/Screens/Shop/Pages/Weapons/Card1: set: Title#Txt: no component \"Txt\" on "
+                    "/Canvas/Screens/Shop/Pages/Weapons/Card1/Title",
+                    R"("Title#Text": {"text": "Shotgun"})"},
+        ContentCase{
+            "SetAnUnknownField", "scenes/PlayScene.json", R"("Title#Text": {"txt": "Shotgun"})",
+            "/Canvas/Screens/Shop/Pages/Weapons/Card1: set: Title#Text: unknown field \"txt\" of Text",
+            R"("Title#Text": {"text": "Shotgun"})"},
+        ContentCase{"SetTheWrongKind", "scenes/PlayScene.json", R"("Title#Text": {"text": 7})",
+                    "/Canvas/Screens/Shop/Pages/Weapons/Card1: set: Title#Text: text: expected a string, "
+                    "found a number (7)",
+                    R"("Title#Text": {"text": "Shotgun"})"},
+        ContentCase{"SetBeyondTheWorld", "scenes/PlayScene.json",
+                    R"("Title": {"position": [3e38, 0]}, "Title#Text": {"text": "Shotgun"})",
+                    "/Canvas/Screens/Shop/Pages/Weapons/Card1: set: Title: position: expected numbers from "
+                    "-100000 to 100000",
+                    R"("Title#Text": {"text": "Shotgun"})"}));
 
 // A scene named by name (the start scene, a button's call that loads one) is checked to be there:
 // play refuses it only when it gets that far.

@@ -1,10 +1,16 @@
 // Content loading: values reach the fields, and every kind of bad file is a clear error.
 
 #include "Probe.h"
+#include "engine/Content.h"
 #include "engine/Inspect.h"
 #include "support/Harness.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
 
 using test::Probe;
 using test::TestWorld;
@@ -32,18 +38,31 @@ TEST(Content, AuthoredValuesOverrideOnlyTheKeysTheySet) {
     EXPECT_EQ(w.Obj("/A")->Position(), (ew::Vec3{1, 2, 0}));
 }
 
+// A template with a child and a grandchild, for the values a use of it sets.
+const char* const kCard = R"({"version": 1, "root": {"name": "Card",
+    "components": [{"type": "Probe", "label": "card", "value": 1, "other": "./Buy/Price"}],
+    "children": [{"name": "Buy", "components": [{"type": "Probe", "label": "buy"}],
+                  "children": [{"name": "Price", "components": [{"type": "Probe", "label": "price", "value": 2}]}]}]}})";
+
+// A scene with one use of the card template, named "A", that sets `set`.
+std::string UseOfCard(const std::string& set) {
+    return R"({"version": 1, "objects": [{"template": "templates/card", "name": "A", "set": )" + set + "}]}";
+}
+
 struct BadCase {
     const char* what;
-    const char* scene;
+    std::string scene;
     std::vector<std::string> mustMention;
 };
+void PrintTo(const BadCase& c, std::ostream* os) { *os << c.what; }
 
 class BadContent : public ::testing::TestWithParam<BadCase> {};
 
 TEST_P(BadContent, IsAClearErrorAndNothingLoads) {
     const BadCase& c = GetParam();
     std::map<std::string, std::string> files{{"templates/broken.json", R"({"version": 1, "root": {"name": "X",
-        "components": [{"type": "Probe", "valu": 1}]}})"}};
+        "components": [{"type": "Probe", "valu": 1}]}})"},
+                                             {"templates/card.json", kCard}};
     TestWorld w(c.scene, test::RegisterProbe, files);
     EXPECT_FALSE(w.Loaded()) << c.what;
     std::vector<std::string> errors;
@@ -98,12 +117,82 @@ INSTANTIATE_TEST_SUITE_P(
             {"must stay inside the content folder"}},
         BadCase{"unknown object key",
                 R"({"version": 1, "objects": [{"name": "A", "postion": [0, 0]}]})",
-                {"/A", "unknown key \"postion\""}}));
+                {"/A", "unknown key \"postion\""}},
+        BadCase{"set: unknown child",
+                UseOfCard(R"({"Buy/Prize#Probe": {"value": 3}})"),
+                {"scenes/Test.json", "/A", "set", "Buy/Prize#Probe", "no child \"Prize\" of /A/Buy",
+                 "(children: Price)"}},
+        BadCase{"set: unknown component",
+                UseOfCard(R"({"Buy#Text": {"text": "3"}})"),
+                {"/A", "set", "Buy#Text", "no component \"Text\" on /A/Buy", "(components: Probe)"}},
+        BadCase{"set: unknown field",
+                UseOfCard(R"({"Buy/Price#Probe": {"valeu": 3}})"),
+                {"/A", "set", "Buy/Price#Probe", "unknown field \"valeu\""}},
+        BadCase{"set: wrong kind",
+                UseOfCard(R"({"#Probe": {"value": [3]}})"),
+                {"/A", "set", "#Probe", "value", "expected an integer", "found an array"}},
+        BadCase{"set: out of range", UseOfCard(R"({"Buy": {"scale": 1e9}})"), {"/A", "set", "Buy", "scale"}},
+        BadCase{"set: run-time state",
+                UseOfCard(R"({"#Probe": {"frames": 3}})"),
+                {"/A", "set", "#Probe", "frames", "run-time state"}},
+        BadCase{"set: dangling reference",
+                UseOfCard(R"({"Buy#Probe": {"other": "./Nowhere"}})"),
+                {"/A", "set", "Buy#Probe", "other", "no object at ./Nowhere"}},
+        BadCase{"set: an object's unknown key",
+                UseOfCard(R"({"Buy": {"name": "Sell"}})"),
+                {"/A", "set", "Buy", "unknown key \"name\""}},
+        BadCase{"set: not an object",
+                UseOfCard(R"(["#Probe", {"value": 3}])"),
+                {"/A", "set", "expected an object", "found an array"}},
+        BadCase{"set: fields not an object",
+                UseOfCard(R"({"#Probe": 3})"),
+                {"/A", "set", "#Probe", "expected an object of fields"}},
+        BadCase{"set without a template",
+                R"({"version": 1, "objects": [{"name": "A", "set": {"#Probe": {"value": 3}}}]})",
+                {"/A", "needs a \"template\""}}));
 
 TEST(Content, TheGameContentLoadsWithoutErrors) {
     auto w = TestWorld::OnGameContent("Menu");
     auto errors = ew::CheckAllContent(w->W());
     for (const auto& e : errors) ADD_FAILURE() << e;
+}
+
+// A scene places a template and sets the values that differ: two objects of one scene that place
+// no template and have the same components and the same children (by name, each of the same
+// shape in turn) are a copy of one object, which belongs in a template. A lone component is no
+// such copy.
+TEST(Content, TheScenesCopyNoObject) {
+    const ew::Content content(test::GameContentDir());
+    std::function<std::string(const ew::json&)> shape = [&](const ew::json& o) {
+        std::string s = o.value("template", "") + "(";
+        for (const ew::json& c : o.value("components", ew::json::array())) s += c.value("type", "") + ",";
+        s += ")[";
+        for (const ew::json& c : o.value("children", ew::json::array()))
+            s += c.value("name", "") + ":" + shape(c) + ",";
+        return s + "]";
+    };
+    for (const std::string& file : content.List("scenes", ".json")) {
+        ew::json doc;
+        std::string error;
+        ASSERT_TRUE(content.ReadJson(file, doc, error)) << error;
+        std::map<std::string, std::vector<std::string>> copies;
+        std::function<void(const ew::json&, const std::string&)> walk = [&](const ew::json& o,
+                                                                            const std::string& parent) {
+            const std::string path = parent + "/" + o.value("name", "Object");
+            const ew::json none = ew::json::array();
+            if (!o.contains("template") &&
+                (o.value("components", none).size() > 1 || !o.value("children", none).empty()))
+                copies[shape(o)].push_back(path);
+            for (const ew::json& c : o.value("children", none)) walk(c, path);
+        };
+        for (const ew::json& o : doc["objects"]) walk(o, "");
+        for (const auto& [_, paths] : copies)
+            if (paths.size() > 1) {
+                std::string all;
+                for (const std::string& p : paths) all += " " + p;
+                ADD_FAILURE() << file << ": one object copied " << paths.size() << " times:" << all;
+            }
+    }
 }
 
 TEST(Content, TheCheckReadsDataAssetsAndAnimators) {
@@ -184,6 +273,51 @@ TEST(Content, RangesHoldForEveryNumberOfAValue) {
                   c.taken)
             << err;
     }
+}
+
+// A use of a template sets the values that differ and keeps the rest, on its root and on the
+// objects under it; the template and its other copies are left as they were.
+TEST(Content, AUseOfATemplateSetsValuesByPath) {
+    TestWorld w(R"({"version": 1, "objects": [
+        {"name": "Other"},
+        {"template": "templates/card", "name": "Cheap", "set": {
+            "#Probe": {"value": 5},
+            "Buy/Price#Probe": {"label": "cheap", "other": "/Other", "peer": "./..#Probe"},
+            "#Ranged": {"weights": [0.5], "offset": [1, 2, 3], "enabled": false},
+            "Buy": {"active": false, "position": [3, 4]}}},
+        {"template": "templates/card"}]})",
+                [](ew::TypeRegistry& t) {
+                    test::RegisterProbe(t);
+                    t.Add<Ranged>("Ranged");
+                },
+                {{"templates/card.json", R"({"version": 1, "root": {"name": "Card",
+                    "components": [{"type": "Probe", "label": "card", "value": 1, "other": "./Buy/Price"},
+                                   {"type": "Ranged", "weights": [0.25, 0.75], "offset": [0, 0, 9]}],
+                    "children": [{"name": "Buy", "components": [{"type": "Probe", "label": "buy"}],
+                                  "children": [{"name": "Price", "components": [
+                                      {"type": "Probe", "label": "price", "value": 2}]}]}]}})"}});
+    ASSERT_TRUE(w.Loaded());
+    Probe* cheap = w.Get<Probe>("/Cheap");
+    EXPECT_EQ(cheap->value, 5);
+    EXPECT_EQ(cheap->label, "card");
+    EXPECT_EQ(cheap->other.Get(), w.Obj("/Cheap/Buy/Price")); // the template's own reference, in this copy
+    Probe* price = w.Get<Probe>("/Cheap/Buy/Price");
+    EXPECT_EQ(price->label, "cheap");
+    EXPECT_EQ(price->value, 2);
+    EXPECT_EQ(price->other.Get(), w.Obj("/Other"));
+    EXPECT_EQ(price->peer.Get(), w.Get<Probe>("/Cheap/Buy"));
+    const Ranged* ranged = w.Obj("/Cheap")->GetComponent<Ranged>();
+    EXPECT_EQ(ranged->weights, std::vector<float>{0.5f}); // an array is replaced whole
+    EXPECT_EQ(ranged->offset, (ew::Vec3{1, 2, 3}));
+    EXPECT_FALSE(ranged->Enabled());
+    EXPECT_FALSE(w.Obj("/Cheap/Buy")->ActiveSelf());
+    EXPECT_EQ(w.Obj("/Cheap/Buy")->LocalPosition(), (ew::Vec3{3, 4, 0}));
+
+    EXPECT_EQ(w.Get<Probe>("/Card")->value, 1);
+    EXPECT_EQ(w.Get<Probe>("/Card/Buy/Price")->label, "price");
+    EXPECT_EQ(w.Obj("/Card")->GetComponent<Ranged>()->weights, (std::vector<float>{0.25f, 0.75f}));
+    EXPECT_TRUE(w.Obj("/Card")->GetComponent<Ranged>()->Enabled());
+    EXPECT_TRUE(w.Obj("/Card/Buy")->ActiveSelf());
 }
 
 TEST(Inspect, SetGetAndCallByPath) {

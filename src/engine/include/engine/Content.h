@@ -8,7 +8,13 @@
 //                    "position": [x, y, z], "rotation": z or [x, y, z], "scale": [x, y, z],
 //                    "components": [ { "type": "Movement", "speed": 5, ... } ],
 //                    "children": [ OBJECT, ... ] }
-//               or { "template": "templates/crate", "name": ..., "position": ..., ... } for a copy.
+//               or { "template": "templates/crate", "name": ..., "position": ..., ... } for a copy,
+//                  with "set": { "Buy/Price#Text": { "text": "100" }, "#Image": { ... },
+//                                "Buy": { "active": false } } for the values that differ: a key
+//                  is the path of an object of the copy from its root ("" for the root), and after
+//                  "#" the type of one of its components, whose fields are set (records merged,
+//                  arrays replaced whole); without "#", the object's tag, active, position, rotation
+//                  or scale. Its "components" and "children" add to the copy.
 // References are paths: "/Canvas/Screens" from the scene root, "./Look" from the object that holds
 // the field ("../Muzzle" climbs), "/Player#Character" for a component, "templates/enemies/chaser"
 // for a template, "art/coin.png" for an asset.
