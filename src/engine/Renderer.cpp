@@ -719,9 +719,8 @@ void Renderer::SweepLabels() {
 
 // ---------------------------------------------------------------- offscreen pictures
 
-OffscreenTarget::OffscreenTarget(int width, int height, uint32_t format) : width_(width), height_(height) {
-    surface_ = SDL_CreateRGBSurfaceWithFormat(
-        0, width, height, 32, format ? format : static_cast<uint32_t>(SDL_PIXELFORMAT_ARGB8888));
+OffscreenTarget::OffscreenTarget(int width, int height) : width_(width), height_(height) {
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!surface_) {
         log::Error(std::string("cannot make an offscreen picture: ") + SDL_GetError());
         return;

@@ -392,14 +392,14 @@ SoftwareCompositor::~SoftwareCompositor() {
     if (picture_) SDL_DestroyTexture(picture_);
 }
 
-int SoftwareCompositor::Keep(SpriteImage image, bool abgr) {
+int SoftwareCompositor::Keep(SpriteImage image, BlendRule rule) {
     if (freeKept_.empty()) {
-        kept_.push_back({std::move(image), abgr});
+        kept_.push_back({std::move(image), rule});
         return static_cast<int>(kept_.size() - 1);
     }
     int id = freeKept_.back();
     freeKept_.pop_back();
-    kept_[static_cast<size_t>(id)] = {std::move(image), abgr};
+    kept_[static_cast<size_t>(id)] = {std::move(image), rule};
     return id;
 }
 
@@ -410,7 +410,7 @@ void SoftwareCompositor::Forget(int image) {
 }
 
 int SoftwareCompositor::KeepPixels(const uint32_t* argb, int width, int height, int pitch) {
-    return Keep(SpriteImage::FromPixels(argb, width, height, pitch), false);
+    return Keep(SpriteImage::FromPixels(argb, width, height, pitch), BlendRule::Argb);
 }
 
 int SoftwareCompositor::KeepPicture(SDL_Surface* picture, uint32_t format) {
@@ -422,7 +422,7 @@ int SoftwareCompositor::KeepPicture(SDL_Surface* picture, uint32_t format) {
     if (SDL_LockSurface(argb) == 0) {
         id = Keep(SpriteImage::FromPixels(static_cast<const uint32_t*>(argb->pixels), argb->w, argb->h,
                                           argb->pitch / 4),
-                  format == SDL_PIXELFORMAT_ABGR8888);
+                  format == SDL_PIXELFORMAT_ABGR8888 ? BlendRule::Abgr : BlendRule::Argb);
         SDL_UnlockSurface(argb);
     }
     SDL_FreeSurface(argb);
@@ -459,7 +459,7 @@ bool SoftwareCompositor::Begin(uint32_t background) {
 
 bool SoftwareCompositor::Note(const PictureCopy& copy) {
     if (copy.image < 0) return false;
-    if (!abgrRule_ && kept_[static_cast<size_t>(copy.image)].abgr) return false;
+    if (!abgrMatches_ && kept_[static_cast<size_t>(copy.image)].rule == BlendRule::Abgr) return false;
     copies_.push_back(copy);
     return true;
 }
@@ -488,7 +488,7 @@ bool SoftwareCompositor::Finish() {
         if (i + kPictures < n) PrefetchImage(kept_[static_cast<size_t>(copies_[i + kPictures].image)].image);
         const PictureCopy& c = copies_[i];
         const Kept& k = kept_[static_cast<size_t>(c.image)];
-        BlendImage(target, k.image, c.x, c.y, k.abgr ? *abgrRule_ : *argbRule_);
+        BlendImage(target, k.image, c.x, c.y, k.rule);
     }
     SDL_UnlockTexture(picture_);
     SDL_RenderCopy(sdl_, picture_, nullptr, nullptr);
@@ -549,15 +549,9 @@ bool SoftwareCompositor::ProbeBlending() {
         if (front) SDL_DestroyTexture(front);
         return ok;
     };
-    auto ruleFor = [&](uint32_t format) -> std::optional<BlendRule> {
-        for (BlendRule rule : {BlendRule::Argb, BlendRule::Abgr})
-            if (matches(format, rule)) return rule;
-        return std::nullopt;
-    };
-    argbRule_ = ruleFor(SDL_PIXELFORMAT_ARGB8888);
-    if (argbRule_) {
+    if (matches(SDL_PIXELFORMAT_ARGB8888, BlendRule::Argb)) {
         probe_ = Probe::Matches;
-        abgrRule_ = ruleFor(SDL_PIXELFORMAT_ABGR8888);
+        abgrMatches_ = matches(SDL_PIXELFORMAT_ABGR8888, BlendRule::Abgr);
     }
     return true;
 }

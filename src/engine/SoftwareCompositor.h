@@ -12,7 +12,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 struct SDL_Renderer;
@@ -21,12 +20,11 @@ struct SDL_Texture;
 
 namespace ew {
 
-/// SDL's two ways of blending a texture over its output, with different rounding. Which loop SDL
-/// picks depends on the texture's pixel format, the output's and the processor, so the compositor
-/// asks SDL which rule each texture format follows. A picture in memory is always ARGB8888.
+/// SDL's arithmetic for blending a texture of one pixel format over an ARGB8888 picture; SDL picks
+/// a different loop, with different rounding, for each. A picture in memory is always ARGB8888.
 enum class BlendRule : uint8_t {
-    Argb, ///< an ARGB8888 texture (a baked copy) on an x86 desktop's ARGB output
-    Abgr, ///< an ABGR8888 texture (a PNG as SDL_image reads it) there; both in a browser
+    Argb, ///< from an ARGB8888 texture (the renderer's baked copies)
+    Abgr, ///< from an ABGR8888 texture (images as SDL_image reads PNG files)
 };
 
 /// A picture as rows of runs of its visible pixels (alpha above 0), ARGB8888. Short transparent
@@ -137,22 +135,19 @@ public:
 private:
     struct Kept {
         SpriteImage image;
-        bool abgr = false; ///< from an ABGR8888 texture (else ARGB8888)
+        BlendRule rule = BlendRule::Argb;
     };
     enum class Probe : uint8_t { Untried, Matches, Differs };
-    int Keep(SpriteImage image, bool abgr);
-    /// Blends a probe picture from a texture of each format through SDL onto the output and
-    /// compares it with BlendRow by each rule; false when the output is too small to try yet.
+    int Keep(SpriteImage image, BlendRule rule);
+    /// Blends a probe picture through SDL onto the output and compares it with BlendRow, for each
+    /// rule; false when the output is too small to try yet.
     bool ProbeBlending();
 
     SDL_Renderer* sdl_;
     std::vector<Kept> kept_;
     std::vector<int> freeKept_;
     Probe probe_ = Probe::Untried;
-    // The rule SDL follows for ARGB8888 textures and for ABGR8888 ones, where one of ours matches
-    // it: without the first nothing is composed; without the second, pictures drawn untouched from
-    // ABGR8888 textures are not.
-    std::optional<BlendRule> argbRule_, abgrRule_;
+    bool abgrMatches_ = false; ///< pictures drawn untouched from ABGR8888 textures can be composed too
     uint32_t background_ = 0;
     SDL_Texture* picture_ = nullptr; ///< the world's picture, copied out once a frame
     int pictureW_ = 0, pictureH_ = 0;

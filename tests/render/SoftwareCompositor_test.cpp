@@ -207,7 +207,7 @@ const char* kScene = R"({"version": 1, "objects": [
 ]})";
 
 /// The same scene in two worlds: one drawn composed in memory, the other through SDL sprite by
-/// sprite, onto outputs of `format` (0: ARGB8888).
+/// sprite.
 struct TwoWays {
     static ew::RendererOptions Options(bool compose) {
         ew::RendererOptions o;
@@ -217,17 +217,15 @@ struct TwoWays {
     }
     struct Side {
         TestWorld world;
-        ew::OffscreenTarget target;
+        ew::OffscreenTarget target{480, 270};
         std::unique_ptr<ew::Renderer> renderer;
-        Side(const std::string& scene, bool compose, uint32_t format)
-            : world(scene, {}, Art()), target(480, 270, format) {
+        Side(const std::string& scene, bool compose) : world(scene, {}, Art()) {
             world.W().screenSize = {480, 270};
             renderer = std::make_unique<ew::Renderer>(world.W(), target.Renderer(), Options(compose));
         }
     };
     Side composed, direct;
-    explicit TwoWays(const std::string& scene, uint32_t format = 0)
-        : composed(scene, true, format), direct(scene, false, format) {}
+    explicit TwoWays(const std::string& scene) : composed(scene, true), direct(scene, false) {}
 
     /// Applies `change` to both worlds, runs a frame and draws both; empty when the pictures agree.
     std::string Step(const std::function<void(TestWorld&)>& change) {
@@ -255,9 +253,8 @@ struct TwoWays {
     }
 };
 
-/// Sprites moving, changing, appearing and going away, on an output of `format`.
-void ChangesMatchSdl(uint32_t format) {
-    TwoWays two(kScene, format);
+TEST(ComposedWorld, MatchesSdlAsSpritesMoveChangeAppearAndGoAway) {
+    TwoWays two(kScene);
     ASSERT_TRUE(two.composed.world.Loaded() && two.direct.world.Loaded());
     auto sr = [](TestWorld& w, const char* path) { return w.Get<ew::SpriteRenderer>(path); };
     // Applied one after another: each picture follows from the one before.
@@ -299,15 +296,6 @@ void ChangesMatchSdl(uint32_t format) {
          }},
     };
     for (const auto& s : steps) EXPECT_EQ(two.Step(s.change), "") << s.what;
-}
-
-TEST(ComposedWorld, MatchesSdlAsSpritesMoveChangeAppearAndGoAway) {
-    // A desktop's output, and a browser canvas's, on which SDL blends each texture format by the
-    // other rule: both are composed, and match.
-    for (uint32_t format : {0u, static_cast<uint32_t>(SDL_PIXELFORMAT_BGR888)}) {
-        SCOPED_TRACE(format ? "on a BGR888 output" : "on an ARGB8888 output");
-        ChangesMatchSdl(format);
-    }
 }
 
 TEST(ComposedWorld, ManyOverlappingSpritesMatchSdl) {

@@ -239,9 +239,7 @@ struct Rgba8 {
 /// A picture in memory drawn by SDL's software renderer: no window, no display, no GPU needed.
 class OffscreenTarget {
 public:
-    /// `format`: an SDL pixel format, 0 for ARGB8888 (a desktop window's; a browser's canvas is
-    /// SDL_PIXELFORMAT_BGR888).
-    OffscreenTarget(int width, int height, uint32_t format = 0);
+    OffscreenTarget(int width, int height);
     ~OffscreenTarget();
     OffscreenTarget(const OffscreenTarget&) = delete;
     OffscreenTarget& operator=(const OffscreenTarget&) = delete;
