@@ -16,8 +16,10 @@
 //    The busy time is split by the game's own clocks (Browser.cpp's edgewave_frame_clock, read on
 //    the page's clock, which tools/web/serve.mjs's isolation makes fine to 5 µs): the simulation
 //    (input and the frame's steps), the drawing (the renderer, SDL's present with its WebGL or 2D
-//    canvas calls, the spread over a dense canvas), and the rest, the page's glue around them
-//    (requestAnimationFrame's dispatch into WebAssembly, events, console lines, garbage collection).
+//    canvas calls, the spread over a dense canvas), and the rest around them: the page's glue
+//    (requestAnimationFrame's dispatch into WebAssembly, events, console lines, garbage collection)
+//    and chromium's own work on the page's thread (style, layout, the canvas's commit, and without
+//    a GPU the wait for each WebGL frame read back).
 //    --throttle N slows the page's processor N times (DevTools' Emulation.setCPUThrottlingRate), as
 //    a phone's is slower than this machine's; --raised-only skips the runs with level 1's waves.
 // 2. The simulation cost of the game's normal peak frame (BM_GamePeakFrame of bench/game_bench.cpp)
