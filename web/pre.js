@@ -388,35 +388,20 @@ canvas.addEventListener('pointerup', function (e) {
 });
 
 // SDL's software renderer puts its frame, the window's size in points, into the top-left corner of
-// the canvas, whose pixels are the device's. On a dense screen the frame goes to a canvas of its
-// own size instead (SDL draws through Module.SDL2.ctx), which is spread over the whole canvas,
-// each point a block of pixels: smoothing it would cost a processor without a GPU twice the time.
-let frameCanvas = null;
+// the canvas, whose pixels are the device's. On a dense screen the canvas is given the frame's own
+// size instead and the browser spreads it over the screen's pixels as it shows the page, each point
+// a block of pixels (its CSS size stays the window's): the page then neither copies the frame to a
+// canvas four or nine times its size each frame nor hands the browser that many pixels to show.
+// SDL sizes the canvas to the device's pixels again when the window changes; the frame it drew
+// into the corner then is kept across the change back.
 Module.edgewaveSpreadFrame = function (w, h) {
   const sdl = Module.SDL2;
-  if (!sdl || !sdl.ctx) return;
-  if (canvas.width === w && canvas.height === h) {
-    if (frameCanvas) {
-      frameCanvas = null;
-      sdl.ctxCanvas = null; // SDL takes the canvas's own context again
-    }
-    return;
-  }
-  const fresh = !frameCanvas;
-  if (fresh) frameCanvas = document.createElement('canvas');
-  if (frameCanvas.width !== w || frameCanvas.height !== h) {
-    frameCanvas.width = w;
-    frameCanvas.height = h;
-  }
-  const ctx = canvas.getContext('2d');
-  if (fresh) {
-    // This frame went to the canvas's corner; the next ones go to the frame's canvas.
-    frameCanvas.getContext('2d').drawImage(canvas, 0, 0, w, h, 0, 0, w, h);
-    sdl.ctx = frameCanvas.getContext('2d');
-    sdl.ctxCanvas = canvas;
-  }
-  ctx.imageSmoothingEnabled = false;
-  ctx.drawImage(frameCanvas, 0, 0, w, h, 0, 0, canvas.width, canvas.height);
+  if (!sdl || !sdl.ctx || (canvas.width === w && canvas.height === h)) return;
+  const frame = sdl.ctx.getImageData(0, 0, w, h);
+  canvas.width = w;
+  canvas.height = h;
+  canvas.style.imageRendering = 'pixelated';
+  sdl.ctx.putImageData(frame, 0, 0);
 };
 
 // Replays: a recording of a run (edgewave --record) plays from `?replay=URL`, a file of this page's

@@ -170,6 +170,10 @@ struct Page {
     bool software = false;              // SDL's software renderer draws
     bool fullscreen = false;            // the setting as the last frame left it
     std::vector<float> fullscreenRects; // the full-screen buttons as the page knows them
+    // The page's own clocks, summed since it started (tools/web/measure.mjs reads them): the frames,
+    // and the milliseconds of their simulation (input and the frame's steps) and of their drawing
+    // (the renderer, SDL's present and the spread over the canvas).
+    double clockFrames = 0, simulationMs = 0, drawingMs = 0;
 };
 
 Page* gPage = nullptr;
@@ -262,6 +266,7 @@ void Frame(void*) {
         SDL_RenderPresent(page.sdlRenderer);
         return;
     }
+    double start = emscripten_get_now();
     SDL_Event e;
     while (SDL_PollEvent(&e))
         if (!(tools && tools->OwnsInput()) && !ew::AdOverlayTakesEvent(world.Ads(), e, page.window) &&
@@ -279,6 +284,7 @@ void Frame(void*) {
     FollowFullscreen(page);
     if (page.scriptFrames > 0) --page.scriptFrames;
     page.log.Clear();
+    double simulated = emscripten_get_now();
     page.renderer->Draw();
     SDL_RenderPresent(page.sdlRenderer);
     if (page.software) {
@@ -286,6 +292,10 @@ void Frame(void*) {
         SDL_GetRendererOutputSize(page.sdlRenderer, &w, &h);
         SpreadFrameOverCanvas(w, h);
     }
+    double drawn = emscripten_get_now();
+    page.clockFrames += 1;
+    page.simulationMs += simulated - start;
+    page.drawingMs += drawn - simulated;
     TellFullscreenButtons(page);
     if (tools && tools->Done(world)) {
         if (tools->Replayed()) {
@@ -475,6 +485,18 @@ EMSCRIPTEN_KEEPALIVE const char* edgewave_state() {
     static std::string state;
     state = app::gPage && app::gPage->world ? ew::DumpScene(app::gPage->world->CurrentScene()).dump() : "{}";
     return state.c_str();
+}
+
+/// The page's clocks of its frames as JSON: {"frames", "simulationMs", "drawingMs"}, summed since the
+/// page started (valid until the next call).
+EMSCRIPTEN_KEEPALIVE const char* edgewave_frame_clock() {
+    static std::string clock;
+    const app::Page* page = app::gPage;
+    clock = ew::json{{"frames", page ? page->clockFrames : 0.0},
+                     {"simulationMs", page ? page->simulationMs : 0.0},
+                     {"drawingMs", page ? page->drawingMs : 0.0}}
+                .dump();
+    return clock.c_str();
 }
 
 } // extern "C"

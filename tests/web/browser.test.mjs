@@ -57,21 +57,25 @@ test('the page loads and draws the menu, text and all', () =>
     await game.page.waitForSelector('#ended:not([hidden])', { timeout: 5000 });
   }));
 
-test('the canvas fills the page at any size and orientation', () =>
-  withGame({}, async (game) => {
-    // Landscape, portrait, a wide strip, and a phone's dense screen (two pixels a point).
-    for (const [width, height, dpr] of [[1280, 720, 1], [600, 900, 1], [900, 400, 1], [400, 800, 2]]) {
-      await game.page.setViewport({ width, height, deviceScaleFactor: dpr });
-      await game.frames(5);
-      const canvas = await game.page.evaluate(() => {
-        const c = document.getElementById('canvas');
-        const box = c.getBoundingClientRect();
-        return { width: c.width, height: c.height, boxW: box.width, boxH: box.height };
-      });
-      const expected = { width: width * dpr, height: height * dpr, boxW: width, boxH: height };
-      assert.deepEqual(canvas, expected, `at ${width}x${height}, ${dpr} pixels a point`);
-    }
-  }));
+for (const renderer of ['webgl', 'software'])
+  test(`the canvas fills the page at any size and orientation (${renderer})`, () =>
+    withGame({ query: `renderer=${renderer}` }, async (game) => {
+      // Landscape, portrait, a wide strip, and a phone's dense screen (two pixels a point), where
+      // WebGL draws the device's pixels and the software renderer's canvas keeps the frame's points
+      // for the browser to spread.
+      const perPoint = (dpr) => (renderer === 'webgl' ? dpr : 1);
+      for (const [width, height, dpr] of [[1280, 720, 1], [600, 900, 1], [900, 400, 1], [400, 800, 2]]) {
+        await game.page.setViewport({ width, height, deviceScaleFactor: dpr });
+        await game.frames(5);
+        const canvas = await game.page.evaluate(() => {
+          const c = document.getElementById('canvas');
+          const box = c.getBoundingClientRect();
+          return { width: c.width, height: c.height, boxW: box.width, boxH: box.height };
+        });
+        const expected = { width: width * perPoint(dpr), height: height * perPoint(dpr), boxW: width, boxH: height };
+        assert.deepEqual(canvas, expected, `at ${width}x${height}, ${dpr} pixels a point`);
+      }
+    }));
 
 test('with keyboard and mouse: a click starts sound and Play, the keys move, a hidden page pauses', () =>
   withGame({}, async (game) => {
