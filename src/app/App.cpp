@@ -23,6 +23,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <ctime>
 #include <filesystem>
 #include <iostream>
 #include <limits>
@@ -69,7 +70,7 @@ bool ParseSize(const std::string& text, int& width, int& height) {
 }
 
 bool PrepareRun(const Options& o, ew::Content& content, ew::Settings& settings) {
-    ew::log::SetEcho(o.verbose);
+    ew::log::SetEcho(o.verbose, true, o.verbose);
     ew::log::Info("content: " + content.Root().string());
     if (!LoadSettings(content, settings)) return false;
     if (!o.controls.empty()) settings.controls = o.controls;
@@ -88,6 +89,18 @@ void OpenPlayerSettings(const Options& o, ew::World& world, bool windowed) {
     bool usesFile = !o.tools && (windowed || !o.configDir.empty());
     game::PrefsOf(world).Open(usesFile ? ew::storage::ConfigDir() : "");
     game::ApplyPrefs(world);
+}
+
+void KeepLog() {
+    const std::string& dir = ew::storage::DataDir();
+    if (dir.empty()) return;
+    std::time_t now = std::time(nullptr);
+    char when[32] = "";
+    if (const std::tm* local = std::localtime(&now))
+        std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", local);
+    if (!ew::log::KeepInFile(dir + "/edgewave.log",
+                             std::string("edgewave " EDGEWAVE_VERSION ", started ") + when))
+        ew::log::Info("cannot write the log file in " + dir);
 }
 
 int RunHeadless(const Options& o) {
@@ -109,6 +122,7 @@ int RunHeadless(const Options& o) {
 
     Script script;
     if (!o.script.empty() && !LoadScript(o.script, script)) return kExitScript;
+    KeepLog();
 
     ew::LogCapture log;
     ew::World world(types, content, settings);
@@ -278,7 +292,7 @@ int Main(int argc, char** argv) {
         return ParseFailure(cli, e);
     }
     if (!size.empty()) ParseSize(size, o.width, o.height);
-    ew::log::SetEcho(o.verbose);
+    ew::log::SetEcho(o.verbose, true, o.verbose);
     // A content folder that is not there is a fault of the game's files (6), wherever it was named;
     // a script or replay that cannot be read, of that file (3).
     ContentSearch search = FindContent(o.contentDir, std::getenv("EDGEWAVE_CONTENT"), ExecutableDir());

@@ -63,6 +63,10 @@ void OpenPlayerSettings(const Options& options, ew::World& world, bool windowed)
 /// Reads "WIDTHxHEIGHT" (each 16 to 16384 pixels); false when it is not that.
 bool ParseSize(const std::string& text, int& width, int& height);
 
+/// Keeps the run's warnings and errors in edgewave.log in the data folder (the previous run's as
+/// edgewave.log.1), for a bug report to attach; nothing when there is no data folder.
+void KeepLog();
+
 /// Runs the game headless as the options say; returns the process exit code.
 int RunHeadless(const Options& options);
 
