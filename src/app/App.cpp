@@ -23,6 +23,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <ctime>
 #include <filesystem>
 #include <iostream>
 #include <limits>
@@ -69,7 +70,7 @@ bool ParseSize(const std::string& text, int& width, int& height) {
 }
 
 bool PrepareRun(const Options& o, ew::Content& content, ew::Settings& settings) {
-    ew::log::SetEcho(o.verbose);
+    ew::log::SetEcho(o.verbose, true, o.verbose);
     ew::log::Info("content: " + content.Root().string());
     if (!LoadSettings(content, settings)) return false;
     if (!o.controls.empty()) settings.controls = o.controls;
@@ -95,6 +96,18 @@ long long HeadlessFrameLimit(const Options& o, bool toolsEndRun) {
     if (o.seconds) return static_cast<long long>(std::ceil(*o.seconds / o.frameDelta - 1e-4));
     if (!o.script.empty() || toolsEndRun) return -1;
     return o.screenshot.empty() ? 600 : 1;
+}
+
+void KeepLog() {
+    const std::string& dir = ew::storage::DataDir();
+    if (dir.empty()) return;
+    std::time_t now = std::time(nullptr);
+    char when[32] = "";
+    if (const std::tm* local = std::localtime(&now))
+        std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", local);
+    if (!ew::log::KeepInFile(dir + "/edgewave.log",
+                             std::string("edgewave " EDGEWAVE_VERSION ", started ") + when))
+        ew::log::Info("cannot write the log file in " + dir);
 }
 
 namespace {
@@ -203,6 +216,8 @@ int RunHeadless(const Options& o) {
 
     Script script;
     if (!o.script.empty() && !LoadScript(o.script, script)) return kExitScript;
+    KeepLog();
+
     ew::LogCapture log;
     ew::World world(types, content, settings);
     if (!StartWorld(o, settings, world)) return kExitContent;
@@ -308,7 +323,7 @@ int Main(int argc, char** argv) {
         return ParseFailure(cli, e);
     }
     if (!size.empty()) ParseSize(size, o.width, o.height);
-    ew::log::SetEcho(o.verbose);
+    ew::log::SetEcho(o.verbose, true, o.verbose);
     // A content folder that is not there is a fault of the game's files (6), wherever it was named;
     // a script or replay that cannot be read, of that file (3).
     ContentSearch search = FindContent(o.contentDir, std::getenv("EDGEWAVE_CONTENT"), ExecutableDir());

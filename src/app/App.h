@@ -68,6 +68,10 @@ bool ParseSize(const std::string& text, int& width, int& height);
 /// bot or a replay (`toolsEndRun`: they end the run), else 1 for a screenshot and 600 otherwise.
 long long HeadlessFrameLimit(const Options& options, bool toolsEndRun);
 
+/// Keeps the run's warnings and errors in edgewave.log in the data folder (the previous run's as
+/// edgewave.log.1), for a bug report to attach; nothing when there is no data folder.
+void KeepLog();
+
 /// Runs the game headless as the options say; returns the process exit code.
 int RunHeadless(const Options& options);
 

@@ -96,6 +96,10 @@ EM_JS(int, WebGlIsFast, (), {
 // web/pre.js).
 EM_JS(void, PersistFile, (const char* path), { Module.edgewavePersist(UTF8ToString(path)); });
 
+// Writes the lasting folder out to IndexedDB as it is, with no synchronous copy (the log file: what
+// a closing tab loses of it is not worth localStorage's room).
+EM_JS(void, PersistFolder, (), { Module.edgewavePersist(); });
+
 // Whether another tab of the game has taken over the play (web/pre.js): this one then neither
 // draws nor writes again.
 EM_JS(int, PageTakenOver, (), { return Module.edgewaveTakenOver ? 1 : 0; });
@@ -164,6 +168,7 @@ struct Page {
     bool replayOver = false;         // a replay has ended: its last frame stays on the canvas
     int replaySpeed = 1;             // a replay's frames a repaint (?speed=N)
     double lastMs = 0;
+    double logKeptMs = 0; // when the log file was last written out to lasting storage
     // A script the page's tests asked for, and the frames it waits before its next command.
     std::optional<ScriptRunner> script;
     int scriptFrames = 0;
@@ -283,6 +288,12 @@ void Frame(void*) {
         StepFrame(world, tools, page.sdlRenderer, dt);
     FollowFullscreen(page);
     if (page.scriptFrames > 0) --page.scriptFrames;
+    // The log file grows in memory; lasting storage gets it with the save's writes, and at most once
+    // a second besides while lines come.
+    if (now - page.logKeptMs >= 1000) {
+        page.logKeptMs = now;
+        if (ew::log::FileChanged()) PersistFolder();
+    }
     page.log.Clear();
     double simulated = emscripten_get_now();
     page.renderer->Draw();
@@ -322,6 +333,9 @@ bool StartWorld(Page& page, const Options& o) {
     page.replayOver = false;
     ew::Settings settings;
     if (!PrepareRun(o, *page.content, settings)) return false;
+    // The console hears every information line, for the tests and developers, but it shows errors
+    // in red: those a first visit expects (no save yet) stay in the log file.
+    ew::log::SetEcho(true, true, false);
     // No F11 here: the menu and the pause screen show buttons, where the page may go full screen.
     settings.fullscreenButtons = FullscreenAllowed() != 0;
     settings.browser = true;
@@ -386,8 +400,11 @@ int RunBrowser() {
         controls = PrimaryPointerIsTouch() ? "touch" : "keyboard";
     o.controls = controls;
     o.dataDir = LastingFolder() + "/.local/share/Edgewave/Edgewave";
-    // The page's log goes to the browser's console, which only developers (and the tests) read.
+    // The page's log goes to the browser's console, which only developers (and the tests) read, and
+    // its warnings and errors to the log file in the lasting folder, as on the desktop.
     o.verbose = true;
+    ew::storage::SetDataDir(o.dataDir);
+    KeepLog();
     // ?autoplay=1: the bot plays a run of the play scene and logs its summary (speed measurements).
     o.autoplay = PageOptionString("autoplay") == "1";
     int speed = 1; // stays 1 unless the address gives a whole number

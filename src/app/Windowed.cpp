@@ -211,6 +211,7 @@ int RunWindowed(const Options& o) {
     if (!PrepareRun(o, content, settings)) return kExitContent;
     Script script;
     if (!o.script.empty() && !LoadScript(o.script, script)) return kExitScript;
+    KeepLog();
 
     SdlSession sdl;
     // The window's class is the desktop entry's name (its StartupWMClass, and Wayland's app id), so

@@ -16,7 +16,8 @@ enum class Found { NoFile, Unreadable, Save };
 Found ReadSave(ManagerData& out) {
     const std::string path = SaveLoadManager::SavePath();
     if (!ew::storage::FileExists(path)) {
-        ew::log::Error("File does not exist");
+        // A first start has no save yet: the record is kept in the log, not shown to the player.
+        ew::log::ExpectedError("File does not exist");
         return Found::NoFile;
     }
     std::string error;

@@ -53,7 +53,8 @@ public:
     static void SavePlayer(DataManager& dataManager);
 
     /// Each loader reads the save file and returns one member of its ManagerData, at the length it
-    /// has in the file. With no file they log "File does not exist" at error level and return zeroed
+    /// has in the file. With no file they log "File does not exist" at error level (an expected error:
+    /// kept in the log file, not echoed) and return zeroed
     /// defaults of 3, 4, 7 and 7 entries. A file that cannot be read or is not a ManagerData is
     /// logged at error level and gives std::nullopt.
     static std::optional<std::vector<int32_t>> LoadItemsData();   ///< statsItem

@@ -1,7 +1,7 @@
 // Starting the game as a player does: the content found from the executable's own folder (not the
 // working directory), the one error listing every folder tried, usage errors with exit code 2 and
-// a one-line hint, only warnings and errors on standard error unless --verbose, and the manual page
-// in step with --help.
+// a one-line hint, only warnings and errors on standard error unless --verbose (and nothing on a
+// first start), the log file, and the manual page in step with --help.
 
 #include "AppRun.h"
 
@@ -11,6 +11,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -168,6 +169,39 @@ TEST(Startup, ANormalRunEchoesOnlyWarningsAndErrorsAndVerboseTheRest) {
     EXPECT_NE(verbose.err.find("Ads are ready!"), std::string::npos) << "the game's own information lines";
 }
 
+// A new player's first start has nothing to act on, so the terminal hears nothing; the log file in the
+// data folder keeps the records (the save not there yet), and the next start keeps them beside its own.
+TEST(Startup, AFirstStartPrintsNothingAndTheLogFileKeepsTheRecords) {
+    test::TempDir elsewhere;
+    const fs::path data = elsewhere.Path() / "save";
+    const std::string run = "--headless --scene PlayScene --frames 240 --data-dir save";
+    auto text = [](const fs::path& file) {
+        std::ifstream in(file);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    std::string previous;
+    for (int start : {1, 2}) {
+        SCOPED_TRACE(start);
+        Process p = Edgewave(run, elsewhere.Path());
+        EXPECT_EQ(p.code, 0);
+        EXPECT_EQ(p.err, "");
+        if (start == 2) {
+            EXPECT_EQ(text(data / "edgewave.log.1"), previous) << "the previous run's lines";
+        }
+        previous = text(data / "edgewave.log");
+    }
+    std::vector<std::string> first = Lines(text(data / "edgewave.log.1"));
+    ASSERT_EQ(first.size(), 4u);
+    EXPECT_EQ(first[0].rfind("edgewave ", 0), 0u) << first[0];
+    for (size_t i = 1; i < first.size(); ++i) EXPECT_EQ(first[i], "error: File does not exist");
+    EXPECT_EQ(Lines(previous).size(), 1u) << "the second start finds its save:\n" << previous;
+
+    // --verbose shows everything, the expected records too.
+    fs::remove_all(data);
+    Process verbose = Edgewave(run + " --verbose", elsewhere.Path());
+    EXPECT_NE(verbose.err.find("\nerror: File does not exist\n"), std::string::npos) << verbose.err;
+}
+
 TEST(Startup, TheWindowTakesTheIconTheDesktopShows) {
     // One picture: the window's icon in the content is the desktop's largest.
     auto bytes = [](const fs::path& file) {
@@ -298,6 +332,61 @@ TEST(ManualPage, DescribesEveryOptionOfHelpAndTheVersion) {
     ASSERT_EQ(version.rfind("edgewave ", 0), 0u) << version;
     version = version.substr(9, version.size() - 10);
     EXPECT_NE(page.str().find("\"Edgewave " + version + "\""), std::string::npos) << "the .TH line's version";
+}
+
+/// The output of the shell command `command` (its standard output).
+std::string Output(const std::string& command) {
+    std::string text;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return text;
+    char buf[4096];
+    while (size_t n = fread(buf, 1, sizeof buf, pipe)) text.append(buf, n);
+    pclose(pipe);
+    return text;
+}
+
+// What a player looks up: every file the game keeps, every variable it (or SDL for it) reads, the
+// keys and buttons, the save tool's forms, where to send a bug; and man has no warning about it.
+TEST(ManualPage, NamesTheFilesTheVariablesAndTheControls) {
+    if (std::system("command -v man >/dev/null 2>&1") != 0) GTEST_SKIP() << "man is not installed";
+    const std::string file = " '" + (test::GameContentDir() / "../dist/edgewave.6").string() + "'";
+    EXPECT_EQ(Output("man --warnings -l" + file + " 2>&1 >/dev/null"), "");
+    // As a player reads it: one line a paragraph, no hyphenation, no formatting.
+    const std::string page = Output("MANWIDTH=4000 man -l" + file + " 2>/dev/null | col -bx");
+    auto section = [&](const char* name) {
+        std::string heading = "\n";
+        heading.append(name).push_back('\n');
+        size_t at = page.find(heading);
+        if (at == std::string::npos) return std::string();
+        size_t end = at + 1;
+        do end = page.find('\n', end + 1);
+        while (end != std::string::npos && end + 1 < page.size() &&
+               (page[end + 1] == ' ' || page[end + 1] == '\n'));
+        return page.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    };
+    const struct {
+        const char* section;
+        std::vector<std::string> names;
+    } cases[] = {
+        {"SYNOPSIS",
+         {"edgewave save show [--data-dir dir]", "edgewave save show file", "edgewave save write file"}},
+        {"FILES", {"SaveFile.sav", "settings.json", "edgewave.log", "edgewave.log.1", "edgewave.lock"}},
+        {"ENVIRONMENT",
+         {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "HOME", "LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG",
+          "EDGEWAVE_CONTENT", "SDL_VIDEODRIVER", "SDL_AUDIODRIVER", "SDL_GAMECONTROLLERCONFIG",
+          "SDL_VIDEO_X11_WMCLASS"}},
+        {"CONTROLS",
+         {"WASD", "1, 2 and 3", "Esc or P", "F11", "With a gamepad", "Start pauses", "B goes back"}},
+        {"BUGS", {"edgewave.log"}},
+        {"SEE ALSO", {"changelog"}},
+    };
+    for (const auto& c : cases) {
+        const std::string text = section(c.section);
+        EXPECT_FALSE(text.empty()) << "no " << c.section << " in\n" << page;
+        for (const std::string& name : c.names)
+            EXPECT_NE(text.find(name), std::string::npos) << c.section << " does not name " << name << ":\n"
+                                                          << text;
+    }
 }
 
 } // namespace

@@ -584,11 +584,12 @@ struct FileCase {
 void PrintTo(const FileCase& c, std::ostream* os) { *os << c.name; }
 
 /// The files under `dir` and what they hold; the save folder's lock (empty, held while a run plays)
-/// is the folder's own, not something a run wrote.
+/// and the log (which every run that plays keeps) are the folder's own, not outputs of a run.
 std::map<fs::path, std::string> Files(const fs::path& dir) {
     std::map<fs::path, std::string> files;
     for (const auto& e : fs::recursive_directory_iterator(dir))
-        if (!e.is_directory() && e.path().filename() != "edgewave.lock")
+        if (!e.is_directory() && e.path().filename() != "edgewave.lock" &&
+            e.path().filename().string().rfind("edgewave.log", 0) != 0)
             files[fs::relative(e.path(), dir)] = e.is_symlink() ? "-> link" : Slurp(e.path());
     return files;
 }
@@ -688,8 +689,10 @@ TEST(SaveFolder, TwoInstancesSavingAtOnceBothSucceed) {
     Outcome o = RunGame("sh " + (data.Path() / "both.sh").string(), "/dev/null", false);
     EXPECT_TRUE(WIFEXITED(o.status) && WEXITSTATUS(o.status) == 0) << o.output;
     EXPECT_EQ(o.output.find("Cannot save"), std::string::npos) << o.output;
-    EXPECT_EQ(FilesIn(data.Path()),
-              (std::vector<fs::path>{"SaveFile.sav", "both.sh", "edgewave.lock", "saves.txt"}));
+    std::vector<fs::path> left = FilesIn(data.Path());
+    std::erase_if(left,
+                  [](const fs::path& f) { return f.string().rfind("edgewave.log", 0) == 0; }); // the logs
+    EXPECT_EQ(left, (std::vector<fs::path>{"SaveFile.sav", "both.sh", "edgewave.lock", "saves.txt"}));
 }
 
 // A save file damaged by one byte cannot be read: the game keeps it aside before its first save,

@@ -1,13 +1,19 @@
-// The shared helpers: random draws, move-toward, the simulation's trigonometry, number forms.
+// The shared helpers: random draws, move-toward, the simulation's trigonometry, number forms, the
+// log's file and echo.
 
 #include "engine/Format.h"
+#include "engine/Log.h"
 #include "engine/Math.h"
 #include "engine/Random.h"
+#include "support/Harness.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace {
@@ -185,6 +191,76 @@ TEST(Format, FloatsInShortestDefaultForm) {
         {-15.0f, "-15"}, {0.0f, "0"},     {2.4000001f, "2.4"},         {0.1f, "0.1"},
     };
     for (const auto& c : cases) EXPECT_EQ(ew::FormatFloat(c.v), c.text);
+}
+
+// ---------------------------------------------------------------- the log
+
+std::vector<std::string> FileLines(const std::filesystem::path& file) {
+    std::vector<std::string> lines;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// The file keeps this run's warnings and errors (the expected ones too) and the run before it, and
+// a fault repeated every frame leaves it small.
+TEST(LogFile, KeepsThisRunAndTheOneBeforeAndStaysSmall) {
+    test::TempDir dir;
+    const auto file = dir.Path() / "game.log", previous = dir.Path() / "game.log.1";
+    ew::log::SetEcho(false, false, false);
+    ASSERT_TRUE(ew::log::KeepInFile(file.string(), "run 1"));
+    ew::log::Info("an information line");
+    ew::log::Warning("a warning");
+    ew::log::Error("an error");
+    ew::log::ExpectedError("an expected error");
+    EXPECT_TRUE(ew::log::FileChanged());
+    EXPECT_FALSE(ew::log::FileChanged()) << "until more lines come";
+    const std::vector<std::string> first{"run 1", "warning: a warning", "error: an error",
+                                         "error: an expected error"};
+    EXPECT_EQ(FileLines(file), first);
+
+    ASSERT_TRUE(ew::log::KeepInFile(file.string(), "run 2"));
+    EXPECT_EQ(FileLines(previous), first);
+    const std::string line(100, 'x');
+    for (int i = 0; i < 10000; ++i) ew::log::Error(line);
+    EXPECT_LT(std::filesystem::file_size(file), 257u * 1024);
+    std::vector<std::string> second = FileLines(file);
+    EXPECT_GT(second.size(), 2000u);
+    EXPECT_EQ(second.back(), "(the log is full: the rest of this run's lines are left out)");
+    EXPECT_EQ(second[second.size() - 2], "error: " + line);
+
+    ASSERT_TRUE(ew::log::KeepInFile(file.string(), "run 3"));
+    EXPECT_EQ(FileLines(previous), second) << "run 1 is gone";
+    EXPECT_EQ(FileLines(file), std::vector<std::string>{"run 3"});
+    ew::log::CloseFile();
+    ew::log::Error("after the close");
+    EXPECT_EQ(FileLines(file), std::vector<std::string>{"run 3"});
+    ew::log::SetEcho(true);
+
+    EXPECT_FALSE(ew::log::KeepInFile((dir.Path() / "no/such/folder/game.log").string(), "run 4"));
+}
+
+// Standard error hears the expected errors only when asked; the rest as SetEcho says.
+TEST(LogEcho, ExpectedErrorsOnlyWhenAsked) {
+    const struct {
+        bool info, errors, expected;
+        const char* heard;
+    } cases[] = {
+        {false, true, false, "warning: w\nerror: e\n"},
+        {true, true, false, "i\nwarning: w\nerror: e\n"},
+        {true, true, true, "i\nwarning: w\nerror: e\nerror: x\n"},
+        {false, false, false, ""},
+    };
+    for (const auto& c : cases) {
+        ew::log::SetEcho(c.info, c.errors, c.expected);
+        testing::internal::CaptureStderr();
+        ew::log::Info("i");
+        ew::log::Warning("w");
+        ew::log::Error("e");
+        ew::log::ExpectedError("x");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.heard);
+    }
+    ew::log::SetEcho(true);
 }
 
 } // namespace

@@ -103,7 +103,9 @@ export class GamePage {
     this.page = page;
     this.lines = [];
     this.errors = [];
+    this.messages = []; // every console message with its type ('log', 'warn', 'error' ...), never cleared
     page.on('console', (m) => {
+      this.messages.push({ type: m.type(), text: m.text() });
       this.lines.push(m.text());
       // A first run finds no save file and says so, as the game must; any other error counts.
       const text = m.text();

@@ -9,9 +9,11 @@
 #          game's own log line says what it asked SDL for);
 #   gamepad  the script's virtual gamepad through the window's own SDL event loop: it moves the
 #          player, and unplugging it pauses the run;
-#   class  the window's class is the one its desktop entry (built beside the executable) names.
+#   class  the window's class is the one its desktop entry (built beside the executable) names;
+#   first  a first start on fresh folders, Play clicked in the menu: nothing on the terminal, and
+#          the log file keeps the records of the save that is not there yet.
 #
-#   tests/window/window_test.sh focus|close|settings|gamepad|class path/to/edgewave
+#   tests/window/window_test.sh focus|close|settings|gamepad|class|first path/to/edgewave
 set -eu
 case=$1
 exe=$2
@@ -35,6 +37,9 @@ if ldd "$exe" 2>/dev/null | grep -q libasan; then
     # libraries one of them comes out as a bogus range and the walk itself crashes ("Tracer caught
     # signal 11") at exit. Without following __tls_get_addr the check runs; it can only report more.
     export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}intercept_tls_get_addr=0
+    # The system libraries' known leaks are suppressed without a word: the game's output is its own
+    # (a leak still reports, and fails the run).
+    export LSAN_OPTIONS=${LSAN_OPTIONS:+$LSAN_OPTIONS:}print_suppressions=0
 fi
 game() { # DATA-DIR SCENE ARGS...: the game in a small window, in the background; its settings file
     # lives beside its save, never in the player's own folder
@@ -126,8 +131,23 @@ class)
     wait $pid || fail "the game did not close cleanly"
     echo "the window's class is $wmclass, its desktop entry's StartupWMClass"
     ;;
+first)
+    game "$work/a" Menu --frames 100000
+    pid=$!
+    win=$(window_of $pid)
+    sleep 1
+    xdotool mousemove --window "$win" 240 105 click 1 # the menu's Play at this size
+    sleep 2
+    kill -TERM $pid
+    wait $pid || fail "the game did not close cleanly"
+    [ ! -s "$work/game.log" ] || fail "a first start printed something"
+    [ "$(grep -c '^error: File does not exist$' "$work/a/edgewave.log")" -eq 3 ] ||
+        fail "the log file lacks the first start's records: $(cat "$work/a/edgewave.log")"
+    [ -s "$work/a/SaveFile.sav" ] || fail "Play was not pressed: no save at the close"
+    echo "a first start printed nothing; its log file holds the missing save's three records"
+    ;;
 *)
-    echo "unknown case $case: focus, close, settings, gamepad or class"
+    echo "unknown case $case: focus, close, settings, gamepad, class or first"
     exit 2
     ;;
 esac
