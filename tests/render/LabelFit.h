@@ -1,0 +1,72 @@
+#pragma once
+// Whether labels fit: the labels' font as the renderer opens it (DejaVu Sans through fontconfig),
+// and the check that every label's text, measured in it, fits its rectangle.
+
+#include "Fonts.h"
+#include "engine/Renderer.h"
+#include "engine/UiComponents.h"
+#include "support/Harness.h"
+
+#include <SDL_ttf.h>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+#include <string>
+#include <utility>
+
+namespace test {
+
+class LabelFonts {
+public:
+    LabelFonts() {
+        std::string error;
+        const std::string family = ew::RendererOptions{}.fontFamily;
+        paths_[0] = ew::FindFontFile(family, false, error);
+        paths_[1] = ew::FindFontFile(family, true, error);
+        ok_ = !paths_[0].empty() && !paths_[1].empty() && (TTF_WasInit() || TTF_Init() == 0);
+    }
+    ~LabelFonts() {
+        for (auto& [key, f] : fonts_) TTF_CloseFont(f);
+    }
+    LabelFonts(const LabelFonts&) = delete;
+    LabelFonts& operator=(const LabelFonts&) = delete;
+    /// The face at `size` pixels (canvas units at the reference resolution); null when it cannot open.
+    TTF_Font* Get(bool bold, int size) {
+        auto key = std::make_pair(bold, size);
+        if (!fonts_.count(key)) fonts_[key] = TTF_OpenFont(paths_[bold].c_str(), size);
+        return fonts_[key];
+    }
+    bool Ok() const { return ok_; }
+
+private:
+    bool ok_ = false;
+    std::string paths_[2];
+    std::map<std::pair<bool, int>, TTF_Font*> fonts_;
+};
+
+/// Every label of the world's scene, shown or not, with the text it holds now, in DejaVu Sans at its
+/// size: each line as wide as its rectangle at most, and all its lines as high.
+inline void ExpectLabelsFit(TestWorld& w, LabelFonts& fonts) {
+    for (ew::Component* c : w.S().AllComponents()) {
+        const auto* text = dynamic_cast<const ew::Text*>(c);
+        if (!text || text->text.empty()) continue;
+        const auto* rt = text->gameObject().GetComponent<ew::RectTransform>();
+        ASSERT_NE(rt, nullptr);
+        TTF_Font* font = fonts.Get(text->bold, text->fontSize);
+        ASSERT_NE(font, nullptr) << "DejaVu Sans from fonts-dejavu-core";
+        ew::Rect r = rt->CanvasRect();
+        std::istringstream lines(text->text);
+        int count = 0;
+        for (std::string line; std::getline(lines, line); ++count) {
+            int lw = 0, lh = 0;
+            TTF_SizeUTF8(font, line.c_str(), &lw, &lh);
+            EXPECT_LE(lw, r.width) << text->gameObject().Path() << ": \"" << line << "\"";
+        }
+        EXPECT_LE(count * TTF_FontLineSkip(font), r.height + text->fontSize * 0.3f)
+            << text->gameObject().Path();
+    }
+}
+
+} // namespace test
