@@ -158,7 +158,7 @@ void LevelManager::OnLoadStep() { gameManager = gameObject().GetComponent<GameMa
 void LevelManager::OnFrameTick() {
     if (GameManager* gm = gameManager.Get())
         if (ew::Text* caption = gm->playingSystem.levelUI.Get())
-            caption->SetText("Level " + ew::FormatInt(static_cast<long long>(level) + 1));
+            caption->SetFormat(ew::N_("Level %s"), {ew::FormatInt(static_cast<long long>(level) + 1)});
     if (en.timeSpawn <= 0.8f) en.timeSpawn = 0.8f;
     if (iN.itemSpawnTime < 5) iN.itemSpawnTime = 5;
     if (iN.countItemSpawn > iN.maxItemSpawn) iN.countItemSpawn = iN.maxItemSpawn;

@@ -67,6 +67,11 @@ void Write(const ew::CompRef<ew::Text>& label, std::string_view text) {
         if (t->text != text) t->SetText(std::string(text));
 }
 
+// Writes `format` filled with `parts`: English in the field, drawn in the player's language.
+void Write(const ew::CompRef<ew::Text>& label, const char* format, std::initializer_list<std::string_view> parts) {
+    if (ew::Text* t = label.Get()) t->SetFormat(format, parts);
+}
+
 void SetObjectActive(const ew::ObjRef& obj, bool active) {
     if (ew::GameObject* o = obj.Get()) o->SetActive(active);
 }
@@ -96,12 +101,38 @@ std::string CardArt(const std::vector<ew::CompRef<CardShop>>& cards, size_t i) {
 }
 
 // The equip state of a bought weapon or character.
-std::string EquipText(bool isEquip) { return isEquip ? "Unequiped" : "Equip"; }
+std::string EquipText(bool isEquip) {
+    // TRANSLATORS: on the card of a bought weapon or character: it is the one in use ("Unequiped"),
+    // or a press makes it so ("Equip").
+    return isEquip ? ew::N_("Unequiped") : ew::N_("Equip");
+}
 
 // Why the shop would refuse a card's row now, shown on the card; "" when it would sell.
-constexpr const char* kNoCoins = "Not enough coins";
-constexpr const char* kNoGems = "Not enough gems";
-constexpr const char* kAtMaximum = "Maximum reached";
+constexpr const char* kNoCoins = ew::N_("Not enough coins");
+constexpr const char* kNoGems = ew::N_("Not enough gems");
+constexpr const char* kAtMaximum = ew::N_("Maximum reached");
+
+// The price of a weapon or character in coins, gems or real money.
+void WritePrice(const ew::CompRef<ew::Text>& label, int price, bool inGems, bool realMoney, bool capitals) {
+    if (inGems) {
+        // TRANSLATORS: %s is a price in gems (a number), on a weapon's or a character's shop card.
+        const char* format = ew::N_("%s GEMS");
+        // TRANSLATORS: %s is a price in gems (a number), on a top-up offer's shop card.
+        if (!capitals) format = ew::N_("%s Gems");
+        return Write(label, format, {Plain(price)});
+    }
+    if (realMoney) {
+        // TRANSLATORS: %s is a price in real money (a number). No platform the game runs on sells
+        // for real money, so the translation may say instead that the offer is not available, and
+        // leave %s out.
+        // xgettext:no-c-format
+        return Write(label, ew::N_("Rp. %s"), {Plain(price)});
+    }
+    // TRANSLATORS: a weapon or character that costs nothing, on its shop card.
+    if (price == 0) return Write(label, ew::N_("0 COIN"));
+    // TRANSLATORS: %s is a price in coins (a number), on a shop card.
+    Write(label, ew::N_("%s COIN"), {Plain(price)});
+}
 
 const char* Shortfall(bool inGems, int price, const DataManager::ShopData& shop) {
     if (inGems) return shop.diamond < price ? kNoGems : "";
@@ -531,7 +562,8 @@ void GameManager::EventUI() {
     PlayingSystem::GVRScoreCounting& gv = ps.GVRSC;
     DataManager* data = dataManager.get();
 
-    Write(gv.levelText, "Level " + Plain(AddClamped(gv.levelCount, 1)));
+    // TRANSLATORS: %s is the number of the level reached.
+    Write(gv.levelText, ew::N_("Level %s"), {Plain(AddClamped(gv.levelCount, 1))});
     if (Character* character = scriptedObject.character.Get())
         Write(uI.playerUI.textHealthPlay,
               ew::FormatFloat(character->curHealth) + " / " + ew::FormatFloat(character->maxHealth));
@@ -544,7 +576,8 @@ void GameManager::EventUI() {
     Write(gv.coinGetText, ew::FormatInt(gv.coinGet, 5));
     Write(gv.diamondGetText, ew::FormatInt(gv.diamondGet, 5));
     if (data && data->shopData.score < ps.score) data->shopData.score = ps.score;
-    Write(uI.playerUI.scorePlay, "SCORE " + ew::FormatInt(ps.score, 6));
+    // TRANSLATORS: %s is the run's score, six digits.
+    Write(uI.playerUI.scorePlay, ew::N_("SCORE %s"), {ew::FormatInt(ps.score, 6)});
     Write(gv.scoreText, ew::FormatInt(gv.scoreCount, 6));
     if (data) {
         Write(uI.playerUI.coinPlay, ew::FormatInt(data->shopData.coin, 6));
@@ -571,10 +604,7 @@ void GameManager::EventUI() {
             if (!card) continue;
             const auto& row = shop.gemsCoinShop[i];
             Write(card->textTitle, row.title);
-            if (row.isDiamond)
-                Write(card->textPrice, Plain(row.price) + " Gems");
-            else if (row.isRealMoney)
-                Write(card->textPrice, "Rp. " + Plain(row.price));
+            if (row.isDiamond || row.isRealMoney) WritePrice(card->textPrice, row.price, row.isDiamond, true, false);
             ShowRefusal(*card, row.isDiamond ? Shortfall(true, row.price, shop) : "");
         }
     }
@@ -594,16 +624,10 @@ void GameManager::EventUI() {
             CardShop* card = CardAt(shopUI.weaponsShop.cardShop, i);
             if (!card) continue;
             const auto& row = shop.weaponsShop[i];
-            if (!row.isBuy) {
-                if (row.isDiamond)
-                    Write(card->textPrice, Plain(row.price) + " GEMS");
-                else if (row.isRealMoney)
-                    Write(card->textPrice, "Rp. " + Plain(row.price));
-                else
-                    Write(card->textPrice, Plain(row.price) + " COIN");
-            } else {
+            if (!row.isBuy)
+                WritePrice(card->textPrice, row.price, row.isDiamond, row.isRealMoney, true);
+            else
                 Write(card->textPrice, EquipText(row.isEquip));
-            }
             Write(card->textTitle, row.name);
             ShowRefusal(*card, row.isBuy ? "" : Shortfall(row.isDiamond, row.price, shop));
             SetObjectActive(card->equippedMark, row.isBuy && row.isEquip);
@@ -615,7 +639,7 @@ void GameManager::EventUI() {
             if (!card) continue;
             const auto& row = shop.characterShop[i];
             if (!row.isBuy)
-                Write(card->textPrice, Plain(row.price) + (row.isDiamond ? " GEMS" : " COIN"));
+                WritePrice(card->textPrice, row.price, row.isDiamond, false, true);
             else
                 Write(card->textPrice, EquipText(row.isEquip));
             Write(card->textTitle, row.name);
@@ -629,7 +653,9 @@ void GameManager::EventUI() {
 void GameManager::WriteRecap() {
     const Character* character = scriptedObject.character.Get();
     const std::string by = character ? character->downedBy : std::string();
-    Write(playingSystem.GVRSC.recapText, by.empty() ? std::string() : "Last hit: " + by);
+    if (by.empty()) return Write(playingSystem.GVRSC.recapText, "");
+    // TRANSLATORS: %s is the kind of enemy whose hit ended the run.
+    Write(playingSystem.GVRSC.recapText, ew::N_("Last hit: %s"), {by});
 }
 
 // ---------------------------------------------------------------- save file and rewarded ad

@@ -51,6 +51,9 @@ public:
 
     /// How an input name reads on the screen: "W", "Up", "Space", "Esc", "Left click" ...
     static std::string KeyLabel(const std::string& key);
+    /// The keys' labels joined by `joiner` (a format of two texts, "%s / %s"), as a phrase that
+    /// draws each key's name and the joiner in the player's language.
+    static ew::Phrase KeysPhrase(const std::vector<std::string>& keys, const char* joiner);
 
 private:
     void OnFrameTick() override;
