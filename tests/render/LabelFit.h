@@ -46,18 +46,21 @@ private:
     std::map<std::pair<bool, int>, TTF_Font*> fonts_;
 };
 
-/// Every label of the world's scene, shown or not, with the text it holds now, in DejaVu Sans at its
-/// size: each line as wide as its rectangle at most, and all its lines as high.
+/// Every label of the world's scene, shown or not, with the text it holds now as it is drawn (in the
+/// language in use), in DejaVu Sans at its size: each line as wide as its rectangle at most, and all its
+/// lines as high.
 inline void ExpectLabelsFit(TestWorld& w, LabelFonts& fonts) {
     for (ew::Component* c : w.S().AllComponents()) {
         const auto* text = dynamic_cast<const ew::Text*>(c);
-        if (!text || text->text.empty()) continue;
+        if (!text) continue;
+        const std::string shown = text->Shown();
+        if (shown.empty()) continue;
         const auto* rt = text->gameObject().GetComponent<ew::RectTransform>();
         ASSERT_NE(rt, nullptr);
         TTF_Font* font = fonts.Get(text->bold, text->fontSize);
         ASSERT_NE(font, nullptr) << "DejaVu Sans from fonts-dejavu-core";
         ew::Rect r = rt->CanvasRect();
-        std::istringstream lines(text->text);
+        std::istringstream lines(shown);
         int count = 0;
         for (std::string line; std::getline(lines, line); ++count) {
             int lw = 0, lh = 0;

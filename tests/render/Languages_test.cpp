@@ -6,6 +6,7 @@
 #include "LabelFit.h"
 #include "data/DataManager.h"
 #include "data/PlayerSettings.h"
+#include "engine/Renderer.h"
 #include "engine/UiComponents.h"
 #include "flow/CardShop.h"
 #include "flow/GameManager.h"
@@ -15,17 +16,69 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
-std::unique_ptr<test::TestWorld> InLanguage(const std::string& scene, const std::string& language) {
-    (void)language;
-    return test::TestWorld::OnGameContent(scene);
+// English, and every language of po/LINGUAS.
+std::vector<std::string> Languages() {
+    std::vector<std::string> out{"en"};
+    std::ifstream list(std::filesystem::path(EDGEWAVE_SOURCE_CONTENT) / "../po/LINGUAS");
+    for (std::string word; list >> word;)
+        if (word[0] == '#')
+            std::getline(list, word);
+        else
+            out.push_back(word);
+    return out;
 }
 
-const char* const kLanguages[] = {"en"};
+// Draws the labels in `language` while it lives, its catalogue made from its po/ file as the build
+// makes the installed one; English again afterwards.
+class DrawnIn {
+public:
+    explicit DrawnIn(const std::string& language) {
+        ew::Catalogue catalogue;
+        if (language != "en") {
+            test::TempDir dir;
+            const auto mo = dir.Path() / "edgewave.mo";
+            const auto po = std::filesystem::path(EDGEWAVE_SOURCE_CONTENT) / ".." / "po" / (language + ".po");
+            const std::string command = "msgfmt -o '" + mo.string() + "' '" + po.string() + "'";
+            EXPECT_EQ(std::system(command.c_str()), 0) << command;
+            std::ifstream in(mo, std::ios::binary);
+            std::stringstream bytes;
+            bytes << in.rdbuf();
+            std::string error;
+            EXPECT_TRUE(catalogue.Read(bytes.str(), error)) << language << ": " << error;
+        }
+        ew::language::Use(language, std::move(catalogue));
+    }
+    ~DrawnIn() { ew::language::Use("en", {}); }
+    DrawnIn(const DrawnIn&) = delete;
+    DrawnIn& operator=(const DrawnIn&) = delete;
+};
+
+// With EDGEWAVE_LANGUAGE_SHOTS=DIR the walk leaves a picture of some of its screens there
+// (DIR/menu_de.png ...), drawn as the game's screenshots are, to look at.
+void Shoot(test::TestWorld& w, const std::string& screen) {
+    const char* dir = std::getenv("EDGEWAVE_LANGUAGE_SHOTS");
+    if (!dir) return;
+    ew::OffscreenTarget target(static_cast<int>(w.W().screenSize.x), static_cast<int>(w.W().screenSize.y));
+    ew::RendererOptions options;
+    options.interpolate = false; // a renderer made now has no poses to draw between
+    ew::Renderer renderer(w.W(), target.Renderer(), options);
+    renderer.Draw();
+    std::vector<uint8_t> png;
+    std::string error;
+    ASSERT_TRUE(target.EncodePng(png, error)) << error;
+    const auto file = std::filesystem::path(dir) / (screen + "_" + ew::language::Current() + ".png");
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+}
 
 constexpr game::ControlsChoice kSchemes[] = {game::ControlsChoice::Keyboard, game::ControlsChoice::Touch,
                                              game::ControlsChoice::Gamepad};
@@ -42,6 +95,7 @@ void WalkSettings(test::TestWorld& w, test::LabelFonts& fonts, const std::string
     ASSERT_NE(settings, nullptr) << path;
     w.Frames(2);
     test::ExpectLabelsFit(w, fonts);
+    Shoot(w, path.find("Panels") != std::string::npos ? "settings" : "settings_run");
     for (const auto& [choice, count] : {std::pair{"controls", 4}, {"shake", 3}, {"flash", 3}})
         for (int i = 0; i < count; ++i) {
             SCOPED_TRACE(std::string(choice) + " " + std::to_string(i));
@@ -63,21 +117,29 @@ void WalkSettings(test::TestWorld& w, test::LabelFonts& fonts, const std::string
     w.Tap("escape");
 }
 
-class Language : public ::testing::TestWithParam<const char*> {};
+class Language : public ::testing::TestWithParam<std::string> {
+protected:
+    DrawnIn language_{GetParam()};
+};
 
 TEST_P(Language, TheMenuAndItsPagesFit) {
     test::LabelFonts fonts;
     ASSERT_TRUE(fonts.Ok());
-    auto w = InLanguage("Menu", GetParam());
+    auto w = test::TestWorld::OnGameContent("Menu");
     ASSERT_TRUE(w->Loaded());
     w->Frames(5);
+    const ew::Text& play = *w->Get<ew::Text>("/Canvas/Panels/Main/Play/Text");
+    EXPECT_EQ(play.Shown() == play.text, GetParam() == "en") << play.Shown();
     test::ExpectLabelsFit(*w, fonts);
+    Shoot(*w, "menu");
     for (const char* page : {"HowTo", "Credits"}) {
         w->Get<ew::Button>(std::string("/Canvas/Panels/Main/") + page)->Click();
         for (game::ControlsChoice scheme : kSchemes) {
             SCOPED_TRACE(std::string(page) + " " + std::to_string(static_cast<int>(scheme)));
             ShowControls(*w, scheme); // How to play says it in the words of these controls
             test::ExpectLabelsFit(*w, fonts);
+            if (scheme == game::ControlsChoice::Keyboard)
+                Shoot(*w, page == std::string("HowTo") ? "howto" : "credits");
         }
         w->Get<ew::Button>(std::string("/Canvas/Panels/") + page + "/Close")->Click();
     }
@@ -89,7 +151,7 @@ TEST_P(Language, TheMenuAndItsPagesFit) {
 TEST_P(Language, TheRunsScreensFit) {
     test::LabelFonts fonts;
     ASSERT_TRUE(fonts.Ok());
-    auto w = InLanguage("PlayScene", GetParam());
+    auto w = test::TestWorld::OnGameContent("PlayScene");
     ASSERT_TRUE(w->Loaded());
     w->Frames(5);
     auto& gm = *w->Get<game::GameManager>("/Controller");
@@ -100,23 +162,28 @@ TEST_P(Language, TheRunsScreensFit) {
             if (screen == std::string("Pause")) gm.ChangeUI("Pause");
             ShowControls(*w, scheme);
             test::ExpectLabelsFit(*w, fonts);
+            if (scheme == game::ControlsChoice::Keyboard)
+                Shoot(*w, screen == std::string("Start") ? "start" : "pause");
         }
     EXPECT_FALSE(w->Get<ew::Text>("/Canvas/Screens/Start/HowTo")->text.empty());
     EXPECT_FALSE(w->Get<ew::Text>("/Canvas/Screens/Pause/Controls")->text.empty());
     gm.ChangeUI("Resume");
-    w->Frames(2);
+    for (int i = 0; i < 600 && !gm.Running(); ++i) w->Frame(); // the countdown runs out
+    ASSERT_TRUE(gm.Running());
     SCOPED_TRACE("the HUD");
     test::ExpectLabelsFit(*w, fonts);
     gm.ChangeUI("Settings");
     WalkSettings(*w, fonts, "/Canvas/Screens/Settings");
 
     // The game-over tally, counted out, with the enemy that landed the last hit named.
-    if (auto* character = w->Get<game::Character>("/Player")) character->downedBy = "Shooter";
+    if (auto* character = w->Get<game::Character>("/Player")) character->downedBy = "Sniper";
     gm.ChangeUI("GameOver");
     w->Frames(60 * 15);
     SCOPED_TRACE("game over");
+    ASSERT_TRUE(w->Obj("/Canvas/Screens/GameOver")->ActiveInHierarchy());
     EXPECT_FALSE(gm.playingSystem.GVRSC.recapText.Get()->text.empty());
     test::ExpectLabelsFit(*w, fonts);
+    Shoot(*w, "gameover");
 }
 
 // The shop's cards as a new player sees them (nothing owned, too few coins and gems) and as a rich
@@ -126,7 +193,7 @@ TEST_P(Language, TheShopsCardsFit) {
     ASSERT_TRUE(fonts.Ok());
     for (bool rich : {false, true}) {
         SCOPED_TRACE(rich ? "rich" : "new");
-        auto w = InLanguage("PlayScene", GetParam());
+        auto w = test::TestWorld::OnGameContent("PlayScene");
         ASSERT_TRUE(w->Loaded());
         w->Frames(2);
         auto& gm = *w->Get<game::GameManager>("/Controller");
@@ -147,6 +214,7 @@ TEST_P(Language, TheShopsCardsFit) {
             gm.ChangeUIShop(page);
             w->Frames(2);
             test::ExpectLabelsFit(*w, fonts);
+            if (page == std::string("Weapons")) Shoot(*w, rich ? "shop_owned" : "shop");
         }
         for (ew::Component* c : w->S().AllComponents())
             if (auto* card = dynamic_cast<game::CardShop*>(c); card && card->textRefusal.Get())
@@ -155,6 +223,7 @@ TEST_P(Language, TheShopsCardsFit) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Shipped, Language, ::testing::ValuesIn(kLanguages));
+INSTANTIATE_TEST_SUITE_P(Shipped, Language, ::testing::ValuesIn(Languages()),
+                         [](const auto& param) { return param.param; });
 
 } // namespace
