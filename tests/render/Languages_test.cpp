@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -80,13 +81,30 @@ void Shoot(test::TestWorld& w, const std::string& screen) {
         .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
 }
 
+// Each kind of controls has its own words in the hints, and the touch sticks their own layout of
+// the buttons (larger, for a finger).
 constexpr game::ControlsChoice kSchemes[] = {game::ControlsChoice::Keyboard, game::ControlsChoice::Touch,
                                              game::ControlsChoice::Gamepad};
 
-void ShowControls(test::TestWorld& w, game::ControlsChoice scheme) {
-    game::PrefsOf(w.W()).values.controls = scheme;
-    game::ApplyPrefs(w.W());
-    w.Frames(2);
+std::string SchemeName(game::ControlsChoice scheme) {
+    return scheme == game::ControlsChoice::Touch     ? "touch"
+           : scheme == game::ControlsChoice::Gamepad ? "gamepad"
+                                                     : "keyboard";
+}
+
+// `scene` under the controls `scheme`, its first frames run.
+std::unique_ptr<test::TestWorld> Open(const char* scene, game::ControlsChoice scheme) {
+    auto w = test::TestWorld::OnGameContent(scene);
+    EXPECT_TRUE(w->Loaded());
+    game::PrefsOf(w->W()).values.controls = scheme;
+    game::ApplyPrefs(w->W());
+    w->Frames(5);
+    return w;
+}
+
+// A picture of the screen shown, under the keyboard's layout only.
+void ShootAs(test::TestWorld& w, game::ControlsChoice scheme, const std::string& screen) {
+    if (scheme == game::ControlsChoice::Keyboard) Shoot(w, screen);
 }
 
 // Each choice of each row of the settings screen in turn, and the wait for a new key.
@@ -125,65 +143,70 @@ protected:
 TEST_P(Language, TheMenuAndItsPagesFit) {
     test::LabelFonts fonts;
     ASSERT_TRUE(fonts.Ok());
-    auto w = test::TestWorld::OnGameContent("Menu");
-    ASSERT_TRUE(w->Loaded());
-    w->Frames(5);
-    const ew::Text& play = *w->Get<ew::Text>("/Canvas/Panels/Main/Play/Text");
-    EXPECT_EQ(play.Shown() == play.text, GetParam() == "en") << play.Shown();
-    test::ExpectLabelsFit(*w, fonts);
-    Shoot(*w, "menu");
-    for (const char* page : {"HowTo", "Credits"}) {
-        w->Get<ew::Button>(std::string("/Canvas/Panels/Main/") + page)->Click();
-        for (game::ControlsChoice scheme : kSchemes) {
-            SCOPED_TRACE(std::string(page) + " " + std::to_string(static_cast<int>(scheme)));
-            ShowControls(*w, scheme); // How to play says it in the words of these controls
+    for (game::ControlsChoice scheme : kSchemes) {
+        SCOPED_TRACE(SchemeName(scheme));
+        auto w = Open("Menu", scheme);
+        const ew::Text& play = *w->Get<ew::Text>("/Canvas/Panels/Main/Play/Text");
+        EXPECT_EQ(play.Shown() == play.text, GetParam() == "en") << play.Shown();
+        test::ExpectLabelsFit(*w, fonts);
+        ShootAs(*w, scheme, "menu");
+        for (const char* page : {"HowTo", "Credits"}) {
+            SCOPED_TRACE(page);
+            w->Get<ew::Button>(std::string("/Canvas/Panels/Main/") + page)->Click();
+            w->Frames(2);
             test::ExpectLabelsFit(*w, fonts);
-            if (scheme == game::ControlsChoice::Keyboard)
-                Shoot(*w, page == std::string("HowTo") ? "howto" : "credits");
+            ShootAs(*w, scheme, page == std::string("HowTo") ? "howto" : "credits");
+            w->Get<ew::Button>(std::string("/Canvas/Panels/") + page + "/Close")->Click();
+            w->Frames(2);
         }
-        w->Get<ew::Button>(std::string("/Canvas/Panels/") + page + "/Close")->Click();
+        EXPECT_FALSE(w->Get<ew::Text>("/Canvas/Panels/HowTo/Text")->text.empty());
+        w->Get<ew::Button>("/Canvas/Panels/Main/Settings")->Click();
+        WalkSettings(*w, fonts, "/Canvas/Panels/Settings");
     }
-    EXPECT_FALSE(w->Get<ew::Text>("/Canvas/Panels/HowTo/Text")->text.empty());
-    w->Get<ew::Button>("/Canvas/Panels/Main/Settings")->Click();
-    WalkSettings(*w, fonts, "/Canvas/Panels/Settings");
 }
 
 TEST_P(Language, TheRunsScreensFit) {
     test::LabelFonts fonts;
     ASSERT_TRUE(fonts.Ok());
-    auto w = test::TestWorld::OnGameContent("PlayScene");
-    ASSERT_TRUE(w->Loaded());
-    w->Frames(5);
-    auto& gm = *w->Get<game::GameManager>("/Controller");
-    // The start screen's hint during the countdown, then the pause screen's.
-    for (const char* screen : {"Start", "Pause"})
-        for (game::ControlsChoice scheme : kSchemes) {
-            SCOPED_TRACE(std::string(screen) + " " + std::to_string(static_cast<int>(scheme)));
-            if (screen == std::string("Pause")) gm.ChangeUI("Pause");
-            ShowControls(*w, scheme);
+    for (game::ControlsChoice scheme : kSchemes) {
+        SCOPED_TRACE(SchemeName(scheme));
+        auto w = Open("PlayScene", scheme);
+        auto& gm = *w->Get<game::GameManager>("/Controller");
+        {
+            SCOPED_TRACE("the start screen");
+            EXPECT_FALSE(w->Get<ew::Text>("/Canvas/Screens/Start/HowTo")->text.empty());
             test::ExpectLabelsFit(*w, fonts);
-            if (scheme == game::ControlsChoice::Keyboard)
-                Shoot(*w, screen == std::string("Start") ? "start" : "pause");
+            ShootAs(*w, scheme, "start");
         }
-    EXPECT_FALSE(w->Get<ew::Text>("/Canvas/Screens/Start/HowTo")->text.empty());
-    EXPECT_FALSE(w->Get<ew::Text>("/Canvas/Screens/Pause/Controls")->text.empty());
-    gm.ChangeUI("Resume");
-    for (int i = 0; i < 600 && !gm.Running(); ++i) w->Frame(); // the countdown runs out
-    ASSERT_TRUE(gm.Running());
-    SCOPED_TRACE("the HUD");
-    test::ExpectLabelsFit(*w, fonts);
-    gm.ChangeUI("Settings");
-    WalkSettings(*w, fonts, "/Canvas/Screens/Settings");
-
-    // The game-over tally, counted out, with the enemy that landed the last hit named.
-    if (auto* character = w->Get<game::Character>("/Player")) character->downedBy = "Sniper";
-    gm.ChangeUI("GameOver");
-    w->Frames(60 * 15);
-    SCOPED_TRACE("game over");
-    ASSERT_TRUE(w->Obj("/Canvas/Screens/GameOver")->ActiveInHierarchy());
-    EXPECT_FALSE(gm.playingSystem.GVRSC.recapText.Get()->text.empty());
-    test::ExpectLabelsFit(*w, fonts);
-    Shoot(*w, "gameover");
+        {
+            SCOPED_TRACE("the pause screen");
+            gm.ChangeUI("Pause");
+            w->Frames(2);
+            EXPECT_FALSE(w->Get<ew::Text>("/Canvas/Screens/Pause/Controls")->text.empty());
+            test::ExpectLabelsFit(*w, fonts);
+            ShootAs(*w, scheme, "pause");
+        }
+        {
+            SCOPED_TRACE("the HUD");
+            gm.ChangeUI("Resume");
+            for (int i = 0; i < 600 && !gm.Running(); ++i) w->Frame(); // the countdown runs out
+            ASSERT_TRUE(gm.Running());
+            test::ExpectLabelsFit(*w, fonts);
+        }
+        gm.ChangeUI("Settings");
+        WalkSettings(*w, fonts, "/Canvas/Screens/Settings");
+        {
+            // The tally counted out, with the enemy that landed the last hit named.
+            SCOPED_TRACE("the game-over screen");
+            if (auto* character = w->Get<game::Character>("/Player")) character->downedBy = "Sniper";
+            gm.ChangeUI("GameOver");
+            w->Frames(60 * 15);
+            ASSERT_TRUE(w->Obj("/Canvas/Screens/GameOver")->ActiveInHierarchy());
+            EXPECT_FALSE(gm.playingSystem.GVRSC.recapText.Get()->text.empty());
+            test::ExpectLabelsFit(*w, fonts);
+            ShootAs(*w, scheme, "gameover");
+        }
+    }
 }
 
 // The shop's cards as a new player sees them (nothing owned, too few coins and gems) and as a rich
@@ -191,36 +214,35 @@ TEST_P(Language, TheRunsScreensFit) {
 TEST_P(Language, TheShopsCardsFit) {
     test::LabelFonts fonts;
     ASSERT_TRUE(fonts.Ok());
-    for (bool rich : {false, true}) {
-        SCOPED_TRACE(rich ? "rich" : "new");
-        auto w = test::TestWorld::OnGameContent("PlayScene");
-        ASSERT_TRUE(w->Loaded());
-        w->Frames(2);
-        auto& gm = *w->Get<game::GameManager>("/Controller");
-        game::DataManager& data = *gm.dataManager.get();
-        data.shopData.coin = rich ? 999999 : 0;
-        data.shopData.diamond = rich ? 999999 : 0;
-        if (rich) {
-            for (auto& row : data.shopData.items) row.count = row.maxCount;
-            for (auto& row : data.shopData.weaponsShop) row.isBuy = true, row.isEquip = false;
-            for (auto& row : data.shopData.characterShop) row.isBuy = true, row.isEquip = false;
-            data.shopData.weaponsShop.back().isEquip = true;
-            data.shopData.characterShop.back().isEquip = true;
+    for (game::ControlsChoice scheme : kSchemes)
+        for (bool rich : {false, true}) {
+            SCOPED_TRACE(SchemeName(scheme) + (rich ? " rich" : " new"));
+            auto w = Open("PlayScene", scheme);
+            auto& gm = *w->Get<game::GameManager>("/Controller");
+            game::DataManager& data = *gm.dataManager.get();
+            data.shopData.coin = rich ? 999999 : 0;
+            data.shopData.diamond = rich ? 999999 : 0;
+            if (rich) {
+                for (auto& row : data.shopData.items) row.count = row.maxCount;
+                for (auto& row : data.shopData.weaponsShop) row.isBuy = true, row.isEquip = false;
+                for (auto& row : data.shopData.characterShop) row.isBuy = true, row.isEquip = false;
+                data.shopData.weaponsShop.back().isEquip = true;
+                data.shopData.characterShop.back().isEquip = true;
+            }
+            gm.ChangeUI("Shop");
+            for (const char* page : {"Items", "Weapons", "Characters", "TopUp"}) {
+                SCOPED_TRACE(page);
+                gm.ChangeUIShop(page);
+                w->Frames(2);
+                test::ExpectLabelsFit(*w, fonts);
+                if (page == std::string("Weapons")) ShootAs(*w, scheme, rich ? "shop_owned" : "shop");
+            }
+            int refused = 0; // cards that say why the shop would not sell them
+            for (ew::Component* c : w->S().AllComponents())
+                if (auto* card = dynamic_cast<game::CardShop*>(c); card && card->textRefusal.Get())
+                    refused += !card->textRefusal.Get()->text.empty();
+            EXPECT_GT(refused, 0);
         }
-        gm.ChangeUI("Shop");
-        int refused = 0; // cards that say why the shop would not sell them
-        for (const char* page : {"Items", "Weapons", "Characters", "TopUp"}) {
-            SCOPED_TRACE(page);
-            gm.ChangeUIShop(page);
-            w->Frames(2);
-            test::ExpectLabelsFit(*w, fonts);
-            if (page == std::string("Weapons")) Shoot(*w, rich ? "shop_owned" : "shop");
-        }
-        for (ew::Component* c : w->S().AllComponents())
-            if (auto* card = dynamic_cast<game::CardShop*>(c); card && card->textRefusal.Get())
-                refused += !card->textRefusal.Get()->text.empty();
-        EXPECT_GT(refused, 0);
-    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, Language, ::testing::ValuesIn(Languages()),
