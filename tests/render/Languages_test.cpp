@@ -102,9 +102,11 @@ std::unique_ptr<test::TestWorld> Open(const char* scene, game::ControlsChoice sc
     return w;
 }
 
-// A picture of the screen shown, under the keyboard's layout only.
+// A picture of the screen shown, in the keyboard's layout and in the touch sticks' (menu_de.png,
+// menu_touch_de.png).
 void ShootAs(test::TestWorld& w, game::ControlsChoice scheme, const std::string& screen) {
-    if (scheme == game::ControlsChoice::Keyboard) Shoot(w, screen);
+    if (scheme != game::ControlsChoice::Gamepad)
+        Shoot(w, scheme == game::ControlsChoice::Touch ? screen + "_touch" : screen);
 }
 
 // Each choice of each row of the settings screen in turn, and the wait for a new key.
