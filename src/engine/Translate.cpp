@@ -3,6 +3,7 @@
 #include "engine/Storage.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace ew {
@@ -71,6 +72,10 @@ uint32_t Word(std::string_view bytes, size_t at, bool swapped) {
 
 struct State {
     std::string dir;
+    std::vector<std::string> system; // the page's languages
+    std::vector<std::string> wanted; // what Choose was last asked, in `chosenIn`
+    std::string chosenIn;
+    bool chosen = false;
     std::string name = "en";
     Catalogue catalogue;
     uint32_t generation = 0;
@@ -168,8 +173,9 @@ std::vector<std::string> FromEnvironment(const char* (*env)(const char*)) {
     if (locale.empty()) locale = get("LC_MESSAGES");
     if (locale.empty()) locale = get("LANG");
     std::vector<std::string> out;
-    // As gettext does: LANGUAGE speaks only for a locale other than C.
-    if (std::string list = get("LANGUAGE"); !list.empty() && !Candidates(locale).empty())
+    // As gettext does: LANGUAGE speaks only for a locale other than C (C.UTF-8 is another).
+    const bool c = locale.empty() || locale == "C" || locale == "POSIX";
+    if (std::string list = get("LANGUAGE"); !list.empty() && !c)
         for (size_t from = 0; from <= list.size();) {
             size_t colon = std::min(list.find(':', from), list.size());
             if (colon > from) out.push_back(list.substr(from, colon - from));
@@ -179,11 +185,19 @@ std::vector<std::string> FromEnvironment(const char* (*env)(const char*)) {
     return out;
 }
 
+std::vector<std::string> Automatic() {
+    if (!Lang().system.empty()) return Lang().system;
+    return FromEnvironment([](const char* name) -> const char* { return std::getenv(name); });
+}
+
+void SetSystemLanguages(std::vector<std::string> locales) { Lang().system = std::move(locales); }
+
 void SetCatalogueDir(std::string dir) { Lang().dir = std::move(dir); }
 const std::string& CatalogueDir() { return Lang().dir; }
 
 void Use(std::string name, Catalogue catalogue) {
     State& s = Lang();
+    s.chosen = false;
     s.name = std::move(name);
     s.catalogue = std::move(catalogue);
     ++s.generation;
@@ -205,19 +219,25 @@ bool ReadCatalogue(const std::string& lang, Catalogue& out) {
 } // namespace
 
 std::string Choose(const std::vector<std::string>& wanted) {
-    for (const std::string& locale : wanted)
-        for (const std::string& lang : Candidates(locale)) {
-            if (lang == "en") break; // English: the game's own texts and their display forms
-            Catalogue c;
-            if (ReadCatalogue(lang, c)) {
-                if (lang != Current() || c.Size() != Lang().catalogue.Size()) Use(lang, std::move(c));
-                return lang;
+    State& s = Lang();
+    if (s.chosen && s.wanted == wanted && s.chosenIn == s.dir) return s.name;
+    Catalogue found;
+    auto pick = [&]() -> std::string {
+        for (const std::string& locale : wanted)
+            for (const std::string& name : Candidates(locale)) {
+                // English is the game's own texts, with the display forms of its catalogue.
+                if (name == "en") return name;
+                if (ReadCatalogue(name, found)) return name;
             }
-        }
-    Catalogue english;
-    ReadCatalogue("en", english);
-    if (Current() != "en" || english.Size() != Lang().catalogue.Size()) Use("en", std::move(english));
-    return "en";
+        return "en";
+    };
+    const std::string lang = pick();
+    if (lang == "en") ReadCatalogue("en", found);
+    Use(lang, std::move(found));
+    s.chosen = true;
+    s.wanted = wanted;
+    s.chosenIn = s.dir;
+    return lang;
 }
 
 const std::string& Current() { return Lang().name; }

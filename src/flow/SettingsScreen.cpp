@@ -44,6 +44,22 @@ const char* ControlsName(ControlsChoice c) {
     return ew::N_("Automatic");
 }
 
+// The language setting as its button reads: Automatic, or the language's own name.
+const char* LanguageName(const std::string& code) {
+    for (const LanguageChoice& c : LanguageChoices())
+        if (code == c.code) return c.name;
+    return ew::N_("Automatic");
+}
+
+// The language after `code` on the button: Automatic, then each of LanguageChoices, then round.
+std::string NextLanguage(const std::string& code) {
+    const auto& all = LanguageChoices();
+    if (code.empty()) return all.front().code;
+    for (size_t i = 0; i + 1 < all.size(); ++i)
+        if (code == all[i].code) return all[i + 1].code;
+    return "";
+}
+
 bool Rebindable(const std::string& action) {
     const auto& all = RebindableActions();
     return std::find(all.begin(), all.end(), action) != all.end();
@@ -137,6 +153,8 @@ void SettingsScreen::Next(std::string setting) {
         s.damageFlash = next(s.damageFlash, 3);
     else if (setting == "controls")
         s.controls = next(s.controls, 4);
+    else if (setting == "language")
+        s.language = NextLanguage(s.language);
     else
         return ew::log::Error("settings screen: no choice named \"" + setting + "\"");
     PrefsChanged(world());
@@ -216,6 +234,8 @@ void SettingsScreen::Refresh() {
             shownText = OnOff(s.holdToFire);
         else if (what == "controls")
             shownText = ControlsName(s.controls);
+        else if (what == "language")
+            shownText = LanguageName(s.language);
         else if (what == awaiting)
             shownText = waitingKey;
         else {

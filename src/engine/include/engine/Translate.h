@@ -59,11 +59,18 @@ private:
 
 namespace language {
 
-/// The language the player's environment asks for, in gettext's order: LANGUAGE (a list, ignored
-/// when the locale is "C" or "POSIX"), then LC_ALL, LC_MESSAGES, LANG. Each entry is given as
+/// The languages the player's environment asks for, in gettext's order: LANGUAGE (a list, ignored
+/// when the locale is exactly "C" or "POSIX", as glibc ignores it; "C.UTF-8" hears it), then the
+/// first set of LC_ALL, LC_MESSAGES, LANG. Each entry is given as
 /// written ("de_DE.UTF-8", "pt_BR", "fr"); the first with a catalogue wins. `env` reads a variable
 /// (null when unset).
 std::vector<std::string> FromEnvironment(const char* (*env)(const char*));
+
+/// The languages the system asks for: those SetSystemLanguages gave (the browser's page), else
+/// FromEnvironment of the process's environment.
+std::vector<std::string> Automatic();
+/// Gives the system's languages where no environment tells them (the page's languages).
+void SetSystemLanguages(std::vector<std::string> locales);
 
 /// The catalogue names to try for one locale name, most precise first: "pt_BR.UTF-8@x" gives
 /// "pt_BR", "pt"; "C" and "POSIX" give none.
@@ -75,7 +82,8 @@ const std::string& CatalogueDir();
 
 /// Chooses the language of drawn text from the locale names in `wanted`, in order: the first whose
 /// catalogue exists is used, else English (its own catalogue, the English display forms, when
-/// there is one). Returns the language chosen ("de", "pt_BR", "en").
+/// there is one). Returns the language chosen ("de", "pt_BR", "en"). Asked again for the same
+/// names in the same folder, it reads no file.
 std::string Choose(const std::vector<std::string>& wanted);
 /// The language in use ("en" until one is chosen).
 const std::string& Current();
