@@ -20,7 +20,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -38,29 +37,17 @@ std::vector<std::string> Languages() {
     return out;
 }
 
-// Draws the labels in `language` while it lives, its catalogue made from its po/ file as the build
-// makes the installed one; English again afterwards.
-class DrawnIn {
+// While it lives, the catalogues are the ones the build made of po/ (<build>/locale, as installed
+// under share/locale); English again afterwards.
+class BuiltCatalogues {
 public:
-    explicit DrawnIn(const std::string& language) {
-        ew::Catalogue catalogue;
-        if (language != "en") {
-            test::TempDir dir;
-            const auto mo = dir.Path() / "edgewave.mo";
-            const auto po = std::filesystem::path(EDGEWAVE_SOURCE_CONTENT) / ".." / "po" / (language + ".po");
-            const std::string command = "msgfmt -o '" + mo.string() + "' '" + po.string() + "'";
-            EXPECT_EQ(std::system(command.c_str()), 0) << command;
-            std::ifstream in(mo, std::ios::binary);
-            std::stringstream bytes;
-            bytes << in.rdbuf();
-            std::string error;
-            EXPECT_TRUE(catalogue.Read(bytes.str(), error)) << language << ": " << error;
-        }
-        ew::language::Use(language, std::move(catalogue));
+    BuiltCatalogues() { ew::language::SetCatalogueDir(std::string(EDGEWAVE_TEST_BINARY_DIR) + "/locale"); }
+    ~BuiltCatalogues() {
+        ew::language::SetCatalogueDir("");
+        ew::language::Choose({});
     }
-    ~DrawnIn() { ew::language::Use("en", {}); }
-    DrawnIn(const DrawnIn&) = delete;
-    DrawnIn& operator=(const DrawnIn&) = delete;
+    BuiltCatalogues(const BuiltCatalogues&) = delete;
+    BuiltCatalogues& operator=(const BuiltCatalogues&) = delete;
 };
 
 // With EDGEWAVE_LANGUAGE_SHOTS=DIR the walk leaves a picture of some of its screens there
@@ -92,12 +79,17 @@ std::string SchemeName(game::ControlsChoice scheme) {
                                                      : "keyboard";
 }
 
-// `scene` under the controls `scheme`, its first frames run.
-std::unique_ptr<test::TestWorld> Open(const char* scene, game::ControlsChoice scheme) {
+// `scene` in `language` (chosen as the settings screen's Language row does) under the controls
+// `scheme`, its first frames run.
+std::unique_ptr<test::TestWorld> Open(const char* scene, const std::string& language,
+                                      game::ControlsChoice scheme) {
     auto w = test::TestWorld::OnGameContent(scene);
     EXPECT_TRUE(w->Loaded());
-    game::PrefsOf(w->W()).values.controls = scheme;
+    game::PlayerSettings& settings = game::PrefsOf(w->W()).values;
+    settings.language = language;
+    settings.controls = scheme;
     game::ApplyPrefs(w->W());
+    EXPECT_EQ(ew::language::Current(), language) << "no catalogue in " << ew::language::CatalogueDir();
     w->Frames(5);
     return w;
 }
@@ -123,6 +115,13 @@ void WalkSettings(test::TestWorld& w, test::LabelFonts& fonts, const std::string
             w.Frames(1);
             test::ExpectLabelsFit(w, fonts);
         }
+    // Every language in turn, Automatic among them, and back to the one the walk began in.
+    for (size_t i = 0; i <= game::LanguageChoices().size(); ++i) {
+        SCOPED_TRACE("language " + std::to_string(i));
+        settings->Next("language");
+        w.Frames(1);
+        test::ExpectLabelsFit(w, fonts);
+    }
     for (const char* toggle : {"fullscreen", "vsync", "holdfire"})
         for (int i = 0; i < 2; ++i) {
             SCOPED_TRACE(toggle);
@@ -139,7 +138,7 @@ void WalkSettings(test::TestWorld& w, test::LabelFonts& fonts, const std::string
 
 class Language : public ::testing::TestWithParam<std::string> {
 protected:
-    DrawnIn language_{GetParam()};
+    BuiltCatalogues catalogues_;
 };
 
 TEST_P(Language, TheMenuAndItsPagesFit) {
@@ -147,7 +146,7 @@ TEST_P(Language, TheMenuAndItsPagesFit) {
     ASSERT_TRUE(fonts.Ok());
     for (game::ControlsChoice scheme : kSchemes) {
         SCOPED_TRACE(SchemeName(scheme));
-        auto w = Open("Menu", scheme);
+        auto w = Open("Menu", GetParam(), scheme);
         const ew::Text& play = *w->Get<ew::Text>("/Canvas/Panels/Main/Play/Text");
         EXPECT_EQ(play.Shown() == play.text, GetParam() == "en") << play.Shown();
         test::ExpectLabelsFit(*w, fonts);
@@ -172,7 +171,7 @@ TEST_P(Language, TheRunsScreensFit) {
     ASSERT_TRUE(fonts.Ok());
     for (game::ControlsChoice scheme : kSchemes) {
         SCOPED_TRACE(SchemeName(scheme));
-        auto w = Open("PlayScene", scheme);
+        auto w = Open("PlayScene", GetParam(), scheme);
         auto& gm = *w->Get<game::GameManager>("/Controller");
         {
             SCOPED_TRACE("the start screen");
@@ -219,7 +218,7 @@ TEST_P(Language, TheShopsCardsFit) {
     for (game::ControlsChoice scheme : kSchemes)
         for (bool rich : {false, true}) {
             SCOPED_TRACE(SchemeName(scheme) + (rich ? " rich" : " new"));
-            auto w = Open("PlayScene", scheme);
+            auto w = Open("PlayScene", GetParam(), scheme);
             auto& gm = *w->Get<game::GameManager>("/Controller");
             game::DataManager& data = *gm.dataManager.get();
             data.shopData.coin = rich ? 999999 : 0;
