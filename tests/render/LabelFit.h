@@ -11,10 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace test {
 
@@ -69,6 +71,53 @@ inline void ExpectLabelsFit(TestWorld& w, LabelFonts& fonts) {
         }
         EXPECT_LE(count * TTF_FontLineSkip(font), r.height + text->fontSize * 0.3f)
             << text->gameObject().Path();
+    }
+}
+
+/// Every label shown now (active, and not see-through) keeps its drawn text, as wide as the words and
+/// as high as their lines, placed in its rectangle as the renderer places it, off every other button
+/// shown on the same screen (below the same object under the canvas; one screen covers another):
+/// the words of one never run under the next.
+inline void ExpectShownLabelsClearOfOtherButtons(TestWorld& w, LabelFonts& fonts) {
+    std::vector<const ew::Button*> buttons;
+    for (ew::Component* c : w.S().AllComponents())
+        if (auto* b = dynamic_cast<const ew::Button*>(c); b && b->gameObject().ActiveInHierarchy())
+            if (b->gameObject().GetComponent<ew::RectTransform>()) buttons.push_back(b);
+    for (ew::Component* c : w.S().AllComponents()) {
+        const auto* text = dynamic_cast<const ew::Text*>(c);
+        if (!text || !text->gameObject().ActiveInHierarchy() || text->color.a <= 0) continue;
+        const std::string shown = text->Shown();
+        TTF_Font* font = fonts.Get(text->bold, text->fontSize);
+        if (shown.empty() || !font) continue;
+        std::istringstream lines(shown);
+        int count = 0, width = 0;
+        for (std::string line; std::getline(lines, line); ++count) {
+            int lw = 0, lh = 0;
+            TTF_SizeUTF8(font, line.c_str(), &lw, &lh);
+            width = std::max(width, lw);
+        }
+        const ew::Rect r = text->gameObject().GetComponent<ew::RectTransform>()->CanvasRect();
+        float left = r.x + (r.width - width) / 2;
+        if (text->alignment == ew::TextAlign::Left) left = r.x;
+        if (text->alignment == ew::TextAlign::Right) left = r.x + r.width - width;
+        const float height = static_cast<float>(count * TTF_FontHeight(font));
+        const float bottom = r.y + (r.height - height) / 2;
+        for (const ew::Button* b : buttons) {
+            // The nearest object above both: the button itself (the label is the button's), the
+            // label, or the canvas when they are on different screens.
+            const ew::GameObject* common = nullptr;
+            for (const ew::GameObject* o = &b->gameObject(); o && !common; o = o->Parent())
+                for (const ew::GameObject* t = &text->gameObject(); t && !common; t = t->Parent())
+                    if (t == o) common = o;
+            if (!common || common == &b->gameObject() || common == &text->gameObject() ||
+                common->GetComponent<ew::Canvas>())
+                continue;
+            const ew::Rect br = b->gameObject().GetComponent<ew::RectTransform>()->CanvasRect();
+            const bool apart = left + width <= br.x + 1 || br.x + br.width <= left + 1 ||
+                               bottom + height <= br.y + 1 || br.y + br.height <= bottom + 1;
+            EXPECT_TRUE(apart) << text->gameObject().Path() << ": \"" << shown << "\" runs under "
+                               << b->gameObject().Path();
+        }
     }
 }
 

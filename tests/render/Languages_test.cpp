@@ -68,6 +68,12 @@ void Shoot(test::TestWorld& w, const std::string& screen) {
         .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
 }
 
+// Every label fits its rectangle, and what is shown stays off the other buttons shown.
+void ExpectFit(test::TestWorld& w, test::LabelFonts& fonts) {
+    test::ExpectLabelsFit(w, fonts);
+    test::ExpectShownLabelsClearOfOtherButtons(w, fonts);
+}
+
 // Each kind of controls has its own words in the hints, and the touch sticks their own layout of
 // the buttons (larger, for a finger).
 constexpr game::ControlsChoice kSchemes[] = {game::ControlsChoice::Keyboard, game::ControlsChoice::Touch,
@@ -106,33 +112,33 @@ void WalkSettings(test::TestWorld& w, test::LabelFonts& fonts, const std::string
     auto* settings = w.Get<game::SettingsScreen>(path);
     ASSERT_NE(settings, nullptr) << path;
     w.Frames(2);
-    test::ExpectLabelsFit(w, fonts);
+    ExpectFit(w, fonts);
     Shoot(w, path.find("Panels") != std::string::npos ? "settings" : "settings_run");
     for (const auto& [choice, count] : {std::pair{"controls", 4}, {"shake", 3}, {"flash", 3}})
         for (int i = 0; i < count; ++i) {
             SCOPED_TRACE(std::string(choice) + " " + std::to_string(i));
             settings->Next(choice);
             w.Frames(1);
-            test::ExpectLabelsFit(w, fonts);
+            ExpectFit(w, fonts);
         }
     // Every language in turn, Automatic among them, and back to the one the walk began in.
     for (size_t i = 0; i <= game::LanguageChoices().size(); ++i) {
         SCOPED_TRACE("language " + std::to_string(i));
         settings->Next("language");
         w.Frames(1);
-        test::ExpectLabelsFit(w, fonts);
+        ExpectFit(w, fonts);
     }
     for (const char* toggle : {"fullscreen", "vsync", "holdfire"})
         for (int i = 0; i < 2; ++i) {
             SCOPED_TRACE(toggle);
             settings->Toggle(toggle);
             w.Frames(1);
-            test::ExpectLabelsFit(w, fonts);
+            ExpectFit(w, fonts);
         }
     SCOPED_TRACE("waiting for a key");
     settings->Rebind("fire");
     w.Frames(2);
-    test::ExpectLabelsFit(w, fonts);
+    ExpectFit(w, fonts);
     w.Tap("escape");
 }
 
@@ -149,13 +155,13 @@ TEST_P(Language, TheMenuAndItsPagesFit) {
         auto w = Open("Menu", GetParam(), scheme);
         const ew::Text& play = *w->Get<ew::Text>("/Canvas/Panels/Main/Play/Text");
         EXPECT_EQ(play.Shown() == play.text, GetParam() == "en") << play.Shown();
-        test::ExpectLabelsFit(*w, fonts);
+        ExpectFit(*w, fonts);
         ShootAs(*w, scheme, "menu");
         for (const char* page : {"HowTo", "Credits"}) {
             SCOPED_TRACE(page);
             w->Get<ew::Button>(std::string("/Canvas/Panels/Main/") + page)->Click();
             w->Frames(2);
-            test::ExpectLabelsFit(*w, fonts);
+            ExpectFit(*w, fonts);
             ShootAs(*w, scheme, page == std::string("HowTo") ? "howto" : "credits");
             w->Get<ew::Button>(std::string("/Canvas/Panels/") + page + "/Close")->Click();
             w->Frames(2);
@@ -176,7 +182,7 @@ TEST_P(Language, TheRunsScreensFit) {
         {
             SCOPED_TRACE("the start screen");
             EXPECT_FALSE(w->Get<ew::Text>("/Canvas/Screens/Start/HowTo")->text.empty());
-            test::ExpectLabelsFit(*w, fonts);
+            ExpectFit(*w, fonts);
             ShootAs(*w, scheme, "start");
         }
         {
@@ -184,7 +190,7 @@ TEST_P(Language, TheRunsScreensFit) {
             gm.ChangeUI("Pause");
             w->Frames(2);
             EXPECT_FALSE(w->Get<ew::Text>("/Canvas/Screens/Pause/Controls")->text.empty());
-            test::ExpectLabelsFit(*w, fonts);
+            ExpectFit(*w, fonts);
             ShootAs(*w, scheme, "pause");
         }
         {
@@ -192,7 +198,7 @@ TEST_P(Language, TheRunsScreensFit) {
             gm.ChangeUI("Resume");
             for (int i = 0; i < 600 && !gm.Running(); ++i) w->Frame(); // the countdown runs out
             ASSERT_TRUE(gm.Running());
-            test::ExpectLabelsFit(*w, fonts);
+            ExpectFit(*w, fonts);
         }
         gm.ChangeUI("Settings");
         WalkSettings(*w, fonts, "/Canvas/Screens/Settings");
@@ -204,7 +210,7 @@ TEST_P(Language, TheRunsScreensFit) {
             w->Frames(60 * 15);
             ASSERT_TRUE(w->Obj("/Canvas/Screens/GameOver")->ActiveInHierarchy());
             EXPECT_FALSE(gm.playingSystem.GVRSC.recapText.Get()->text.empty());
-            test::ExpectLabelsFit(*w, fonts);
+            ExpectFit(*w, fonts);
             ShootAs(*w, scheme, "gameover");
         }
     }
@@ -235,7 +241,7 @@ TEST_P(Language, TheShopsCardsFit) {
                 SCOPED_TRACE(page);
                 gm.ChangeUIShop(page);
                 w->Frames(2);
-                test::ExpectLabelsFit(*w, fonts);
+                ExpectFit(*w, fonts);
                 if (page == std::string("Weapons")) ShootAs(*w, scheme, rich ? "shop_owned" : "shop");
             }
             int refused = 0; // cards that say why the shop would not sell them
