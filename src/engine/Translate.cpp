@@ -1,5 +1,6 @@
 #include "engine/Translate.h"
 
+#include "engine/Log.h"
 #include "engine/Storage.h"
 
 #include <algorithm>
@@ -209,11 +210,17 @@ namespace {
 bool ReadCatalogue(const std::string& lang, Catalogue& out) {
     const std::string& dir = Lang().dir;
     if (dir.empty()) return false;
+    const std::string path = dir + "/" + lang + "/LC_MESSAGES/edgewave.mo";
+    if (!storage::FileExists(path)) return false;
     std::vector<uint8_t> bytes;
     std::string error;
     constexpr uint64_t kMaxBytes = 16u << 20;
-    if (!storage::ReadFile(dir + "/" + lang + "/LC_MESSAGES/edgewave.mo", bytes, error, kMaxBytes)) return false;
-    return out.Read(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), error);
+    if (storage::ReadFile(path, bytes, error, kMaxBytes) &&
+        out.Read(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), error))
+        return true;
+    // A damaged catalogue is passed over, as a missing one is, and said once each time it is met.
+    log::Warning("language: " + path + " cannot be used (" + error + ")");
+    return false;
 }
 
 } // namespace
@@ -233,6 +240,7 @@ std::string Choose(const std::vector<std::string>& wanted) {
     };
     const std::string lang = pick();
     if (lang == "en") ReadCatalogue("en", found);
+    if (lang != s.name || !s.chosen) log::Info("language: " + lang);
     Use(lang, std::move(found));
     s.chosen = true;
     s.wanted = wanted;

@@ -3,10 +3,13 @@
 // translated format and parts, with the English display forms of the game's own catalogue.
 
 #include "engine/Translate.h"
+#include "engine/Log.h"
 #include "engine/UiComponents.h"
+#include "support/Harness.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -112,7 +115,19 @@ TEST_F(Language, TheVariablesChooseInGettextsOrder) {
         EXPECT_EQ(language::Choose(language::FromEnvironment(get)), c.chosen);
         EXPECT_EQ(language::Current(), c.chosen);
     }
+    // A damaged catalogue is passed over with a warning, as a missing one is.
+    test::TempDir dir;
+    dir.Write("de/LC_MESSAGES/edgewave.mo", "not a catalogue");
+    std::filesystem::create_directory_symlink(kFixtures + "/fr", dir.Path() / "fr");
+    language::SetCatalogueDir(dir.Path().string());
+    ew::LogCapture log;
+    EXPECT_EQ(language::Choose({"de_DE.UTF-8", "fr"}), "fr");
+    ASSERT_EQ(log.Lines().size(), 2u) << "the warning, and the language chosen";
+    EXPECT_EQ(log.Lines()[0].level, ew::LogLevel::Warning);
+    EXPECT_NE(log.Lines()[0].text.find("de/LC_MESSAGES/edgewave.mo cannot be used"), std::string::npos)
+        << log.Lines()[0].text;
     // The page's languages (the browser) stand in for the environment.
+    language::SetCatalogueDir(kFixtures);
     language::SetSystemLanguages({"es_ES", "de_DE", "de"});
     EXPECT_EQ(language::Choose(language::Automatic()), "de");
 }
