@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -86,11 +87,13 @@ std::string SchemeName(game::ControlsChoice scheme) {
 }
 
 // `scene` in `language` (chosen as the settings screen's Language row does) under the controls
-// `scheme`, its first frames run.
+// `scheme`, its first frames run (after `beforeStart`, when given).
 std::unique_ptr<test::TestWorld> Open(const char* scene, const std::string& language,
-                                      game::ControlsChoice scheme) {
+                                      game::ControlsChoice scheme,
+                                      const std::function<void(test::TestWorld&)>& beforeStart = {}) {
     auto w = test::TestWorld::OnGameContent(scene);
     EXPECT_TRUE(w->Loaded());
+    if (beforeStart) beforeStart(*w);
     game::PlayerSettings& settings = game::PrefsOf(w->W()).values;
     settings.language = language;
     settings.controls = scheme;
@@ -250,6 +253,19 @@ TEST_P(Language, TheShopsCardsFit) {
                     refused += !card->textRefusal.Get()->text.empty();
             EXPECT_GT(refused, 0);
         }
+}
+
+// The notice of a save file that could not be read, with the path of the copy kept aside: the
+// longest line the game writes.
+TEST_P(Language, TheSaveNoticeFits) {
+    test::LabelFonts fonts;
+    ASSERT_TRUE(fonts.Ok());
+    auto w = Open("PlayScene", GetParam(), game::ControlsChoice::Keyboard, [](test::TestWorld& world) {
+        std::ofstream(world.DataDir() / "SaveFile.sav") << "not a save file";
+    });
+    ASSERT_TRUE(w->Obj("/SaveNotice/Label")->ActiveInHierarchy());
+    ExpectFit(*w, fonts);
+    Shoot(*w, "notice");
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, Language, ::testing::ValuesIn(Languages()),
