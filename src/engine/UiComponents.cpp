@@ -140,6 +140,29 @@ void Text::SetText(std::string s) {
     (void)Version();
 }
 
+void Text::SetPhrase(const Phrase& phrase) {
+    std::string s = Compose(phrase);
+    if (s == text && phrase == phrase_) return;
+    phrase_ = phrase;
+    phraseText_ = s;
+    text = std::move(s);
+    ++version_; // the same English text may come from another phrase: drawn anew all the same
+    seen_ = text;
+}
+
+void Text::SetFormat(std::string_view format, std::initializer_list<std::string_view> parts) {
+    static std::string english; // keeps its capacity from frame to frame
+    ComposeInto(english, format, parts);
+    if (english == text && phraseText_ == text && phrase_.text == format) return;
+    Phrase phrase{std::string(format), {}};
+    for (std::string_view p : parts) phrase.args.emplace_back(std::string(p));
+    SetPhrase(phrase);
+}
+
+std::string Text::Shown() const {
+    return !phrase_.text.empty() && phraseText_ == text ? Translate(phrase_) : TranslateText(text);
+}
+
 uint32_t Text::Version() const {
     if (text != seen_) {
         seen_ = text;
