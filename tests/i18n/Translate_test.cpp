@@ -169,7 +169,7 @@ TEST_F(Language, EnglishDrawsTheDisplayFormsOfUnfinishedTexts) {
         {Phrase("0 COIN"), "Free"},
         {Phrase("%s COIN", {Phrase("0")}), "Free"},
         {Phrase("%s COIN", {Phrase("450")}), "450 COIN"},
-        {Phrase("Rp. %s", {Phrase("15000")}), "Not available here"},
+        {Phrase("Rp. %s", {Phrase("15000")}), "Not available"},
         {Phrase("Play"), "Play"},
     };
     for (const auto& c : cases) EXPECT_EQ(ew::Translate(c.phrase), c.drawn) << ew::Compose(c.phrase);
