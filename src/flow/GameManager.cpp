@@ -68,7 +68,8 @@ void Write(const ew::CompRef<ew::Text>& label, std::string_view text) {
 }
 
 // Writes `format` filled with `parts`: English in the field, drawn in the player's language.
-void Write(const ew::CompRef<ew::Text>& label, const char* format, std::initializer_list<std::string_view> parts) {
+void Write(const ew::CompRef<ew::Text>& label, const char* format,
+           std::initializer_list<std::string_view> parts) {
     if (ew::Text* t = label.Get()) t->SetFormat(format, parts);
 }
 
@@ -604,7 +605,8 @@ void GameManager::EventUI() {
             if (!card) continue;
             const auto& row = shop.gemsCoinShop[i];
             Write(card->textTitle, row.title);
-            if (row.isDiamond || row.isRealMoney) WritePrice(card->textPrice, row.price, row.isDiamond, true, false);
+            if (row.isDiamond || row.isRealMoney)
+                WritePrice(card->textPrice, row.price, row.isDiamond, true, false);
             ShowRefusal(*card, row.isDiamond ? Shortfall(true, row.price, shop) : "");
         }
     }
