@@ -77,8 +77,8 @@ EM_JS(char*, PageOption, (const char* name), {
 // The languages the page's reader asks for, best first, as locale names ("de-DE" is "de_DE"),
 // separated by commas.
 EM_JS(char*, PageLanguages, (), {
-    const list = navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language || ""];
-    return stringToNewUTF8(list.map((l) => String(l).replace(/-/g, "_")).join(","));
+    const list = [].concat(navigator.languages || navigator.language || []);
+    return stringToNewUTF8(list.join(",").split("-").join("_"));
 });
 
 // Whether the page's primary pointer is a finger (a phone or a tablet).

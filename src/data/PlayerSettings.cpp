@@ -110,7 +110,8 @@ public:
             }
             expected += std::string(", \"") + c.code + "\"";
         }
-        if (!(v->is_string() && v->get_ref<const std::string&>() == "automatic")) Wrong("language", expected, *v);
+        if (!(v->is_string() && v->get_ref<const std::string&>() == "automatic"))
+            Wrong("language", expected, *v);
     }
     void Keys(std::map<std::string, std::vector<std::string>>& out) {
         const json* v = Find("keys");
@@ -164,9 +165,9 @@ const char* const kKnownKeys[] = {"version",    "masterVolume", "musicVolume", "
 float Scale(Strength s) { return s == Strength::Off ? 0.0f : s == Strength::Half ? 0.5f : 1.0f; }
 
 const std::vector<LanguageChoice>& LanguageChoices() {
-    static const std::vector<LanguageChoice> choices{{"id", "Bahasa Indonesia"}, {"es", "Español"},
-                                                     {"pt_BR", "Português (Brasil)"}, {"de", "Deutsch"},
-                                                     {"fr", "Français"}, {"en", "English"}};
+    static const std::vector<LanguageChoice> choices{
+        {"id", "Bahasa Indonesia"}, {"es", "Español"},  {"pt_BR", "Português (Brasil)"},
+        {"de", "Deutsch"},          {"fr", "Français"}, {"en", "English"}};
     return choices;
 }
 
@@ -369,7 +370,8 @@ void ApplyPrefs(ew::World& world) {
     audio.SetVolume(ew::AudioGroup::Music, s.musicVolume / 100.0f);
     audio.SetVolume(ew::AudioGroup::Effects, s.effectsVolume / 100.0f);
     // The drawn texts follow at once: every label is drawn again in the language chosen.
-    ew::language::Choose(s.language.empty() ? ew::language::Automatic() : std::vector<std::string>{s.language});
+    ew::language::Choose(s.language.empty() ? ew::language::Automatic()
+                                            : std::vector<std::string>{s.language});
 }
 
 void PrefsChanged(ew::World& world) {

@@ -124,10 +124,11 @@ Refusal KeepAside(DataManager& dataManager, Loaded loaded) {
     const std::string copy =
         ew::storage::MoveAside(path, ew::storage::DatedSuffix(inPart ? "partial" : "unreadable"), error);
     if (copy.empty())
-        return {inPart ? ew::N_("Your save file could be read only in part and cannot be kept aside; this game "
-                                "will not be saved")
-                       : ew::N_("Your save file could not be read and cannot be kept aside; this game will not "
-                                "be saved"),
+        return {inPart
+                    ? ew::N_("Your save file could be read only in part and cannot be kept aside; this game "
+                             "will not be saved")
+                    : ew::N_("Your save file could not be read and cannot be kept aside; this game will not "
+                             "be saved"),
                 error};
     // TRANSLATORS: %s is the path of the copy of the save file.
     const char* told = inPart ? ew::N_("Your save file could be read only in part; a copy is kept in %s")
@@ -147,7 +148,8 @@ void Refuse(DataManager& dataManager, const Refusal& r) {
     if (said.empty()) return;
     ew::log::Warning(said);
     // On the screen the detail goes on a line of its own, so that a long path hides nothing else.
-    dataManager.saveNoticeWords = r.detail.empty() ? ew::Phrase(told) : ew::Phrase("%s\n%s", {told, r.detail});
+    dataManager.saveNoticeWords =
+        r.detail.empty() ? ew::Phrase(told) : ew::Phrase("%s\n%s", {told, r.detail});
     dataManager.saveNotice = ew::Compose(dataManager.saveNoticeWords);
 }
 

@@ -688,8 +688,8 @@ void Renderer::DrawText(const Text& text, ScreenRect r, float scale, float alpha
             if (font) {
                 TTF_SetFontWrappedAlign(font, TTF_WRAPPED_ALIGN_CENTER);
                 // White glyphs: the label's colour is applied when drawing, so a colour change is free.
-                SDL_Surface* s =
-                    TTF_RenderUTF8_Blended_Wrapped(font, label.shown.c_str(), SDL_Color{255, 255, 255, 255}, 0);
+                SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, label.shown.c_str(),
+                                                                SDL_Color{255, 255, 255, 255}, 0);
                 ++stats_.textRasterisations;
                 label.texture = TextTexture(sdl_, s, label.width, label.height);
             }

@@ -26,8 +26,10 @@ void FillInto(std::string& out, std::string_view format, Part&& part) {
                 continue;
             }
             size_t j = i + 1, n = 0;
-            while (j < format.size() && format[j] >= '0' && format[j] <= '9') n = n * 10 + (format[j++] - '0');
-            bool positional = j > i + 1 && n > 0 && j + 1 < format.size() && format[j] == '$' && format[j + 1] == 's';
+            while (j < format.size() && format[j] >= '0' && format[j] <= '9')
+                n = n * 10 + (format[j++] - '0');
+            bool positional =
+                j > i + 1 && n > 0 && j + 1 < format.size() && format[j] == '$' && format[j + 1] == 's';
             if (positional || format[i + 1] == 's') {
                 if (const std::string_view* p = part(positional ? n - 1 : next, std::string_view())) {
                     if (!positional) ++next;
@@ -140,7 +142,8 @@ bool Catalogue::Read(std::string_view bytes, std::string& error) {
         }
         // The header (msgid "") and plural forms' second texts are of no use to drawn labels.
         if (id.empty() || str.empty()) continue;
-        entries_.emplace_back(std::string(id.substr(0, id.find('\0'))), std::string(str.substr(0, str.find('\0'))));
+        entries_.emplace_back(std::string(id.substr(0, id.find('\0'))),
+                              std::string(str.substr(0, str.find('\0'))));
     }
     std::sort(entries_.begin(), entries_.end());
     return true;

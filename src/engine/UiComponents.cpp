@@ -154,9 +154,21 @@ void Text::SetFormat(std::string_view format, std::initializer_list<std::string_
     static std::string english; // keeps its capacity from frame to frame
     ComposeInto(english, format, parts);
     if (english == text && phraseText_ == text && phrase_.text == format) return;
-    Phrase phrase{std::string(format), {}};
-    for (std::string_view p : parts) phrase.args.emplace_back(std::string(p));
-    SetPhrase(phrase);
+    // In place, so that a count rising on the HUD reuses the phrase's storage rather than allocating.
+    phrase_.text.assign(format);
+    phrase_.name.clear();
+    phrase_.args.resize(parts.size());
+    size_t i = 0;
+    for (std::string_view part : parts) {
+        Phrase& arg = phrase_.args[i++];
+        arg.text.assign(part);
+        arg.args.clear();
+        arg.name.clear();
+    }
+    phraseText_.assign(english);
+    text.assign(english);
+    ++version_;
+    seen_.assign(text);
 }
 
 std::string Text::Shown() const {

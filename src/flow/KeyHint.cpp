@@ -16,7 +16,8 @@ namespace {
 // ("{move-up+move-left+move-down+move-right}" is "W A S D", or "WASD" when each is one letter).
 ew::Phrase Keys(const Preferences& prefs, const std::string& token) {
     // TRANSLATORS: between two keys that do the same, in the hints: "Space or Left click".
-    if (token.find('+') == std::string::npos) return SettingsScreen::KeysPhrase(prefs.KeysOf(token), ew::N_("%s or %s"));
+    if (token.find('+') == std::string::npos)
+        return SettingsScreen::KeysPhrase(prefs.KeysOf(token), ew::N_("%s or %s"));
     std::vector<ew::Phrase> firsts;
     bool single = true;
     for (size_t from = 0; from <= token.size();) {

@@ -89,12 +89,18 @@ void SettingsScreen::Describe(ew::TypeInfo<SettingsScreen>& t) {
 
 std::string SettingsScreen::KeyLabel(const std::string& key) {
     // TRANSLATORS: the names of keys and mouse buttons, on the settings screen and in the hints.
-    static constexpr std::pair<const char*, const char*> kNames[] = {
-        {"mouse:left", ew::N_("Left click")}, {"mouse:right", ew::N_("Right click")},
-        {"mouse:middle", ew::N_("Middle click")}, {"escape", ew::N_("Esc")}, {"return", ew::N_("Enter")},
-        {"space", ew::N_("Space")}, {"up", ew::N_("Up")}, {"down", ew::N_("Down")},
-        {"left", ew::N_("Left")}, {"right", ew::N_("Right")}, {"backspace", ew::N_("Backspace")},
-        {"tab", ew::N_("Tab")}};
+    static constexpr std::pair<const char*, const char*> kNames[] = {{"mouse:left", ew::N_("Left click")},
+                                                                     {"mouse:right", ew::N_("Right click")},
+                                                                     {"mouse:middle", ew::N_("Middle click")},
+                                                                     {"escape", ew::N_("Esc")},
+                                                                     {"return", ew::N_("Enter")},
+                                                                     {"space", ew::N_("Space")},
+                                                                     {"up", ew::N_("Up")},
+                                                                     {"down", ew::N_("Down")},
+                                                                     {"left", ew::N_("Left")},
+                                                                     {"right", ew::N_("Right")},
+                                                                     {"backspace", ew::N_("Backspace")},
+                                                                     {"tab", ew::N_("Tab")}};
     for (const auto& [name, label] : kNames)
         if (key == name) return label;
     std::string label = key;

@@ -46,7 +46,8 @@ protected:
         ew::language::Choose({});
     }
     std::vector<std::string> Args(std::vector<std::string> more) const {
-        std::vector<std::string> args{"--headless", "--quiet", "--content", (dir.Path() / "content").string(),
+        std::vector<std::string> args{"--headless", "--quiet",
+                                      "--content",  (dir.Path() / "content").string(),
                                       "--data-dir", (dir.Path() / "data").string()};
         args.insert(args.end(), more.begin(), more.end());
         return args;
@@ -83,7 +84,8 @@ TEST_F(Language, TheLanguageRowOverridesTheVariablesAtOnceAndIsRemembered) {
     const std::string row = "/Canvas/Panels/Settings/Language/Button";
     auto run = [&](const std::string& script) {
         dir.Write("run.txt", "wait 5\ncall /Canvas/Panels/Main/Settings#Button.Click\nwait 1\n" + script);
-        CliRun r = Cli(Args({"--scene", "Menu", "--config-dir", config, "--script", (dir.Path() / "run.txt").string()}));
+        CliRun r = Cli(
+            Args({"--scene", "Menu", "--config-dir", config, "--script", (dir.Path() / "run.txt").string()}));
         EXPECT_EQ(r.code, 0) << r.err;
     };
     setenv("LANG", "fr_FR.UTF-8", 1);
@@ -101,8 +103,8 @@ TEST_F(Language, TheLanguageRowOverridesTheVariablesAtOnceAndIsRemembered) {
     EXPECT_EQ(ew::language::Current(), "de") << "remembered, over LANG";
 
     // Français, English, then Automatic again: the variables decide once more.
-    run("call " + row + "#Button.Click\nassert " + row + "/Value#Text.text == \"Français\"\n" + "call " + row +
-        "#Button.Click\nassert " + row + "/Value#Text.text == \"English\"\n");
+    run("call " + row + "#Button.Click\nassert " + row + "/Value#Text.text == \"Français\"\n" + "call " +
+        row + "#Button.Click\nassert " + row + "/Value#Text.text == \"English\"\n");
     EXPECT_EQ(ew::language::Current(), "en") << "English over LANG=fr";
     run("call " + row + "#Button.Click\nwait 1\nassert " + row + "/Value#Text.text == \"Automatic\"\n");
     EXPECT_EQ(ew::language::Current(), "fr");

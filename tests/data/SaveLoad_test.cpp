@@ -172,7 +172,8 @@ TEST_F(SaveLoad, AnUnreadableFileChangesNothingAndIsLogged) {
         // Drawn in the player's language, with the same path.
         ew::language::SetCatalogueDir(EDGEWAVE_TEST_BINARY_DIR "/fixtures/locale");
         ew::language::Choose({"de"});
-        EXPECT_EQ(ew::Translate(dm.saveNoticeWords), "Der Spielstand war unlesbar; eine Kopie liegt in " + copy);
+        EXPECT_EQ(ew::Translate(dm.saveNoticeWords),
+                  "Der Spielstand war unlesbar; eine Kopie liegt in " + copy);
         ew::language::SetCatalogueDir("");
         ew::language::Choose({});
         EXPECT_EQ(copy.rfind(SaveLoadManager::SavePath() + ".unreadable-", 0), 0u) << copy;

@@ -2,8 +2,8 @@
 // chosen from the environment's variables in gettext's order, and drawn phrases made of the
 // translated format and parts, with the English display forms of the game's own catalogue.
 
-#include "engine/Translate.h"
 #include "engine/Log.h"
+#include "engine/Translate.h"
 #include "engine/UiComponents.h"
 #include "support/Harness.h"
 
@@ -54,7 +54,8 @@ TEST_F(Language, ACatalogueIsReadAndABrokenOneRefused) {
     EXPECT_EQ(good.Find(""), nullptr) << "the header is no translation";
 
     std::string swapped = mo; // the same file written on a big-endian machine
-    for (size_t at = 0; at + 4 <= 28; at += 4) std::swap(swapped[at], swapped[at + 3]), std::swap(swapped[at + 1], swapped[at + 2]);
+    for (size_t at = 0; at + 4 <= 28; at += 4)
+        std::swap(swapped[at], swapped[at + 3]), std::swap(swapped[at + 1], swapped[at + 2]);
     const struct {
         const char* what;
         std::string bytes;
@@ -64,7 +65,8 @@ TEST_F(Language, ACatalogueIsReadAndABrokenOneRefused) {
         {"not a .mo file", std::string(64, 'x')},
         {"cut inside the tables", mo.substr(0, 40)},
         {"cut inside the texts", mo.substr(0, mo.size() - 3)},
-        {"a table past the end", [&] {
+        {"a table past the end",
+         [&] {
              std::string b = mo;
              b[12] = b[13] = b[14] = b[15] = '\x7f';
              return b;
@@ -155,7 +157,8 @@ TEST_F(Language, APhraseIsDrawnFromItsTranslatedFormatAndParts) {
         EXPECT_EQ(ew::Translate(c.phrase), c.drawn);
     }
     In(kFixtures, "fr");
-    EXPECT_EQ(ew::Translate(Phrase("%s / %s", {Phrase("W"), Phrase("Up")})), "Up / W") << "placeholders reordered";
+    EXPECT_EQ(ew::Translate(Phrase("%s / %s", {Phrase("W"), Phrase("Up")})), "Up / W")
+        << "placeholders reordered";
 }
 
 TEST_F(Language, EnglishDrawsTheDisplayFormsOfUnfinishedTexts) {

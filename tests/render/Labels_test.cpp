@@ -165,7 +165,8 @@ TEST(Labels, DrawTheLanguageInUseAndTheFontHasItsLetters) {
             uint32_t code = n == 1 ? c : c & (0x7F >> n);
             for (int k = 1; k < n && i + k < letters.size(); ++k) code = code << 6 | (letters[i + k] & 0x3F);
             if (code >= 0x20) {
-                EXPECT_TRUE(TTF_GlyphIsProvided32(font, code)) << letters.substr(i, n) << (bold ? " bold" : "");
+                EXPECT_TRUE(TTF_GlyphIsProvided32(font, code))
+                    << letters.substr(i, n) << (bold ? " bold" : "");
             }
             i += n;
         }
