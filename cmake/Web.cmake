@@ -41,6 +41,7 @@ endforeach()
 # What the page and the benchmark read: the content, and the fonts where the renderer looks for them.
 set(EDGEWAVE_WEB_FILES
   "--preload-file=${CMAKE_SOURCE_DIR}/content@/content"
+  "--preload-file=${CMAKE_BINARY_DIR}/locale@/locale"
   "--preload-file=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf@/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
   "--preload-file=/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf@/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf")
 # SDL calls helpers of emscripten's JavaScript library (web/sdl-helpers.txt names them) that
@@ -63,7 +64,8 @@ function(edgewave_web_page)
   # The content is packed at the link: a changed scene links again, so the site never serves the
   # content of an earlier build.
   file(GLOB_RECURSE packed CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/content/*")
-  set_property(TARGET edgewave APPEND PROPERTY LINK_DEPENDS ${packed})
+  set_property(TARGET edgewave APPEND PROPERTY LINK_DEPENDS ${packed} ${EDGEWAVE_CATALOGUES})
+  add_dependencies(edgewave edgewave_catalogues)
   # The page's own files and the icons beside the game's, then tools/web/site.mjs: the list of files
   # with the build's version, the service worker, and the compressed copies. Run again whenever the
   # game or one of these files changed.

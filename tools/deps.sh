@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libfontconfig-dev fonts-dejavu-core
-  libbox2d-dev nlohmann-json3-dev libcli11-dev
+  libbox2d-dev nlohmann-json3-dev libcli11-dev gettext
   libgtest-dev libgmock-dev libbenchmark-dev
   "$@"
 )

@@ -1,8 +1,9 @@
 #!/bin/sh
-# Regenerates the screenshots of docs/screenshots/ headless (no display needed): the menu, play with
-# enemies and pickups on screen (the autoplay bot plays a seeded run), the same in a tall window, a hit
-# on the player, the pause screen, the settings screen, the shop, and the game-over tally of a played run. Every picture comes from a fixed seed, frame delta and input, so the same
-# build and content draw the same pictures.
+# Regenerates the screenshots of docs/screenshots/ headless (no display needed): the menu (also in
+# German), play with enemies and pickups on screen (the autoplay bot plays a seeded run), the same in
+# a tall window, a hit on the player, the pause screen, the settings screen, the shop, and the
+# game-over tally of a played run. Every picture comes from a fixed seed, frame delta and input, so
+# the same build and content draw the same pictures.
 #
 #   tools/screenshots.sh [path/to/edgewave]      (default: build/test/edgewave, built if missing)
 set -eu
@@ -30,12 +31,16 @@ shoot() { # NAME SAVE ARGS...: one headless run into docs/screenshots/NAME.png, 
  "stats": [600, 0, 30, 0], "statsItem": [2, 1, 1]}
 JSON
     fi
-    "$exe" --headless --quiet --ads "${ADS:-off}" --data-dir "$work/data" --screenshot "$out/$name.png" "$@" >/dev/null
+    # The pictures speak English whatever the machine's language, unless LANG_SHOT names another.
+    env LANGUAGE="${LANG_SHOT:-}" LC_ALL=C.UTF-8 "$exe" --headless --quiet --ads "${ADS:-off}" --data-dir "$work/data" \
+        --screenshot "$out/$name.png" "$@" >/dev/null
     echo "$out/$name.png"
 }
 
 # The menu, a moment after it opens.
 shoot menu new --scene Menu --frames 30
+# The same in German, one of the longest languages.
+LANG_SHOT=de shoot menu_de new --scene Menu --frames 30
 
 # Play: 90 s into a seeded run, a wave in progress and pickups lying about; and in a tall window.
 shoot play new --autoplay --seed 2 --frames 5400

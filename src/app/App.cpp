@@ -17,6 +17,7 @@
 #include "engine/Reflection.h"
 #include "engine/Renderer.h"
 #include "engine/Storage.h"
+#include "engine/Translate.h"
 #include "game/Registry.h"
 
 #include <CLI/CLI.hpp>
@@ -73,6 +74,7 @@ bool PrepareRun(const Options& o, ew::Content& content, ew::Settings& settings) 
     ew::log::SetEcho(o.verbose, true, o.verbose);
     ew::log::Info("content: " + content.Root().string());
     if (!LoadSettings(content, settings)) return false;
+    ew::language::SetCatalogueDir(o.catalogueDir);
     if (!o.controls.empty()) settings.controls = o.controls;
     if (!o.dataDir.empty()) ew::storage::SetDataDir(o.dataDir);
     if (o.verbose && !o.checkContent) {
@@ -332,6 +334,7 @@ int Main(int argc, char** argv) {
         return kExitContent;
     }
     o.contentDir = search.found;
+    o.catalogueDir = search.catalogues;
     if (int refused = CheckOutputs(o)) return refused;
     if (!RunTools::Make(o, o.tools)) return kExitScript;
     bool headless = o.headless || o.checkContent || o.dumpState ||

@@ -33,6 +33,7 @@ struct Options {
     std::string dataDir;
     std::string configDir; ///< --config-dir: the player's settings folder instead of ~/.config/edgewave
     std::string contentDir;
+    std::string catalogueDir; ///< the translations that go with the content (app/ContentDir.h)
     std::string script;
     std::string scene;    ///< start scene; the settings' start scene when empty
     std::string controls; ///< "keyboard" or "touch": the controls of the whole run; "" as the game chooses

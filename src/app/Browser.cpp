@@ -44,6 +44,7 @@
 #include "engine/RenderAds.h"
 #include "engine/Renderer.h"
 #include "engine/Storage.h"
+#include "engine/Translate.h"
 #include "engine/UiComponents.h"
 #include "flow/FullscreenButton.h"
 #include "game/Registry.h"
@@ -71,6 +72,13 @@
 EM_JS(char*, PageOption, (const char* name), {
     const value = new URLSearchParams(location.search).get(UTF8ToString(name)) || "";
     return stringToNewUTF8(value);
+});
+
+// The languages the page's reader asks for, best first, as locale names ("de-DE" is "de_DE"),
+// separated by commas.
+EM_JS(char*, PageLanguages, (), {
+    const list = [].concat(navigator.languages || navigator.language || []);
+    return stringToNewUTF8(list.join(",").split("-").join("_"));
 });
 
 // Whether the page's primary pointer is a finger (a phone or a tablet).
@@ -395,6 +403,19 @@ int RunBrowser() {
     gPage = &page;
     Options& o = page.options;
     o.contentDir = "/content";
+    o.catalogueDir = "/locale";
+    // The drawn texts follow the page's languages unless the settings choose one.
+    {
+        char* list = PageLanguages();
+        std::vector<std::string> languages;
+        for (std::string_view rest = list; !rest.empty();) {
+            size_t end = std::min(rest.find(','), rest.size());
+            if (end > 0) languages.emplace_back(rest.substr(0, end));
+            rest.remove_prefix(std::min(end + 1, rest.size()));
+        }
+        std::free(list);
+        ew::language::SetSystemLanguages(std::move(languages));
+    }
     std::string controls = PageOptionString("controls");
     if (controls != "touch" && controls != "keyboard")
         controls = PrimaryPointerIsTouch() ? "touch" : "keyboard";

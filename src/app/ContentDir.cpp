@@ -55,6 +55,7 @@ ContentSearch FindContent(const std::string& given, const char* env, const std::
         search.tried.push_back(shown);
         if (HoldsContent(dir)) {
             search.found = shown;
+            search.catalogues = CatalogueDirFor(dir.string());
             break;
         }
     }
@@ -67,6 +68,15 @@ std::string ExecutableDir() {
     std::string dir = base;
     SDL_free(base);
     return dir;
+}
+
+std::string CatalogueDirFor(const std::string& content) {
+    std::error_code ec;
+    fs::path root = fs::absolute(content, ec).lexically_normal();
+    if (!root.has_filename()) root = root.parent_path(); // "content/" names the same folder
+    for (fs::path dir : {root.parent_path() / "locale", root.parent_path().parent_path() / "locale"})
+        if (fs::is_directory(dir, ec)) return dir.string();
+    return "";
 }
 
 } // namespace app

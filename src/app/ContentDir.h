@@ -14,6 +14,7 @@ namespace app {
 struct ContentSearch {
     std::string found;              ///< the content folder; empty when no folder tried holds it
     std::vector<std::string> tried; ///< every folder looked in, in order
+    std::string catalogues;         ///< CatalogueDirFor the folder as it was found (links unresolved)
     /// The error for a search that found nothing: every folder tried and how to give one.
     std::string Error() const;
 };
@@ -21,6 +22,12 @@ struct ContentSearch {
 /// Looks for the folder that holds settings.json. `given` is --content ("" for none), `env` the value
 /// of EDGEWAVE_CONTENT (null when unset), `exeDir` the executable's folder ("" when unknown).
 ContentSearch FindContent(const std::string& given, const char* env, const std::string& exeDir);
+
+/// The folder of the translations (`<lang>/LC_MESSAGES/edgewave.mo`) that goes with the content
+/// folder `content`: `locale` beside it (a build folder, the browser's files), else `share/locale`
+/// of an installed tree (content in share/games/edgewave); "" when neither exists. The path is
+/// taken as written, so a build folder's link to the sources leads to the build's catalogues.
+std::string CatalogueDirFor(const std::string& content);
 
 /// The folder of the running executable, from the system (/proc/self/exe on Linux), not from argv[0];
 /// "" when the system cannot say.

@@ -6,6 +6,7 @@
 // file (SaveLoadManager) keeps the item counts, the balances and the bought flags between runs.
 
 #include "engine/AssetTypes.h"
+#include "engine/Translate.h"
 #include "engine/TypeInfo.h"
 
 #include <cstdint>
@@ -98,6 +99,8 @@ struct DataManager : ew::AssetBase {
     /// What the play scene tells the player about the save file once, at its start (SaveNotice),
     /// such as where an unreadable save was kept. Empty for nothing.
     std::string saveNotice;
+    /// How saveNotice was put together, to draw it in the player's language.
+    ew::Phrase saveNoticeWords;
     /// Why this application run writes no save (another game holds the folder, a damaged save could
     /// not be kept aside, there is no folder), as the play scene's start last found and told it;
     /// empty while saves are written.

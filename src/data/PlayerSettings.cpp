@@ -6,6 +6,7 @@
 #include "engine/Json.h"
 #include "engine/Log.h"
 #include "engine/Storage.h"
+#include "engine/Translate.h"
 #include "engine/World.h"
 
 #include <algorithm>
@@ -97,6 +98,21 @@ public:
             return Wrong(key, "a name", *v);
         out = v->get<std::string>();
     }
+    // "automatic" (read as "") or the code of one of the languages offered.
+    void Language(std::string& out) {
+        const json* v = Find("language");
+        if (!v) return;
+        std::string expected = "\"automatic\"";
+        for (const LanguageChoice& c : LanguageChoices()) {
+            if (v->is_string() && v->get_ref<const std::string&>() == c.code) {
+                out = c.code;
+                return;
+            }
+            expected += std::string(", \"") + c.code + "\"";
+        }
+        if (!(v->is_string() && v->get_ref<const std::string&>() == "automatic"))
+            Wrong("language", expected, *v);
+    }
     void Keys(std::map<std::string, std::vector<std::string>>& out) {
         const json* v = Find("keys");
         if (!v) return;
@@ -142,11 +158,18 @@ private:
 
 const char* const kKnownKeys[] = {"version",    "masterVolume", "musicVolume", "effectsVolume", "mute",
                                   "fullscreen", "vsync",        "screenShake", "damageFlash",   "holdToFire",
-                                  "controls",   "keys",         "character",   "weapon"};
+                                  "controls",   "keys",         "character",   "weapon",        "language"};
 
 } // namespace
 
 float Scale(Strength s) { return s == Strength::Off ? 0.0f : s == Strength::Half ? 0.5f : 1.0f; }
+
+const std::vector<LanguageChoice>& LanguageChoices() {
+    static const std::vector<LanguageChoice> choices{
+        {"id", "Bahasa Indonesia"}, {"es", "Español"},  {"pt_BR", "Português (Brasil)"},
+        {"de", "Deutsch"},          {"fr", "Français"}, {"en", "English"}};
+    return choices;
+}
 
 const std::vector<std::string>& RebindableActions() {
     static const std::vector<std::string> actions{"move-up", "move-down", "move-left", "move-right", "fire",
@@ -244,6 +267,7 @@ bool Preferences::Parse(std::string_view text, std::vector<std::string>& problem
     r.Keys(s.keys);
     r.Text("character", s.character);
     r.Text("weapon", s.weapon);
+    r.Language(s.language);
     problems = std::move(r.problems);
     return true;
 }
@@ -267,6 +291,7 @@ nlohmann::ordered_json Preferences::ToJson() const {
     doc["keys"] = s.keys;
     doc["character"] = s.character;
     doc["weapon"] = s.weapon;
+    doc["language"] = s.language.empty() ? "automatic" : s.language;
     // What a newer version wrote stays, after what this one knows.
     for (auto it = unknown_.begin(); it != unknown_.end(); ++it) doc[it.key()] = *it;
     return doc;
@@ -344,6 +369,9 @@ void ApplyPrefs(ew::World& world) {
     audio.SetMasterVolume(s.masterVolume / 100.0f);
     audio.SetVolume(ew::AudioGroup::Music, s.musicVolume / 100.0f);
     audio.SetVolume(ew::AudioGroup::Effects, s.effectsVolume / 100.0f);
+    // The drawn texts follow at once: every label is drawn again in the language chosen.
+    ew::language::Choose(s.language.empty() ? ew::language::Automatic()
+                                            : std::vector<std::string>{s.language});
 }
 
 void PrefsChanged(ew::World& world) {

@@ -1,14 +1,14 @@
 #pragma once
 // What the player chooses and the game remembers between runs: the volumes, full screen and v-sync,
-// screen shake and damage flash, hold to fire, the controls, the key bindings, the mute flag and the
-// last equipped character and weapon. They live in a file of the game's own, settings.json in the
+// screen shake and damage flash, hold to fire, the controls, the key bindings, the language, the mute
+// flag and the last equipped character and weapon. They live in a file of the game's own, settings.json in the
 // settings folder (storage::ConfigDir: ~/.config/edgewave), apart from the save file, which they
 // never touch; and apart from content/settings.json, the engine's authored settings (ew::Settings).
 //
 //   {"version": 1, "masterVolume": 80, "musicVolume": 60, "effectsVolume": 100, "mute": false,
 //    "fullscreen": false, "vsync": true, "screenShake": "half", "damageFlash": "off",
 //    "holdToFire": true, "controls": "automatic", "keys": {"move-up": ["i", "up"],
-//    "fire": ["mouse:left"]}, "character": "Ninja", "weapon": "Uzi"}
+//    "fire": ["mouse:left"]}, "character": "Ninja", "weapon": "Uzi", "language": "de"}
 //
 // Every key may be missing (its default holds). Reading never stops the game: a file that is not a
 // JSON object (damaged, cut short, nested too deep, too large) gives the defaults and one warning,
@@ -58,6 +58,9 @@ struct PlayerSettings {
     /// of one takes a press of its own.
     bool holdToFire = true;
     ControlsChoice controls = ControlsChoice::Automatic;
+    /// The language of the drawn texts: "" follows the system's (the environment's, the page's),
+    /// else one of LanguageChoices().
+    std::string language;
     /// Keyboard and mouse inputs of the rebindable actions the player changed; an action missing
     /// here keeps its keys from content/settings.json. The gamepad's buttons are never rebound.
     std::map<std::string, std::vector<std::string>> keys;
@@ -69,6 +72,15 @@ struct PlayerSettings {
 
 /// The actions the settings screen rebinds, in its order: moving, firing, the three items, pause.
 const std::vector<std::string>& RebindableActions();
+
+/// A language the settings offer: its catalogue's name ("pt_BR") and its own name for itself
+/// ("Português (Brasil)"), which is never translated.
+struct LanguageChoice {
+    const char* code;
+    const char* name;
+};
+/// The languages of the settings screen in its order, after Automatic.
+const std::vector<LanguageChoice>& LanguageChoices();
 
 /// The settings file of one application run and the choices in it (World::Service).
 class Preferences {

@@ -3,6 +3,7 @@
 #include "engine/Log.h"
 #include "engine/Nrbf.h"
 #include "engine/Storage.h"
+#include "engine/Translate.h"
 
 namespace game {
 
@@ -107,9 +108,10 @@ Loaded LoadSteps(DataManager& dataManager) {
 }
 
 /// Why this run may write no save: what the player reads first, and the system's detail (which may
-/// hold a long path). None when `why` is empty.
+/// hold a long path). None when `told` is empty.
 struct Refusal {
-    std::string why, detail;
+    const char* told = "";
+    std::string detail;
 };
 
 /// A save file that could not be read, or only in part, is moved aside before any save can write
@@ -119,26 +121,37 @@ Refusal KeepAside(DataManager& dataManager, Loaded loaded) {
     const std::string path = SaveLoadManager::SavePath();
     if (!ew::storage::FileExists(path)) return {};
     const bool inPart = loaded == Loaded::InPart;
-    const std::string what = inPart ? "could be read only in part" : "could not be read";
     std::string error;
     const std::string copy =
         ew::storage::MoveAside(path, ew::storage::DatedSuffix(inPart ? "partial" : "unreadable"), error);
-    if (copy.empty()) return {"file " + what + " and cannot be kept aside", error};
-    dataManager.saveNotice = "Your save file " + what + "; a copy is kept in " + copy;
+    if (copy.empty())
+        return {inPart
+                    ? ew::N_("Your save file could be read only in part and cannot be kept aside; this game "
+                             "will not be saved")
+                    : ew::N_("Your save file could not be read and cannot be kept aside; this game will not "
+                             "be saved"),
+                error};
+    // TRANSLATORS: %s is the path of the copy of the save file.
+    const char* told = inPart ? ew::N_("Your save file could be read only in part; a copy is kept in %s")
+                              : ew::N_("Your save file could not be read; a copy is kept in %s");
+    dataManager.saveNoticeWords = ew::Phrase(told, {copy});
+    dataManager.saveNotice = ew::Compose(dataManager.saveNoticeWords);
     ew::log::Error(dataManager.saveNotice);
     return {};
 }
 
 /// Records why this run writes no save and tells the player, once for each reason.
 void Refuse(DataManager& dataManager, const Refusal& r) {
-    const std::string told = "Your save " + r.why + "; this game will not be saved";
-    const std::string said = r.why.empty() ? "" : r.detail.empty() ? told : told + " (" + r.detail + ")";
+    const std::string told = r.told;
+    const std::string said = told.empty() ? "" : r.detail.empty() ? told : told + " (" + r.detail + ")";
     if (said == dataManager.saveRefused) return;
     dataManager.saveRefused = said;
     if (said.empty()) return;
     ew::log::Warning(said);
     // On the screen the detail goes on a line of its own, so that a long path hides nothing else.
-    dataManager.saveNotice = r.detail.empty() ? told : told + "\n" + r.detail;
+    dataManager.saveNoticeWords =
+        r.detail.empty() ? ew::Phrase(told) : ew::Phrase("%s\n%s", {told, r.detail});
+    dataManager.saveNotice = ew::Compose(dataManager.saveNoticeWords);
 }
 
 } // namespace
@@ -203,10 +216,11 @@ void SaveLoadManager::Load(DataManager& dataManager) {
     // or the two would write over each other's progress.
     Refusal refused;
     if (ew::storage::DataDir().empty())
-        refused = {"has no folder to be kept in", ew::storage::DataDirProblem()};
+        refused = {ew::N_("Your save has no folder to be kept in; this game will not be saved"),
+                   ew::storage::DataDirProblem()};
     else if (!ew::storage::ClaimDataDir())
-        refused = {"is in use by another Edgewave", ""};
-    const bool mine = refused.why.empty();
+        refused = {ew::N_("Your save is in use by another Edgewave; this game will not be saved"), ""};
+    const bool mine = *refused.told == 0;
 
     // Whatever the file holds (or nothing), it is what a later SaveIfChanged compares with.
     std::vector<uint8_t> bytes;

@@ -19,7 +19,10 @@ void SaveNotice::OnFrameTick() {
     if (shown_ < 0) {
         DataManager* data = dataManager.get();
         if (!data || data->saveNotice.empty()) return;
-        text->SetText(data->saveNotice);
+        if (ew::Compose(data->saveNoticeWords) == data->saveNotice)
+            text->SetPhrase(data->saveNoticeWords);
+        else
+            text->SetText(data->saveNotice);
         data->saveNotice.clear();
         text->gameObject().SetActive(true);
         shown_ = 0;

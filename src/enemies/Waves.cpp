@@ -158,7 +158,7 @@ void LevelManager::OnLoadStep() { run = gameObject().GetComponent<Run>(); }
 void LevelManager::OnFrameTick() {
     if (Run* gm = run.Get())
         if (ew::Text* caption = gm->LevelCaption())
-            caption->SetText("Level " + ew::FormatInt(static_cast<long long>(level) + 1));
+            caption->SetFormat(ew::N_("Level %s"), {ew::FormatInt(static_cast<long long>(level) + 1)});
     if (en.timeSpawn <= 0.8f) en.timeSpawn = 0.8f;
     if (iN.itemSpawnTime < 5) iN.itemSpawnTime = 5;
     if (iN.countItemSpawn > iN.maxItemSpawn) iN.countItemSpawn = iN.maxItemSpawn;

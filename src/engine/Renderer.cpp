@@ -664,27 +664,32 @@ void Renderer::DrawText(const Text& text, ScreenRect r, float scale, float alpha
     Label& label = labels_[&text];
     // The version says when SetText changed the text; comparing the text too catches direct writes
     // to the field (scripts, the inspector) and spares the work when a change was undone.
-    bool changed = label.object != object || label.version != text.Version() || label.text != text.text;
+    // A change of language draws every label again, in the words of the new one.
+    bool changed = label.object != object || label.version != text.Version() || label.text != text.text ||
+                   label.language != language::Generation();
     bool restyled = label.pixelSize != pixelSize || label.bold != text.bold;
     if (changed || restyled) {
-        bool sameLook = label.object == object && label.text == text.text && !restyled && label.texture;
+        std::string shown = text.Shown();
+        bool sameLook = label.object == object && label.shown == shown && !restyled && label.texture;
         label.object = object;
         label.version = text.Version();
+        label.language = language::Generation();
+        label.text = text.text;
         if (!sameLook) {
             if (label.texture) SDL_DestroyTexture(label.texture);
             DropVariants(label.sourceId);
             label.sourceId = nextSourceId_++;
             label.texture = nullptr;
             label.width = label.height = 0;
-            label.text = text.text;
+            label.shown = std::move(shown);
             label.pixelSize = pixelSize;
             label.bold = text.bold;
-            TTF_Font* font = text.text.empty() ? nullptr : Font(text.bold, pixelSize);
+            TTF_Font* font = label.shown.empty() ? nullptr : Font(text.bold, pixelSize);
             if (font) {
                 TTF_SetFontWrappedAlign(font, TTF_WRAPPED_ALIGN_CENTER);
                 // White glyphs: the label's colour is applied when drawing, so a colour change is free.
-                SDL_Surface* s =
-                    TTF_RenderUTF8_Blended_Wrapped(font, text.text.c_str(), SDL_Color{255, 255, 255, 255}, 0);
+                SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, label.shown.c_str(),
+                                                                SDL_Color{255, 255, 255, 255}, 0);
                 ++stats_.textRasterisations;
                 label.texture = TextTexture(sdl_, s, label.width, label.height);
             }

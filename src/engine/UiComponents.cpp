@@ -140,6 +140,41 @@ void Text::SetText(std::string s) {
     (void)Version();
 }
 
+void Text::SetPhrase(const Phrase& phrase) {
+    std::string s = Compose(phrase);
+    if (s == text && phrase == phrase_) return;
+    phrase_ = phrase;
+    phraseText_ = s;
+    text = std::move(s);
+    ++version_; // the same English text may come from another phrase: drawn anew all the same
+    seen_ = text;
+}
+
+void Text::SetFormat(std::string_view format, std::initializer_list<std::string_view> parts) {
+    static std::string english; // keeps its capacity from frame to frame
+    ComposeInto(english, format, parts);
+    if (english == text && phraseText_ == text && phrase_.text == format) return;
+    // In place, so that a count rising on the HUD reuses the phrase's storage rather than allocating.
+    phrase_.text.assign(format);
+    phrase_.name.clear();
+    phrase_.args.resize(parts.size());
+    size_t i = 0;
+    for (std::string_view part : parts) {
+        Phrase& arg = phrase_.args[i++];
+        arg.text.assign(part);
+        arg.args.clear();
+        arg.name.clear();
+    }
+    phraseText_.assign(english);
+    text.assign(english);
+    ++version_;
+    seen_.assign(text);
+}
+
+std::string Text::Shown() const {
+    return !phrase_.text.empty() && phraseText_ == text ? Translate(phrase_) : TranslateText(text);
+}
+
 uint32_t Text::Version() const {
     if (text != seen_) {
         seen_ = text;

@@ -14,20 +14,46 @@ namespace {
 std::string Plain(int v) { return ew::FormatInt(v); }
 
 // The equip state of a bought weapon or character.
-std::string EquipText(bool isEquip) { return isEquip ? "Unequiped" : "Equip"; }
+std::string EquipText(bool isEquip) {
+    // TRANSLATORS: on the card of a bought weapon or character: it is the one in use ("Unequiped"),
+    // or a press makes it so ("Equip").
+    return isEquip ? ew::N_("Unequiped") : ew::N_("Equip");
+}
 
 const char* RefusalText(Refusal why) {
     switch (why) {
     case Refusal::NoCoins:
-        return "Not enough coins";
+        return ew::N_("Not enough coins");
     case Refusal::NoGems:
-        return "Not enough gems";
+        return ew::N_("Not enough gems");
     case Refusal::AtMaximum:
-        return "Maximum reached";
+        return ew::N_("Maximum reached");
     case Refusal::None:
         break;
     }
     return "";
+}
+
+// The price of a weapon or character in coins, gems or real money.
+void WritePrice(const ew::CompRef<ew::Text>& label, int price, bool inGems, bool realMoney, bool capitals) {
+    if (inGems) {
+        // TRANSLATORS: %s is a price in gems (a number), on a weapon's or a character's shop card.
+        const char* format = ew::N_("%s GEMS");
+        // TRANSLATORS: %s is a price in gems (a number), on a top-up offer's shop card.
+        if (!capitals) format = ew::N_("%s Gems");
+        return WriteLabel(label, format, {Plain(price)});
+    }
+    if (realMoney) {
+        // TRANSLATORS: %s is a price in real money (a number). No platform the game runs on sells
+        // for real money, so the translation may say instead that the offer is not available, and
+        // leave %s out.
+        // xgettext:no-c-format
+        return WriteLabel(label, ew::N_("Rp. %s"), {Plain(price)});
+    }
+    // TRANSLATORS: a weapon or character that costs nothing, on its shop card.
+    if (price == 0) return WriteLabel(label, ew::N_("0 COIN"));
+    // TRANSLATORS: %s is a price in coins (a number), on a shop card.
+    WriteLabel(label, ew::N_("%s COIN"), {Plain(price)});
 }
 
 } // namespace
@@ -48,16 +74,10 @@ void CardShop::Show(const ShopData::Items& row, const ShopData& shop) {
 }
 
 void CardShop::Show(const ShopData::WeaponsShop& row, const ShopData& shop) {
-    if (!row.isBuy) {
-        if (row.isDiamond)
-            WriteLabel(textPrice, Plain(row.price) + " GEMS");
-        else if (row.isRealMoney)
-            WriteLabel(textPrice, "Rp. " + Plain(row.price));
-        else
-            WriteLabel(textPrice, Plain(row.price) + " COIN");
-    } else {
+    if (!row.isBuy)
+        WritePrice(textPrice, row.price, row.isDiamond, row.isRealMoney, true);
+    else
         WriteLabel(textPrice, EquipText(row.isEquip));
-    }
     WriteLabel(textTitle, row.name);
     WriteLabel(textRefusal, RefusalText(ShopManager::Refuses(shop, row)));
     if (ew::GameObject* mark = equippedMark.Get()) mark->SetActive(row.isBuy && row.isEquip);
@@ -65,7 +85,7 @@ void CardShop::Show(const ShopData::WeaponsShop& row, const ShopData& shop) {
 
 void CardShop::Show(const ShopData::CharacterShop& row, const ShopData& shop) {
     if (!row.isBuy)
-        WriteLabel(textPrice, Plain(row.price) + (row.isDiamond ? " GEMS" : " COIN"));
+        WritePrice(textPrice, row.price, row.isDiamond, false, true);
     else
         WriteLabel(textPrice, EquipText(row.isEquip));
     WriteLabel(textTitle, row.name);
@@ -75,10 +95,7 @@ void CardShop::Show(const ShopData::CharacterShop& row, const ShopData& shop) {
 
 void CardShop::Show(const ShopData::GemsCoinShop& row, const ShopData& shop) {
     WriteLabel(textTitle, row.title);
-    if (row.isDiamond)
-        WriteLabel(textPrice, Plain(row.price) + " Gems");
-    else if (row.isRealMoney)
-        WriteLabel(textPrice, "Rp. " + Plain(row.price));
+    if (row.isDiamond || row.isRealMoney) WritePrice(textPrice, row.price, row.isDiamond, true, false);
     WriteLabel(textRefusal, RefusalText(ShopManager::Refuses(shop, row)));
 }
 

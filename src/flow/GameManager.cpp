@@ -496,7 +496,9 @@ void GameManager::SystemEvent() {
 void GameManager::WriteRecap() {
     const Character* character = scriptedObject.character.Get();
     const std::string by = character ? character->downedBy : std::string();
-    WriteLabel(playingSystem.GVRSC.recapText, by.empty() ? std::string() : "Last hit: " + by);
+    if (by.empty()) return WriteLabel(playingSystem.GVRSC.recapText, "");
+    // TRANSLATORS: %s is the kind of enemy whose hit ended the run.
+    WriteLabel(playingSystem.GVRSC.recapText, ew::N_("Last hit: %s"), {by});
 }
 
 // ---------------------------------------------------------------- the run as the subsystems see it

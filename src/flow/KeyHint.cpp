@@ -12,25 +12,24 @@ namespace game {
 
 namespace {
 
-// What one "{...}" stands for.
-std::string Keys(const Preferences& prefs, const std::string& token) {
-    std::string out;
-    if (token.find('+') == std::string::npos) {
-        for (const std::string& k : prefs.KeysOf(token))
-            out += (out.empty() ? "" : " or ") + SettingsScreen::KeyLabel(k);
-        return out;
-    }
-    std::vector<std::string> firsts;
+// What one "{...}" stands for: the keys of one action, or the first key of each of several
+// ("{move-up+move-left+move-down+move-right}" is "W A S D", or "WASD" when each is one letter).
+ew::Phrase Keys(const Preferences& prefs, const std::string& token) {
+    // TRANSLATORS: between two keys that do the same, in the hints: "Space or Left click".
+    if (token.find('+') == std::string::npos)
+        return SettingsScreen::KeysPhrase(prefs.KeysOf(token), ew::N_("%s or %s"));
+    std::vector<ew::Phrase> firsts;
     bool single = true;
     for (size_t from = 0; from <= token.size();) {
         size_t plus = std::min(token.find('+', from), token.size());
         std::vector<std::string> keys = prefs.KeysOf(token.substr(from, plus - from));
-        firsts.push_back(keys.empty() ? "?" : SettingsScreen::KeyLabel(keys.front()));
-        single = single && firsts.back().size() == 1;
+        firsts.emplace_back(keys.empty() ? "?" : SettingsScreen::KeyLabel(keys.front()));
+        single = single && firsts.back().text.size() == 1;
         from = plus + 1;
     }
-    for (const std::string& f : firsts) out += (out.empty() || single ? "" : " ") + f;
-    return out;
+    std::string format;
+    for (size_t i = 0; i < firsts.size(); ++i) format += i == 0 || single ? "%s" : " %s";
+    return ew::Phrase(std::move(format), std::move(firsts));
 }
 
 } // namespace
@@ -65,24 +64,21 @@ void KeyHint::OnFrameTick() {
     if (seen == prefs.applied && seenScheme == scheme) return;
     seen = prefs.applied;
     seenScheme = scheme;
+    // The pattern is the catalogue's entry: drawn, its translation is filled with the same keys.
     const std::string& pattern = FormatFor(scheme);
-    std::string text;
+    ew::Phrase phrase(pattern, {});
     for (size_t i = 0; i < pattern.size();) {
         size_t open = pattern.find('{', i),
                close = open == std::string::npos ? open : pattern.find('}', open);
-        if (close == std::string::npos) {
-            text += pattern.substr(i);
-            break;
-        }
+        if (close == std::string::npos) break;
         const std::string token = pattern.substr(open + 1, close - open - 1);
-        text += pattern.substr(i, open - i);
         if (token == "hold")
-            text += prefs.values.holdToFire ? holdOn : holdOff;
+            phrase.args.push_back(ew::Phrase::Named(token, prefs.values.holdToFire ? holdOn : holdOff));
         else
-            text += Keys(prefs, token);
+            phrase.args.push_back(ew::Phrase::Named(token, Keys(prefs, token)));
         i = close + 1;
     }
-    if (ew::Text* label = gameObject().GetComponent<ew::Text>()) label->SetText(std::move(text));
+    if (ew::Text* label = gameObject().GetComponent<ew::Text>()) label->SetPhrase(phrase);
 }
 
 } // namespace game

@@ -4,6 +4,7 @@
 #include "engine/Object.h"
 #include "engine/UiComponents.h"
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,13 @@ namespace game {
 inline void WriteLabel(const ew::CompRef<ew::Text>& label, std::string_view text) {
     if (ew::Text* t = label.Get())
         if (t->text != text) t->SetText(std::string(text));
+}
+
+/// Sets `label` (when it is there) to `format` filled with `parts`: English in the field, drawn in
+/// the player's language.
+inline void WriteLabel(const ew::CompRef<ew::Text>& label, const char* format,
+                       std::initializer_list<std::string_view> parts) {
+    if (ew::Text* t = label.Get()) t->SetFormat(format, parts);
 }
 
 } // namespace game

@@ -40,7 +40,8 @@ void DrawRunLabels(const GameManager& run) {
     if (ew::Image* fill = gv.fillLevelImage.Get()) fill->SetFillAmount(gv.levelFloatCount / 50.0f);
     if (ew::GameObject* buttons = gv.ButtonFromGVR.Get()) buttons->SetActive(over);
 
-    WriteLabel(gv.levelText, "Level " + Plain(OneUp(gv.levelCount)));
+    // TRANSLATORS: %s is the number of the level reached.
+    WriteLabel(gv.levelText, ew::N_("Level %s"), {Plain(OneUp(gv.levelCount))});
     if (const Character* character = run.scriptedObject.character.Get())
         WriteLabel(playerUI.textHealthPlay,
                    ew::FormatFloat(character->curHealth) + " / " + ew::FormatFloat(character->maxHealth));
@@ -48,7 +49,8 @@ void DrawRunLabels(const GameManager& run) {
     WriteLabel(ps.UICount, Plain(OneUp(ps.onCount)));
     WriteLabel(gv.coinGetText, ew::FormatInt(gv.coinGet, 5));
     WriteLabel(gv.diamondGetText, ew::FormatInt(gv.diamondGet, 5));
-    WriteLabel(playerUI.scorePlay, "SCORE " + ew::FormatInt(ps.score, 6));
+    // TRANSLATORS: %s is the run's score, six digits.
+    WriteLabel(playerUI.scorePlay, ew::N_("SCORE %s"), {ew::FormatInt(ps.score, 6)});
     WriteLabel(gv.scoreText, ew::FormatInt(gv.scoreCount, 6));
     if (data) {
         WriteLabel(playerUI.coinPlay, ew::FormatInt(data->shopData.coin, 6));

@@ -23,24 +23,41 @@ auto VolumeOf(Settings& s, const std::string& name) -> decltype(&s.masterVolume)
     return nullptr;
 }
 
-const char* OnOff(bool on) { return on ? "On" : "Off"; }
+const char* OnOff(bool on) { return on ? ew::N_("On") : ew::N_("Off"); }
 
 const char* StrengthName(Strength s) {
-    return s == Strength::Off ? "Off" : s == Strength::Half ? "Half" : "Full";
+    // TRANSLATORS: how strong the screen shake or the damage flash is: "Off", "Half" or "Full".
+    return s == Strength::Off ? ew::N_("Off") : s == Strength::Half ? ew::N_("Half") : ew::N_("Full");
 }
 
 const char* ControlsName(ControlsChoice c) {
     switch (c) {
     case ControlsChoice::Keyboard:
-        return "Keyboard and mouse";
+        return ew::N_("Keyboard and mouse");
     case ControlsChoice::Touch:
-        return "Touch sticks";
+        return ew::N_("Touch sticks");
     case ControlsChoice::Gamepad:
-        return "Gamepad";
+        return ew::N_("Gamepad");
     case ControlsChoice::Automatic:
         break;
     }
-    return "Automatic";
+    return ew::N_("Automatic");
+}
+
+// The language setting as its button reads: Automatic, or the language's own name.
+const char* LanguageName(const std::string& code) {
+    for (const LanguageChoice& c : LanguageChoices())
+        if (code == c.code) return c.name;
+    return ew::N_("Automatic");
+}
+
+// The language after `code` on the button: Automatic, then each of LanguageChoices, then round.
+std::string NextLanguage(const std::string& code) {
+    const auto& all = LanguageChoices();
+    if (code.empty()) return all.front().code;
+    for (size_t i = 0; i + 1 < all.size(); ++i)
+        if (code == all[i].code) return all[i + 1].code;
+    return "";
 }
 
 bool Rebindable(const std::string& action) {
@@ -71,17 +88,34 @@ void SettingsScreen::Describe(ew::TypeInfo<SettingsScreen>& t) {
 }
 
 std::string SettingsScreen::KeyLabel(const std::string& key) {
-    if (key == "mouse:left") return "Left click";
-    if (key == "mouse:right") return "Right click";
-    if (key == "mouse:middle") return "Middle click";
-    if (key == "escape") return "Esc";
-    if (key == "return") return "Enter";
+    // TRANSLATORS: the names of keys and mouse buttons, on the settings screen and in the hints.
+    static constexpr std::pair<const char*, const char*> kNames[] = {{"mouse:left", ew::N_("Left click")},
+                                                                     {"mouse:right", ew::N_("Right click")},
+                                                                     {"mouse:middle", ew::N_("Middle click")},
+                                                                     {"escape", ew::N_("Esc")},
+                                                                     {"return", ew::N_("Enter")},
+                                                                     {"space", ew::N_("Space")},
+                                                                     {"up", ew::N_("Up")},
+                                                                     {"down", ew::N_("Down")},
+                                                                     {"left", ew::N_("Left")},
+                                                                     {"right", ew::N_("Right")},
+                                                                     {"backspace", ew::N_("Backspace")},
+                                                                     {"tab", ew::N_("Tab")}};
+    for (const auto& [name, label] : kNames)
+        if (key == name) return label;
     std::string label = key;
     if (key.size() == 1 || (key[0] == 'f' && ew::Input::IsKeyboardKey(key)))
         for (char& c : label) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     else if (!label.empty())
         label[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(label[0])));
     return label;
+}
+
+ew::Phrase SettingsScreen::KeysPhrase(const std::vector<std::string>& keys, const char* joiner) {
+    ew::Phrase out;
+    for (const std::string& k : keys)
+        out = out.text.empty() ? ew::Phrase(KeyLabel(k)) : ew::Phrase(joiner, {std::move(out), KeyLabel(k)});
+    return out;
 }
 
 void SettingsScreen::Raise(std::string volume) {
@@ -125,6 +159,8 @@ void SettingsScreen::Next(std::string setting) {
         s.damageFlash = next(s.damageFlash, 3);
     else if (setting == "controls")
         s.controls = next(s.controls, 4);
+    else if (setting == "language")
+        s.language = NextLanguage(s.language);
     else
         return ew::log::Error("settings screen: no choice named \"" + setting + "\"");
     PrefsChanged(world());
@@ -204,11 +240,15 @@ void SettingsScreen::Refresh() {
             shownText = OnOff(s.holdToFire);
         else if (what == "controls")
             shownText = ControlsName(s.controls);
+        else if (what == "language")
+            shownText = LanguageName(s.language);
         else if (what == awaiting)
             shownText = waitingKey;
-        else
-            for (const std::string& k : prefs.KeysOf(what))
-                shownText += (shownText.empty() ? "" : " / ") + KeyLabel(k);
+        else {
+            // TRANSLATORS: between two keys bound to the same action, e.g. "W / Up".
+            text->SetPhrase(KeysPhrase(prefs.KeysOf(what), ew::N_("%s / %s")));
+            continue;
+        }
         text->SetText(std::move(shownText));
     }
     if (ew::Text* line = hint.Get()) line->SetText(awaiting.empty() ? hintText : waitingText);

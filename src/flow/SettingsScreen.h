@@ -1,7 +1,7 @@
 #pragma once
 // The settings screen, reachable from the menu and from the pause screen: the three volumes, full
-// screen and v-sync, screen shake and damage flash, hold to fire, the controls, and the keys of the
-// rebindable actions. Its buttons call the operations below; every change is applied at once and
+// screen and v-sync, screen shake and damage flash, hold to fire, the controls, the language, and the
+// keys of the rebindable actions. Its buttons call the operations below; every change is applied at once and
 // written to the player's settings file (data/PlayerSettings.h).
 
 #include "data/PlayerSettings.h"
@@ -19,7 +19,7 @@ namespace game {
 class SettingsScreen final : public ew::Component {
 public:
     /// A label that shows one setting: "master", "music", "effects", "fullscreen", "vsync",
-    /// "shake", "flash", "holdfire", "controls", or a rebindable action ("move-up" ... "pause") for
+    /// "shake", "flash", "holdfire", "controls", "language", or a rebindable action ("move-up" ... "pause") for
     /// its keys.
     struct Label {
         std::string setting;
@@ -39,8 +39,9 @@ public:
     void Lower(std::string volume);
     /// "fullscreen", "vsync" or "holdfire" on or off.
     void Toggle(std::string setting);
-    /// The next choice of "shake" or "flash" (off, half, full) or "controls" (automatic, keyboard
-    /// and mouse, touch sticks, gamepad), round again after the last.
+    /// The next choice of "shake" or "flash" (off, half, full), "controls" (automatic, keyboard
+    /// and mouse, touch sticks, gamepad) or "language" (automatic, then LanguageChoices()), round
+    /// again after the last.
     void Next(std::string setting);
     /// Waits for the next key or mouse button, from the next frame on, and binds it to `action`
     /// (Preferences::Rebind swaps it away from another action). Esc (or the gamepad's B) cancels.
@@ -51,6 +52,9 @@ public:
 
     /// How an input name reads on the screen: "W", "Up", "Space", "Esc", "Left click" ...
     static std::string KeyLabel(const std::string& key);
+    /// The keys' labels joined by `joiner` (a format of two texts, "%s / %s"), as a phrase that
+    /// draws each key's name and the joiner in the player's language.
+    static ew::Phrase KeysPhrase(const std::vector<std::string>& keys, const char* joiner);
 
 private:
     void OnFrameTick() override;

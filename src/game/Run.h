@@ -41,7 +41,8 @@ struct AimReading {
 };
 
 /// The run in progress, as the subsystems see it. A component, so that a handle to it reads as
-/// absent once its scene is gone; the run controller is the one implementation.
+/// absent once its scene is gone; the run controller is the one implementation. A subsystem keeps
+/// its handle as the state "gameManager", the name the state dump and scenario scripts know.
 class Run : public ew::Component {
 public:
     /// The run of `asker`'s scene: the one the controller serves in the world, or, before its load

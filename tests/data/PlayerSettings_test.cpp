@@ -53,6 +53,7 @@ PlayerSettings Chosen() {
     s.keys["fire"] = {"space"};
     s.character = "Ninja";
     s.weapon = "Uzi";
+    s.language = "pt_BR";
     return s;
 }
 
@@ -159,6 +160,39 @@ TEST_F(SettingsFile, UnknownKeysANewerVersionAndWrongValuesAreReportedAndTheRest
     EXPECT_EQ(saved["sparkles"], ew::json::array({1}));
     EXPECT_EQ(saved["theme"], "dark");
     EXPECT_EQ(saved["masterVolume"], 50);
+}
+
+TEST_F(SettingsFile, TheLanguageIsAutomaticUnlessAKnownOneIsNamed) {
+    const struct {
+        const char* file;
+        const char* language;
+        bool reported;
+    } cases[] = {
+        {R"({"version": 1, "masterVolume": 50})", "", false}, // a file from before the setting
+        {R"({"version": 1, "language": "automatic"})", "", false},
+        {R"({"version": 1, "language": "de"})", "de", false},
+        {R"({"version": 1, "language": "pt_BR"})", "pt_BR", false},
+        {R"({"version": 1, "language": "DE"})", "", true},
+        {R"({"version": 1, "language": "tlh"})", "", true},
+        {R"({"version": 1, "language": ""})", "", true},
+        {R"({"version": 1, "language": 7})", "", true},
+        {R"({"version": 1, "language": ["de"]})", "", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        Write(c.file);
+        ew::LogCapture lines;
+        Preferences prefs;
+        prefs.Open(Folder().string());
+        EXPECT_EQ(prefs.values.language, c.language);
+        std::vector<std::string> warnings = Warnings(lines);
+        EXPECT_EQ(warnings.size(), c.reported ? 1u : 0u);
+        if (c.reported && !warnings.empty()) {
+            EXPECT_NE(warnings[0].find("language: expected \"automatic\", \"id\""), std::string::npos)
+                << warnings[0];
+        }
+        EXPECT_TRUE(BadCopies().empty());
+    }
 }
 
 TEST_F(SettingsFile, AFolderThatCannotBeWrittenIsReportedOnceAndTheChoicesStay) {

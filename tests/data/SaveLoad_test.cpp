@@ -6,6 +6,7 @@
 #include "data/SaveLoadManager.h"
 #include "engine/Log.h"
 #include "engine/Storage.h"
+#include "engine/Translate.h"
 #include "support/Harness.h"
 
 #include <nlohmann/json.hpp>
@@ -168,6 +169,13 @@ TEST_F(SaveLoad, AnUnreadableFileChangesNothingAndIsLogged) {
         ASSERT_EQ(said.rfind(kept, 0), 0u) << said;
         EXPECT_EQ(dm.saveNotice, said);
         const std::string copy = said.substr(kept.size());
+        // Drawn in the player's language, with the same path.
+        ew::language::SetCatalogueDir(EDGEWAVE_TEST_BINARY_DIR "/fixtures/locale");
+        ew::language::Choose({"de"});
+        EXPECT_EQ(ew::Translate(dm.saveNoticeWords),
+                  "Der Spielstand war unlesbar; eine Kopie liegt in " + copy);
+        ew::language::SetCatalogueDir("");
+        ew::language::Choose({});
         EXPECT_EQ(copy.rfind(SaveLoadManager::SavePath() + ".unreadable-", 0), 0u) << copy;
         EXPECT_EQ(Slurp(copy), c.bytes);
         EXPECT_FALSE(std::filesystem::exists(SaveLoadManager::SavePath()));

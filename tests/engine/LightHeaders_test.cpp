@@ -27,6 +27,7 @@
 #include "flow/KeyHint.h"
 #include "flow/Scene.h"
 #include "game/Registry.h"
+#include "game/Run.h"
 #include "items/Item.h"
 #include "items/Spawning.h"
 #include "player/Cam.h"

@@ -38,6 +38,13 @@ if [ "$1" = "--hidden" ]; then
     labels=$(echo "$log" | sed -n 's/^screenshot play.png: [0-9]* sprites, \([0-9]*\) labels$/\1/p')
     [ -n "$labels" ] && [ "$labels" -gt 0 ] || fail "the play scene drew no labels: $log"
     [ "$(head -c 4 play.png | od -An -c | tr -d ' ')" = "211PNG" ] || fail "play.png is not a PNG"
+    # The installed catalogues are found: a language the environment asks for is the one drawn.
+    for mo in "$ROOT"/share/locale/*/LC_MESSAGES/edgewave.mo; do
+        lang=$(basename "$(dirname "$(dirname "$mo")")")
+        log=$(LANG="$lang.UTF-8" edgewave --headless --verbose --scene Menu --frames 2 --data-dir save 2>&1) ||
+            fail "the run in $lang failed: $log"
+        echo "$log" | grep -qxF "language: $lang" || fail "the installed copy did not speak $lang: $log"
+    done
     echo "the installed copy ran from $PWD through PATH: content sound, play scene drawn with $labels labels"
     exit 0
 fi
@@ -101,6 +108,18 @@ if command -v appstreamcli >/dev/null; then
         fail "the metainfo is not valid: $(cat "$WORK/appstream.log")"
     if grep -q '^[EWIP]: ' "$WORK/appstream.log"; then fail "the metainfo has remarks: $(cat "$WORK/appstream.log")"; fi
 fi
+# Every catalogue the build made, installed where gettext keeps them (in the .deb too); and the
+# desktop entry and the metainfo carry the translations of each language.
+[ -e "$ROOT/share/locale/en/LC_MESSAGES/edgewave.mo" ] || fail "not installed: the English catalogue"
+for mo in "$BUILD"/locale/*/LC_MESSAGES/edgewave.mo; do
+    lang=$(basename "$(dirname "$(dirname "$mo")")")
+    cmp -s "$mo" "$ROOT/share/locale/$lang/LC_MESSAGES/edgewave.mo" || fail "not installed: the catalogue of $lang"
+    [ "$lang" = en ] && continue
+    grep -q "^Comment\[$lang\]=" "$ROOT/share/applications/$APPID.desktop" ||
+        fail "the desktop entry has no comment in $lang"
+    grep -q "<summary xml:lang=\"$lang\">" "$ROOT/share/metainfo/$APPID.metainfo.xml" ||
+        fail "the metainfo has no summary in $lang"
+done
 # Nothing in the installed executable points back at the sources' content.
 if grep -qF "$SOURCE/content" "$ROOT/$BINDIR/edgewave"; then fail "the installed executable names $SOURCE/content"; fi
 

@@ -4,11 +4,16 @@
 #include "RenderTestSupport.h"
 
 #include "Fonts.h"
+#include "engine/Translate.h"
 #include "engine/UiComponents.h"
+
+#include <SDL_ttf.h>
 
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -113,6 +118,60 @@ TEST(Labels, RasterisedOnlyWhenTextOrStyleChanges) {
     // A new window size changes the pixel size of every label.
     w.W().screenSize = {640, 360};
     EXPECT_EQ(frames(2, [] {}), 14u);
+}
+
+// The language changes what a label draws, not its text: the new words are rasterised once, and
+// every letter the game's languages write is in both faces of the font.
+TEST(Labels, DrawTheLanguageInUseAndTheFontHasItsLetters) {
+    TestWorld w(kLabels);
+    ASSERT_TRUE(w.Loaded());
+    Picture pic(w.W());
+    auto* centre = w.Get<ew::Text>("/Canvas/Center");
+    centre->SetText("Play");
+    auto draw = [&] {
+        w.Frame();
+        pic.renderer.Draw();
+        return Ink(pic, 330, 320, 620, 80);
+    };
+    const Extent english = draw();
+    const uint64_t rasters = pic.renderer.Stats().textRasterisations;
+    ew::language::SetCatalogueDir(EDGEWAVE_TEST_BINARY_DIR "/fixtures/locale");
+    ASSERT_EQ(ew::language::Choose({"de"}), "de");
+    const Extent german = draw();
+    EXPECT_GT(german.maxX - german.minX, english.maxX - english.minX + 40) << "\"Spielen\" is wider";
+    EXPECT_EQ(pic.renderer.Stats().textRasterisations, rasters + 1) << "only the label whose words changed";
+    EXPECT_EQ(centre->text, "Play");
+    draw();
+    EXPECT_EQ(pic.renderer.Stats().textRasterisations, rasters + 1);
+    ew::language::SetCatalogueDir("");
+    ew::language::Choose({});
+    const Extent back = draw();
+    EXPECT_EQ(back.maxX - back.minX, english.maxX - english.minX);
+
+    ASSERT_TRUE(TTF_WasInit() || TTF_Init() == 0);
+    std::string letters = "çãõéêßäöüñ¿¡àèôœ…âîûëïùÿæÇÃÕÉÊÄÖÜÑÀÈÔŒ«»–—’“”";
+    for (const char* lang : {"id", "es", "pt_BR", "de", "fr"}) {
+        std::ifstream po(std::string(EDGEWAVE_SOURCE_CONTENT) + "/../po/" + lang + ".po");
+        letters.append(std::istreambuf_iterator<char>(po), {});
+    }
+    for (bool bold : {false, true}) {
+        std::string error;
+        TTF_Font* font = TTF_OpenFont(ew::FindFontFile("DejaVu Sans", bold, error).c_str(), 20);
+        ASSERT_NE(font, nullptr) << error;
+        for (size_t i = 0; i < letters.size();) {
+            // One UTF-8 sequence.
+            unsigned char c = static_cast<unsigned char>(letters[i]);
+            int n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+            uint32_t code = n == 1 ? c : c & (0x7F >> n);
+            for (int k = 1; k < n && i + k < letters.size(); ++k) code = code << 6 | (letters[i + k] & 0x3F);
+            if (code >= 0x20) {
+                EXPECT_TRUE(TTF_GlyphIsProvided32(font, code))
+                    << letters.substr(i, n) << (bold ? " bold" : "");
+            }
+            i += n;
+        }
+        TTF_CloseFont(font);
+    }
 }
 
 TEST(Labels, AMissingFontIsOneErrorNamingWhatWasLookedFor) {

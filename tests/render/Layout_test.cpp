@@ -1,16 +1,11 @@
 // The screens of the game's own scenes at any window shape: the HUD keeps to the window's edges,
 // the menu's panels stay clear of its title, and every label's text fits its rectangle.
 
-#include "Fonts.h"
-#include "engine/Renderer.h"
+#include "LabelFit.h"
 #include "engine/UiComponents.h"
 #include "support/Harness.h"
 
-#include <SDL_ttf.h>
-
 #include <gtest/gtest.h>
-
-#include <sstream>
 
 namespace {
 
@@ -104,63 +99,16 @@ TEST(Layout, TheMenusPanelsStayBelowItsTitle) {
     }
 }
 
-// Every label of both scenes, as authored and as the game writes it, in DejaVu Sans at its size:
-// each line as wide as its rectangle at most, and all its lines as high.
-class Fonts {
-public:
-    Fonts() {
-        std::string error;
-        const std::string family = ew::RendererOptions{}.fontFamily;
-        paths_[0] = ew::FindFontFile(family, false, error);
-        paths_[1] = ew::FindFontFile(family, true, error);
-        ok_ = !paths_[0].empty() && !paths_[1].empty() && (TTF_WasInit() || TTF_Init() == 0);
-    }
-    ~Fonts() {
-        for (auto& [key, f] : fonts_) TTF_CloseFont(f);
-    }
-    TTF_Font* Get(bool bold, int size) {
-        auto key = std::make_pair(bold, size);
-        if (!fonts_.count(key)) fonts_[key] = TTF_OpenFont(paths_[bold].c_str(), size);
-        return fonts_[key];
-    }
-    bool Ok() const { return ok_; }
-
-private:
-    bool ok_ = false;
-    std::string paths_[2];
-    std::map<std::pair<bool, int>, TTF_Font*> fonts_;
-};
-
-void ExpectLabelsFit(test::TestWorld& w, Fonts& fonts) {
-    for (ew::Component* c : w.S().AllComponents()) {
-        const auto* text = dynamic_cast<const ew::Text*>(c);
-        if (!text || text->text.empty()) continue;
-        const auto* rt = text->gameObject().GetComponent<ew::RectTransform>();
-        ASSERT_NE(rt, nullptr);
-        TTF_Font* font = fonts.Get(text->bold, text->fontSize);
-        ASSERT_NE(font, nullptr) << "DejaVu Sans from fonts-dejavu-core";
-        ew::Rect r = rt->CanvasRect();
-        std::istringstream lines(text->text);
-        int count = 0;
-        for (std::string line; std::getline(lines, line); ++count) {
-            int lw = 0, lh = 0;
-            TTF_SizeUTF8(font, line.c_str(), &lw, &lh);
-            EXPECT_LE(lw, r.width) << text->gameObject().Path() << ": \"" << line << "\"";
-        }
-        EXPECT_LE(count * TTF_FontLineSkip(font), r.height + text->fontSize * 0.3f)
-            << text->gameObject().Path();
-    }
-}
-
+// Every label of both scenes, as authored and as the game writes it at the start of a run.
 TEST(Layout, EveryLabelFitsItsRectangle) {
-    Fonts fonts;
+    test::LabelFonts fonts;
     ASSERT_TRUE(fonts.Ok());
     for (const char* scene : {"Menu", "PlayScene"}) {
         SCOPED_TRACE(scene);
         auto w = test::TestWorld::OnGameContent(scene);
         ASSERT_TRUE(w->Loaded());
         w->Frames(5); // the texts the game writes at the start of a run
-        ExpectLabelsFit(*w, fonts);
+        test::ExpectLabelsFit(*w, fonts);
     }
 }
 

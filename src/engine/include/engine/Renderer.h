@@ -106,7 +106,9 @@ private:
     struct Label {
         uint64_t object = 0; ///< packed id of the label's object (a reused address is a new label)
         uint32_t version = 0;
-        std::string text;
+        uint32_t language = 0; ///< the language generation it was drawn in
+        std::string text;      ///< the label's text (English)
+        std::string shown;     ///< what was drawn: the text in the player's language
         int pixelSize = 0;
         bool bold = false;
         SDL_Texture* texture = nullptr;

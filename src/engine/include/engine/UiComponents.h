@@ -7,6 +7,7 @@
 
 #include "engine/AssetTypes.h"
 #include "engine/Object.h"
+#include "engine/Translate.h"
 #include "engine/TypeInfo.h"
 
 #include <optional>
@@ -138,6 +139,15 @@ public:
 
     /// Replaces the label's text. Writing the same text again is not a change.
     void SetText(std::string s);
+    /// Replaces the label's text with `phrase` in English, and keeps the phrase to draw it in the
+    /// player's language (the text a format and its parts make, not the English text translated).
+    void SetPhrase(const Phrase& phrase);
+    /// SetPhrase of `format` and its `parts` (each drawn translated when a catalogue has it; a
+    /// number never is), cheap when the text stays the same.
+    void SetFormat(std::string_view format, std::initializer_list<std::string_view> parts);
+    /// The text as drawn: `text` in the player's language, through the phrase it was set with as
+    /// long as nothing has written another text since.
+    std::string Shown() const;
     /// Counts the real changes of `text` (through SetText, or written directly by content or a
     /// script, noticed when this is read), so the renderer rasterises the label again only when the
     /// number moves.
@@ -145,6 +155,8 @@ public:
 
 private:
     mutable std::string seen_; // the text Version last counted
+    Phrase phrase_;             // how `phraseText_` was made
+    std::string phraseText_;
     mutable uint32_t version_ = 0;
 };
 
