@@ -68,17 +68,27 @@ def quote(text):
     return '""\n' + "\n".join('"%s"' % p for p in parts)
 
 
+def add_drawn(pot, ref, kind, fields):
+    for field in DRAWN.get(kind, []):
+        value = fields.get(field)
+        if isinstance(value, str):
+            brace = kind == "KeyHint" and field in BRACES
+            pot.add(value, ref, BRACE_NOTE if brace else None, "python-brace-format" if brace else None)
+
+
 def walk_object(pot, rel, obj, path):
     name = obj.get("name", "")
     here = path + "/" + name
     for comp in obj.get("components", []):
         kind = comp.get("type")
-        for field in DRAWN.get(kind, []):
-            value = comp.get(field)
-            if isinstance(value, str):
-                brace = kind == "KeyHint" and field in BRACES
-                pot.add(value, "%s:%s" % (rel, here),
-                        BRACE_NOTE if brace else None, "python-brace-format" if brace else None)
+        add_drawn(pot, "%s:%s" % (rel, here), kind, comp)
+    # A use of a template sets its copy's values by "child/path#Type": texts among them are drawn.
+    for key, fields in (obj.get("set") or {}).items():
+        where, _, kind = key.partition("#")
+        if kind and isinstance(fields, dict):
+            add_drawn(pot, "%s:%s" % (rel, here + ("/" + where if where else "")), kind, fields)
+    for comp in obj.get("components", []):
+        kind = comp.get("type")
         if kind == "GameManager":
             medals = comp.get("uI", {}).get("playerUI", {}).get("stringMedal", [])
             for medal in medals:
