@@ -2,11 +2,11 @@
 // loader of a world with every engine and game type. A bad file is a list of errors, never a crash.
 // The first input byte chooses the file's kind; the rest is the file.
 
-#include "engine/Assets.h"
-#include "engine/Content.h"
-#include "engine/Log.h"
-#include "engine/Reflection.h"
-#include "engine/World.h"
+#include "engine/core/Assets.h"
+#include "engine/core/Content.h"
+#include "engine/core/Log.h"
+#include "engine/core/Reflection.h"
+#include "engine/core/World.h"
 #include "game/Registry.h"
 
 #include <cstdint>

@@ -1,8 +1,8 @@
 #include "data/SaveLoadManager.h"
 
-#include "engine/Log.h"
-#include "engine/Nrbf.h"
-#include "engine/Storage.h"
+#include "engine/core/Log.h"
+#include "engine/storage/Nrbf.h"
+#include "engine/storage/Storage.h"
 
 namespace game {
 

@@ -1,6 +1,6 @@
 #include "flow/CardShop.h"
 
-#include "engine/Reflection.h"
+#include "engine/core/Reflection.h"
 
 namespace game {
 

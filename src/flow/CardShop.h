@@ -2,9 +2,9 @@
 // The labels of one shop card, which GameManager writes every frame: price, count and title, a short
 // line that says why the shop would refuse the card, and the mark of the equipped row.
 
-#include "engine/Object.h"
-#include "engine/TypeInfo.h"
-#include "engine/UiComponents.h"
+#include "engine/core/Object.h"
+#include "engine/core/TypeInfo.h"
+#include "engine/ui/UiComponents.h"
 
 namespace game {
 

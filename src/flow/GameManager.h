@@ -4,11 +4,11 @@
 // the start countdown, the game-over tally and the refresh of every text and shop card.
 
 #include "data/DataManager.h"
-#include "engine/Animation.h"
-#include "engine/AudioComponents.h"
-#include "engine/Object.h"
-#include "engine/TypeInfo.h"
-#include "engine/UiComponents.h"
+#include "engine/audio/AudioComponents.h"
+#include "engine/core/Object.h"
+#include "engine/core/TypeInfo.h"
+#include "engine/render/Animation.h"
+#include "engine/ui/UiComponents.h"
 
 #include <string>
 #include <vector>

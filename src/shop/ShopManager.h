@@ -6,8 +6,8 @@
 // change followed by its own save. A balance affords a price when it is at least the price. A
 // refused press changes, logs and saves nothing. The shop cards show the change from the next frame.
 
-#include "engine/Object.h"
-#include "engine/TypeInfo.h"
+#include "engine/core/Object.h"
+#include "engine/core/TypeInfo.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 // Content loading: values reach the fields, and every kind of bad file is a clear error.
 
 #include "Probe.h"
-#include "engine/Inspect.h"
+#include "engine/core/Inspect.h"
 #include "support/Harness.h"
 
 #include <gtest/gtest.h>

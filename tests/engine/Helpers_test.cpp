@@ -1,8 +1,8 @@
 // The shared helpers: random draws, move-toward, the simulation's trigonometry, number forms.
 
-#include "engine/Format.h"
-#include "engine/Math.h"
-#include "engine/Random.h"
+#include "engine/core/Format.h"
+#include "engine/core/Math.h"
+#include "engine/core/Random.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The order of the moments, spawning, destruction, handles, time and routines.
 
 #include "Probe.h"
-#include "engine/Render2D.h"
+#include "engine/render/Render2D.h"
 #include "support/Harness.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 #pragma once
 // A component that writes every moment it sees into a shared journal, for the engine's own tests.
 
-#include "engine/Assets.h"
-#include "engine/Log.h"
-#include "engine/Reflection.h"
-#include "engine/Routine.h"
-#include "engine/World.h"
+#include "engine/core/Assets.h"
+#include "engine/core/Log.h"
+#include "engine/core/Reflection.h"
+#include "engine/core/Routine.h"
+#include "engine/core/World.h"
 
 #include <string>
 #include <vector>

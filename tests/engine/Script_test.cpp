@@ -2,8 +2,8 @@
 
 #include "Probe.h"
 #include "app/Script.h"
-#include "engine/Input.h"
-#include "engine/Inspect.h"
+#include "engine/core/Inspect.h"
+#include "engine/ui/Input.h"
 #include "support/Harness.h"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 // mixer channels mirroring the sources when one does).
 
 #include "MediaFiles.h"
-#include "engine/Audio.h"
-#include "engine/AudioComponents.h"
+#include "engine/audio/Audio.h"
+#include "engine/audio/AudioComponents.h"
 #include "support/Harness.h"
 
 #include <SDL_mixer.h>

@@ -1,6 +1,6 @@
 // The main camera's conversions between viewport, screen and world, and which camera is the main one.
 
-#include "engine/Render2D.h"
+#include "engine/render/Render2D.h"
 #include "support/Harness.h"
 
 #include <gtest/gtest.h>

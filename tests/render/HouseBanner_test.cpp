@@ -5,10 +5,10 @@
 #include "RenderTestSupport.h"
 
 #include "ads/AdsManager.h"
-#include "engine/AdsLocal.h"
-#include "engine/Format.h"
-#include "engine/RenderAds.h"
-#include "engine/UiComponents.h"
+#include "engine/ads/AdsLocal.h"
+#include "engine/ads/RenderAds.h"
+#include "engine/core/Format.h"
+#include "engine/ui/UiComponents.h"
 #include "flow/GameManager.h"
 
 #include <gtest/gtest.h>

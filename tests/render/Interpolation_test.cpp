@@ -3,9 +3,9 @@
 
 #include "RenderTestSupport.h"
 
-#include "engine/Inspect.h"
-#include "engine/Reflection.h"
-#include "engine/Render2D.h"
+#include "engine/core/Inspect.h"
+#include "engine/core/Reflection.h"
+#include "engine/render/Render2D.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 
 #include "RenderTestSupport.h"
 
-#include "Fonts.h"
-#include "engine/UiComponents.h"
+#include "engine/ui/UiComponents.h"
+#include "render/Fonts.h"
 
 #include <gtest/gtest.h>
 

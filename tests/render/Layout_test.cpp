@@ -1,9 +1,9 @@
 // The screens of the game's own scenes at any window shape: the HUD keeps to the window's edges,
 // the menu's panels stay clear of its title, and every label's text fits its rectangle.
 
-#include "Fonts.h"
-#include "engine/Renderer.h"
-#include "engine/UiComponents.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/UiComponents.h"
+#include "render/Fonts.h"
 #include "support/Harness.h"
 
 #include <SDL_ttf.h>

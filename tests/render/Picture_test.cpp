@@ -2,8 +2,8 @@
 
 #include "RenderTestSupport.h"
 
-#include "engine/Input.h"
-#include "engine/UiComponents.h"
+#include "engine/ui/Input.h"
+#include "engine/ui/UiComponents.h"
 
 #include <gtest/gtest.h>
 

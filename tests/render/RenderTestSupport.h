@@ -2,7 +2,7 @@
 // Helpers of the rendering tests: PNG files made in memory, and a world drawn into an offscreen
 // picture with hard-edged scaling so exact colours can be read back.
 
-#include "engine/Renderer.h"
+#include "engine/render/Renderer.h"
 #include "support/Harness.h"
 
 #include <SDL.h>

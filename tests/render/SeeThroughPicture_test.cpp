@@ -3,8 +3,8 @@
 
 #include "RenderTestSupport.h"
 
-#include "engine/Render2D.h"
-#include "engine/UiComponents.h"
+#include "engine/render/Render2D.h"
+#include "engine/ui/UiComponents.h"
 #include "support/LivePlay.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 
 #include "RenderTestSupport.h"
 
-#include "engine/UiComponents.h"
+#include "engine/ui/UiComponents.h"
 #include "flow/GameManager.h"
 
 #include <gtest/gtest.h>

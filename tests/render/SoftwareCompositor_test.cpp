@@ -4,8 +4,8 @@
 
 #include "RenderTestSupport.h"
 
-#include "SoftwareCompositor.h"
-#include "engine/Render2D.h"
+#include "engine/render/Render2D.h"
+#include "render/SoftwareCompositor.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,7 +1,7 @@
 #include "Harness.h"
 
 #include "app/App.h"
-#include "engine/Storage.h"
+#include "engine/storage/Storage.h"
 #include "game/Registry.h"
 
 #include <gtest/gtest.h>

@@ -7,12 +7,12 @@
 //   w.Frames(3);
 //   EXPECT_EQ(w.Get<Probe>("/A")->ticks, 3);
 
-#include "engine/Content.h"
-#include "engine/Input.h"
-#include "engine/Log.h"
-#include "engine/Scene.h"
-#include "engine/TypeInfo.h"
-#include "engine/World.h"
+#include "engine/core/Content.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/TypeInfo.h"
+#include "engine/core/World.h"
+#include "engine/ui/Input.h"
 
 #include <filesystem>
 #include <functional>

@@ -1,11 +1,11 @@
 // The keyboard and gamepad way through menus: the focus moves among the shown buttons of focus
 // groups by where they lie on the screen, and "ui-press" clicks the focused one.
 
-#include "Ui.h"
-#include "engine/Input.h"
 #include "engine/Probe.h"
-#include "engine/UiComponents.h"
+#include "engine/ui/Input.h"
+#include "engine/ui/UiComponents.h"
 #include "support/Harness.h"
+#include "ui/Ui.h"
 
 #include <gtest/gtest.h>
 

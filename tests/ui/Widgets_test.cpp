@@ -1,6 +1,6 @@
 // Rectangles and the screen-to-local conversion, image fill, text change counting.
 
-#include "engine/UiComponents.h"
+#include "engine/ui/UiComponents.h"
 #include "support/Harness.h"
 
 #include <gtest/gtest.h>
