@@ -1,8 +1,8 @@
 // Content loading: values reach the fields, and every kind of bad file is a clear error.
 
-#include "Probe.h"
 #include "engine/core/Inspect.h"
-#include "support/Harness.h"
+#include "support/engine/Harness.h"
+#include "support/engine/Probe.h"
 
 #include <gtest/gtest.h>
 
@@ -100,15 +100,16 @@ INSTANTIATE_TEST_SUITE_P(
                 R"({"version": 1, "objects": [{"name": "A", "postion": [0, 0]}]})",
                 {"/A", "unknown key \"postion\""}}));
 
-TEST(Content, TheGameContentLoadsWithoutErrors) {
-    auto w = TestWorld::OnGameContent("Menu");
-    auto errors = ew::CheckAllContent(w->W());
-    for (const auto& e : errors) ADD_FAILURE() << e;
-}
+// A data asset of the test's own, in a folder the content check reads.
+struct Tally : ew::AssetBase {
+    int count = 0;
+    static void Describe(ew::TypeInfo<Tally>& t) { t.Field("count", &Tally::count); }
+};
 
 TEST(Content, TheCheckReadsDataAssetsAndAnimators) {
-    TestWorld w(R"({"version": 1, "objects": []})", {},
-                {{"data/Player.json", R"({"version": 1, "isMute": false, "shopDat": {}})"},
+    TestWorld w(R"({"version": 1, "objects": []})",
+                [](ew::TypeRegistry& t) { ew::AddDataAssetFolder<Tally>(t, "data"); },
+                {{"data/Player.json", R"({"version": 1, "count": 2, "shopDat": {}})"},
                  {"anim/walk.json", R"({"version": 1, "states": [{"name": "Walk", "fps": "fast"}]})"}});
     auto errors = ew::CheckAllContent(w.W());
     EXPECT_TRUE(AnyContains(errors, {"data/Player.json", "unknown field \"shopDat\""}));

@@ -5,7 +5,7 @@
 #include "engine/core/Reflection.h"
 #include "engine/render/Animation.h"
 #include "engine/render/Render2D.h"
-#include "support/Harness.h"
+#include "support/engine/Harness.h"
 
 #include <gtest/gtest.h>
 

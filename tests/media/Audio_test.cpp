@@ -5,7 +5,7 @@
 #include "MediaFiles.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioComponents.h"
-#include "support/Harness.h"
+#include "support/engine/Harness.h"
 
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 #include "engine/core/Inspect.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsComponents.h"
-#include "support/Harness.h"
+#include "support/engine/Harness.h"
 
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>

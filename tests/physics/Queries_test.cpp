@@ -4,7 +4,7 @@
 
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsComponents.h"
-#include "support/Harness.h"
+#include "support/engine/Harness.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,8 @@
 // Objects moved by physics ticks are drawn between their last two physics poses, so motion stays
 // smooth when frames do not line up with the 50 Hz step; the simulation is left as it is.
 
-#include "RenderTestSupport.h"
+#include "support/engine/Harness.h"
+#include "support/engine/Picture.h"
 
 #include "engine/core/Inspect.h"
 #include "engine/core/Reflection.h"

@@ -1,7 +1,8 @@
 // Text labels: drawn from DejaVu Sans, placed by their alignment, and rasterised again only when
 // their text or style changes (the HUD rewrites every label every frame).
 
-#include "RenderTestSupport.h"
+#include "support/engine/Harness.h"
+#include "support/engine/Picture.h"
 
 #include "engine/ui/UiComponents.h"
 #include "render/Fonts.h"

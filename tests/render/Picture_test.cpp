@@ -1,6 +1,7 @@
 // What the renderer draws, read back pixel by pixel from an offscreen software-rendered picture.
 
-#include "RenderTestSupport.h"
+#include "support/engine/Harness.h"
+#include "support/engine/Picture.h"
 
 #include "engine/ui/Input.h"
 #include "engine/ui/UiComponents.h"

@@ -6,7 +6,7 @@
 #include "engine/core/Reflection.h"
 #include "engine/ui/Input.h"
 #include "engine/ui/UiComponents.h"
-#include "support/Harness.h"
+#include "support/engine/Harness.h"
 #include "ui/Ui.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,8 @@
 // The play scene's shop pages as drawn: every card's title stays on its own card, so a long title
 // never runs into the next card or off the panel.
 
-#include "RenderTestSupport.h"
+#include "support/Harness.h"
+#include "support/engine/Picture.h"
 
 #include "engine/ui/UiComponents.h"
 #include "flow/GameManager.h"

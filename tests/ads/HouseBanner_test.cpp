@@ -2,7 +2,8 @@
 // shop the player does not own (its picture, name and price), and at every window shape it lies
 // clear of every button on the screen.
 
-#include "RenderTestSupport.h"
+#include "support/Harness.h"
+#include "support/engine/Picture.h"
 
 #include "ads/AdsManager.h"
 #include "engine/ads/AdsLocal.h"

@@ -2,7 +2,7 @@
 // lies where its hurting circle ends, on every frame that hurts (a blast drawn smaller than its reach
 // kills enemies where nothing is drawn).
 
-#include "RenderTestSupport.h"
+#include "support/engine/Picture.h"
 
 #include "support/LivePlay.h"
 #include "weapons/Projectiles.h"

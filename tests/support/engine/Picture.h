@@ -1,9 +1,9 @@
 #pragma once
-// Helpers of the rendering tests: PNG files made in memory, and a world drawn into an offscreen
+// Helpers of the tests that draw: PNG files made in memory, and a world drawn into an offscreen
 // picture with hard-edged scaling so exact colours can be read back.
 
 #include "engine/render/Renderer.h"
-#include "support/Harness.h"
+#include "support/engine/Fixture.h"
 
 #include <SDL.h>
 #include <SDL_image.h>

@@ -1,10 +1,10 @@
 // Scenario scripts and the headless executable.
 
-#include "Probe.h"
 #include "app/Script.h"
 #include "engine/core/Inspect.h"
 #include "engine/ui/Input.h"
 #include "support/Harness.h"
+#include "support/engine/Probe.h"
 
 #include <gtest/gtest.h>
 

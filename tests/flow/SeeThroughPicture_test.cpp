@@ -1,7 +1,7 @@
 // A translucent HUD button as drawn: under it the enemy's own colours show through, the button's
 // picture laid over them at the button's alpha.
 
-#include "RenderTestSupport.h"
+#include "support/engine/Picture.h"
 
 #include "engine/render/Render2D.h"
 #include "engine/ui/UiComponents.h"

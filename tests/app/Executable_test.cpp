@@ -1,6 +1,7 @@
 // The built executable: a headless screenshot of the menu, and the window's key names.
 
-#include "RenderTestSupport.h"
+#include "support/Harness.h"
+#include "support/engine/Picture.h"
 
 #include "app/Windowed.h"
 
