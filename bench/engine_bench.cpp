@@ -1,10 +1,10 @@
 // Engine core costs: frame-tick dispatch, template spawning and destruction, scene loading.
 
-#include "engine/Assets.h"
-#include "engine/Content.h"
-#include "engine/Reflection.h"
-#include "engine/Scene.h"
-#include "engine/World.h"
+#include "engine/core/Assets.h"
+#include "engine/core/Content.h"
+#include "engine/core/Reflection.h"
+#include "engine/core/Scene.h"
+#include "engine/core/World.h"
 #include "game/Registry.h"
 
 #include <benchmark/benchmark.h>

@@ -4,12 +4,12 @@
 // Each case builds its world afresh and runs a fixed number of steps, so the engine and raw Box2D
 // replay the same simulation; compare the medians of the repetitions.
 
-#include "engine/Content.h"
-#include "engine/Physics.h"
-#include "engine/PhysicsComponents.h"
-#include "engine/Reflection.h"
-#include "engine/Scene.h"
-#include "engine/World.h"
+#include "engine/core/Content.h"
+#include "engine/core/Reflection.h"
+#include "engine/core/Scene.h"
+#include "engine/core/World.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsComponents.h"
 #include "game/Registry.h"
 
 #include <benchmark/benchmark.h>

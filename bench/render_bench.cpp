@@ -6,12 +6,12 @@
 // Offscreen runs draw with SDL's software renderer into a surface, as headless screenshots do; the
 // window runs draw with whatever renderer the display offers and present every frame without vsync.
 
-#include "engine/Content.h"
-#include "engine/Reflection.h"
-#include "engine/Renderer.h"
-#include "engine/Scene.h"
-#include "engine/UiComponents.h"
-#include "engine/World.h"
+#include "engine/core/Content.h"
+#include "engine/core/Reflection.h"
+#include "engine/core/Scene.h"
+#include "engine/core/World.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/UiComponents.h"
 #include "game/Registry.h"
 
 #include <SDL.h>

@@ -1,7 +1,7 @@
 // libFuzzer target: any bytes as a translations catalogue (a gettext .mo file). It is refused, with
 // a reason, or read; never read past its end. Whatever it reads is found again by its own texts.
 
-#include "engine/Translate.h"
+#include "engine/core/Translate.h"
 
 #include <cstdint>
 #include <cstdlib>

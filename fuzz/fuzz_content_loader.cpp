@@ -3,11 +3,11 @@
 // The first input byte chooses the file's kind; the rest is the file. A fixed template with a child,
 // "templates/card", is there for a scene to use and to set the values of.
 
-#include "engine/Assets.h"
-#include "engine/Content.h"
-#include "engine/Log.h"
-#include "engine/Reflection.h"
-#include "engine/World.h"
+#include "engine/core/Assets.h"
+#include "engine/core/Content.h"
+#include "engine/core/Log.h"
+#include "engine/core/Reflection.h"
+#include "engine/core/World.h"
 #include "game/Registry.h"
 
 #include <cstdint>

@@ -11,12 +11,12 @@
 // of errors; nothing may crash, hang or trip an assertion of Box2D.
 
 #include "app/App.h"
-#include "engine/Assets.h"
-#include "engine/Content.h"
-#include "engine/Json.h"
-#include "engine/Log.h"
-#include "engine/Storage.h"
-#include "engine/World.h"
+#include "engine/core/Assets.h"
+#include "engine/core/Content.h"
+#include "engine/core/Json.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/storage/Storage.h"
 #include "game/Registry.h"
 
 #include <cstdint>

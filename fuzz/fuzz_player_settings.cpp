@@ -4,7 +4,7 @@
 // bindable.
 
 #include "data/PlayerSettings.h"
-#include "engine/Input.h"
+#include "engine/ui/Input.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -5,7 +5,7 @@
 
 #include "app/SaveTool.h"
 #include "data/SaveLoadManager.h"
-#include "engine/Nrbf.h"
+#include "engine/storage/Nrbf.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -5,10 +5,10 @@
 // commands. Nothing may crash, hang or read out of bounds.
 
 #include "app/Script.h"
-#include "engine/Content.h"
-#include "engine/Log.h"
-#include "engine/Storage.h"
-#include "engine/World.h"
+#include "engine/core/Content.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/storage/Storage.h"
 #include "game/Registry.h"
 
 #include <algorithm>

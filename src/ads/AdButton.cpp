@@ -1,8 +1,8 @@
 #include "ads/AdButton.h"
 
 #include "ads/AdsManager.h"
-#include "engine/Reflection.h"
-#include "engine/Scene.h"
+#include "engine/core/Reflection.h"
+#include "engine/core/Scene.h"
 
 namespace game {
 

@@ -3,9 +3,9 @@
 // of its placement is ready, with a label that says which it is, so a player never presses a
 // button that does nothing.
 
-#include "engine/Object.h"
-#include "engine/TypeInfo.h"
-#include "engine/UiComponents.h"
+#include "engine/core/Object.h"
+#include "engine/core/TypeInfo.h"
+#include "engine/ui/UiComponents.h"
 
 #include <string>
 

@@ -1,9 +1,9 @@
 #include "ads/AdsManager.h"
 
-#include "engine/Format.h"
-#include "engine/Log.h"
-#include "engine/Reflection.h"
-#include "engine/World.h"
+#include "engine/core/Format.h"
+#include "engine/core/Log.h"
+#include "engine/core/Reflection.h"
+#include "engine/core/World.h"
 
 #include <optional>
 

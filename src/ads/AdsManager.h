@@ -3,9 +3,9 @@
 // logged, and a finished rewarded ad handed to a callback.
 
 #include "data/DataManager.h"
-#include "engine/Ads.h"
-#include "engine/Object.h"
-#include "engine/TypeInfo.h"
+#include "engine/ads/Ads.h"
+#include "engine/core/Object.h"
+#include "engine/core/TypeInfo.h"
 
 #include <functional>
 #include <string>

@@ -2,7 +2,7 @@
 
 #include "ads/AdButton.h"
 #include "ads/AdsManager.h"
-#include "engine/TypeInfo.h"
+#include "engine/core/TypeInfo.h"
 
 namespace game {
 

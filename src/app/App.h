@@ -1,7 +1,7 @@
 #pragma once
 // The edgewave executable: command line, start-up, the headless runner (the window: Windowed.h).
 
-#include "engine/World.h"
+#include "engine/core/World.h"
 
 #include <cstdint>
 #include <memory>

@@ -9,8 +9,8 @@
 // on a stored item's HUD button when it needs the item. It never writes game state and never draws from the
 // game's random source, so a run with the bot is as deterministic as any other input.
 
-#include "engine/Log.h"
-#include "engine/Math.h"
+#include "engine/core/Log.h"
+#include "engine/core/Math.h"
 
 #include <cstdint>
 #include <optional>

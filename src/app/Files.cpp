@@ -1,6 +1,6 @@
 #include "app/Files.h"
 
-#include "engine/Storage.h"
+#include "engine/storage/Storage.h"
 
 #include <algorithm>
 #include <cerrno>

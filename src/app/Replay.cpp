@@ -2,9 +2,9 @@
 
 #include "app/Autoplay.h"
 #include "app/Files.h"
-#include "engine/Inspect.h"
-#include "engine/Log.h"
-#include "engine/World.h"
+#include "engine/core/Inspect.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
 
 #include <nlohmann/json.hpp>
 

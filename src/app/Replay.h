@@ -25,7 +25,7 @@
 // number, a count that does not add up, no end) is refused before the run starts.
 
 #include "app/App.h"
-#include "engine/Input.h"
+#include "engine/ui/Input.h"
 
 #include <chrono>
 #include <cstdint>

@@ -4,8 +4,8 @@
 #include "app/Cli.h"
 
 #include "data/SaveLoadManager.h"
-#include "engine/Json.h"
-#include "engine/Storage.h"
+#include "engine/core/Json.h"
+#include "engine/storage/Storage.h"
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>

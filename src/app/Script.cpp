@@ -1,12 +1,12 @@
 #include "app/Script.h"
 
 #include "app/Files.h"
-#include "engine/Gamepad.h"
-#include "engine/Input.h"
-#include "engine/Inspect.h"
-#include "engine/Json.h"
-#include "engine/Log.h"
-#include "engine/World.h"
+#include "engine/core/Inspect.h"
+#include "engine/core/Json.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/ui/Gamepad.h"
+#include "engine/ui/Input.h"
 
 #include <algorithm>
 #include <charconv>

@@ -24,7 +24,7 @@
 //   dump                                                     prints the state as JSON
 //   quit
 
-#include "engine/Reflection.h"
+#include "engine/core/Reflection.h"
 
 #include <optional>
 #include <string>

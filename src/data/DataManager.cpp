@@ -1,6 +1,6 @@
 #include "data/DataManager.h"
 
-#include "engine/Reflection.h"
+#include "engine/core/Reflection.h"
 
 namespace game {
 

@@ -5,9 +5,9 @@
 // every scene that refers to it shares that one instance, so changes outlive scene loads. The save
 // file (SaveLoadManager) keeps the item counts, the balances and the bought flags between runs.
 
-#include "engine/AssetTypes.h"
-#include "engine/Translate.h"
-#include "engine/TypeInfo.h"
+#include "engine/core/Translate.h"
+#include "engine/core/AssetTypes.h"
+#include "engine/core/TypeInfo.h"
 
 #include <cstdint>
 #include <string>

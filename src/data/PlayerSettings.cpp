@@ -1,13 +1,13 @@
 #include "data/PlayerSettings.h"
 
 #include "data/DataManager.h"
-#include "engine/Audio.h"
-#include "engine/Input.h"
-#include "engine/Json.h"
-#include "engine/Log.h"
-#include "engine/Storage.h"
-#include "engine/Translate.h"
-#include "engine/World.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/Json.h"
+#include "engine/core/Log.h"
+#include "engine/core/Translate.h"
+#include "engine/core/World.h"
+#include "engine/storage/Storage.h"
+#include "engine/ui/Input.h"
 
 #include <algorithm>
 #include <cmath>

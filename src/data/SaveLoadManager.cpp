@@ -1,9 +1,9 @@
 #include "data/SaveLoadManager.h"
 
-#include "engine/Log.h"
-#include "engine/Nrbf.h"
-#include "engine/Storage.h"
-#include "engine/Translate.h"
+#include "engine/core/Translate.h"
+#include "engine/core/Log.h"
+#include "engine/storage/Nrbf.h"
+#include "engine/storage/Storage.h"
 
 namespace game {
 

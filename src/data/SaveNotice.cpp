@@ -1,7 +1,7 @@
 #include "data/SaveNotice.h"
 
-#include "engine/Assets.h"
-#include "engine/Reflection.h"
+#include "engine/core/Assets.h"
+#include "engine/core/Reflection.h"
 
 namespace game {
 

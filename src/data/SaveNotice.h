@@ -4,9 +4,9 @@
 // game writes no save.
 
 #include "data/DataManager.h"
-#include "engine/Object.h"
-#include "engine/TypeInfo.h"
-#include "engine/UiComponents.h"
+#include "engine/core/Object.h"
+#include "engine/core/TypeInfo.h"
+#include "engine/ui/UiComponents.h"
 
 namespace game {
 

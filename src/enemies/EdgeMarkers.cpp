@@ -2,10 +2,10 @@
 
 #include "enemies/OriginalEnemy.h"
 #include "enemies/ShootEnemy.h"
-#include "engine/Assets.h"
-#include "engine/Reflection.h"
-#include "engine/Render2D.h"
-#include "engine/Scene.h"
+#include "engine/core/Assets.h"
+#include "engine/core/Reflection.h"
+#include "engine/core/Scene.h"
+#include "engine/render/Render2D.h"
 
 #include <algorithm>
 #include <cmath>

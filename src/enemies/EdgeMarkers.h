@@ -3,10 +3,10 @@
 // view, and every chaser out of view that is closing in, gets an arrow at the view's edge pointing
 // at it, in its kind's colour, fading out as the enemy comes into view.
 
-#include "engine/AssetTypes.h"
-#include "engine/Math.h"
-#include "engine/Object.h"
-#include "engine/TypeInfo.h"
+#include "engine/core/AssetTypes.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/core/TypeInfo.h"
 
 #include <vector>
 

@@ -1,12 +1,12 @@
 #pragma once
 // Health, death and drops of every enemy.
 
-#include "engine/AssetTypes.h"
-#include "engine/AudioComponents.h"
-#include "engine/Object.h"
-#include "engine/Render2D.h"
-#include "engine/Routine.h"
-#include "engine/TypeInfo.h"
+#include "engine/audio/AudioComponents.h"
+#include "engine/core/AssetTypes.h"
+#include "engine/core/Object.h"
+#include "engine/core/Routine.h"
+#include "engine/core/TypeInfo.h"
+#include "engine/render/Render2D.h"
 
 #include <optional>
 #include <vector>

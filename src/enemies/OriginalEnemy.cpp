@@ -1,10 +1,10 @@
 #include "enemies/OriginalEnemy.h"
 
 #include "enemies/Enemy.h"
-#include "engine/Assets.h"
-#include "engine/Math.h"
-#include "engine/Reflection.h"
-#include "engine/Scene.h"
+#include "engine/core/Assets.h"
+#include "engine/core/Math.h"
+#include "engine/core/Reflection.h"
+#include "engine/core/Scene.h"
 #include "game/Arena.h"
 #include "player/Character.h"
 

@@ -1,12 +1,12 @@
 #pragma once
 // The melee chaser: walks straight at the player and strikes within reach.
 
-#include "engine/Animation.h"
-#include "engine/AssetTypes.h"
-#include "engine/AudioComponents.h"
-#include "engine/Object.h"
-#include "engine/PhysicsComponents.h"
-#include "engine/TypeInfo.h"
+#include "engine/audio/AudioComponents.h"
+#include "engine/core/AssetTypes.h"
+#include "engine/core/Object.h"
+#include "engine/core/TypeInfo.h"
+#include "engine/physics/PhysicsComponents.h"
+#include "engine/render/Animation.h"
 
 namespace game {
 

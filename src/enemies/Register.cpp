@@ -5,7 +5,7 @@
 #include "enemies/OriginalEnemy.h"
 #include "enemies/ShootEnemy.h"
 #include "enemies/Waves.h"
-#include "engine/TypeInfo.h"
+#include "engine/core/TypeInfo.h"
 
 namespace game {
 

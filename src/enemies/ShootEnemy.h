@@ -1,13 +1,13 @@
 #pragma once
 // The ranged shooter: keeps its distance, aims, fires bursts; and its bullets.
 
-#include "engine/Animation.h"
-#include "engine/AssetTypes.h"
-#include "engine/AudioComponents.h"
-#include "engine/Object.h"
-#include "engine/PhysicsComponents.h"
-#include "engine/Render2D.h"
-#include "engine/TypeInfo.h"
+#include "engine/audio/AudioComponents.h"
+#include "engine/core/AssetTypes.h"
+#include "engine/core/Object.h"
+#include "engine/core/TypeInfo.h"
+#include "engine/physics/PhysicsComponents.h"
+#include "engine/render/Animation.h"
+#include "engine/render/Render2D.h"
 
 #include <string>
 #include <vector>

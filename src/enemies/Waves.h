@@ -2,9 +2,9 @@
 // Waves and difficulty: the spawner that places each wave's enemies just outside the view, and the
 // level manager that raises the difficulty with every cleared wave.
 
-#include "engine/AssetTypes.h"
-#include "engine/Object.h"
-#include "engine/TypeInfo.h"
+#include "engine/core/AssetTypes.h"
+#include "engine/core/Object.h"
+#include "engine/core/TypeInfo.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 #include "flow/CardShop.h"
 
-#include "engine/Format.h"
-#include "engine/Reflection.h"
+#include "engine/core/Format.h"
+#include "engine/core/Reflection.h"
 #include "flow/Label.h"
 #include "shop/ShopManager.h"
 

@@ -3,9 +3,9 @@
 // the shop would refuse the card (the shop's own answer), and the mark of the equipped row.
 
 #include "data/DataManager.h"
-#include "engine/Object.h"
-#include "engine/TypeInfo.h"
-#include "engine/UiComponents.h"
+#include "engine/core/Object.h"
+#include "engine/core/TypeInfo.h"
+#include "engine/ui/UiComponents.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 #include "flow/DesktopOnly.h"
 
-#include "engine/Reflection.h"
-#include "engine/World.h"
+#include "engine/core/Reflection.h"
+#include "engine/core/World.h"
 
 namespace game {
 

@@ -2,8 +2,8 @@
 // What a web page does not offer: in the browser build the page owns closing, full screen and the
 // display's timing, so the menu's Quit and the settings' v-sync row step aside there.
 
-#include "engine/Object.h"
-#include "engine/TypeInfo.h"
+#include "engine/core/Object.h"
+#include "engine/core/TypeInfo.h"
 
 namespace game {
 

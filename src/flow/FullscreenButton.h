@@ -3,8 +3,8 @@
 // screen's own buttons where the window has no full-screen key (the browser, whose page must ask for
 // full screen from the press itself: app/Browser.cpp tells the page where these buttons are).
 
-#include "engine/Object.h"
-#include "engine/TypeInfo.h"
+#include "engine/core/Object.h"
+#include "engine/core/TypeInfo.h"
 
 namespace game {
 

@@ -5,11 +5,11 @@
 // cards (RunLabels.h). It serves the run to the subsystems (game/Run.h).
 
 #include "data/DataManager.h"
-#include "engine/Animation.h"
-#include "engine/AudioComponents.h"
-#include "engine/Object.h"
-#include "engine/TypeInfo.h"
-#include "engine/UiComponents.h"
+#include "engine/audio/AudioComponents.h"
+#include "engine/core/Object.h"
+#include "engine/core/TypeInfo.h"
+#include "engine/render/Animation.h"
+#include "engine/ui/UiComponents.h"
 #include "game/Run.h"
 
 #include <string>

@@ -1,9 +1,9 @@
 #include "flow/KeyHint.h"
 
 #include "data/PlayerSettings.h"
-#include "engine/Reflection.h"
-#include "engine/UiComponents.h"
-#include "engine/World.h"
+#include "engine/core/Reflection.h"
+#include "engine/core/World.h"
+#include "engine/ui/UiComponents.h"
 #include "flow/SettingsScreen.h"
 
 #include <vector>

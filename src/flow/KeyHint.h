@@ -3,8 +3,8 @@
 // ("{pause}" in its format shows the pause keys, "Esc or P", so the start and pause screens stay
 // true after a rebinding), the sticks under touch, the pad's buttons under a gamepad.
 
-#include "engine/Object.h"
-#include "engine/TypeInfo.h"
+#include "engine/core/Object.h"
+#include "engine/core/TypeInfo.h"
 #include "player/ControlScheme.h"
 
 #include <cstdint>

@@ -1,8 +1,8 @@
 #pragma once
 // Writing a label that is written every frame.
 
-#include "engine/Object.h"
-#include "engine/UiComponents.h"
+#include "engine/core/Object.h"
+#include "engine/ui/UiComponents.h"
 
 #include <initializer_list>
 #include <string>

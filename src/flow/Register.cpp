@@ -1,6 +1,6 @@
 #include "game/Registry.h"
 
-#include "engine/TypeInfo.h"
+#include "engine/core/TypeInfo.h"
 #include "flow/CardShop.h"
 #include "flow/DesktopOnly.h"
 #include "flow/FullscreenButton.h"

@@ -1,6 +1,6 @@
 #include "flow/RunLabels.h"
 
-#include "engine/Format.h"
+#include "engine/core/Format.h"
 #include "flow/CardShop.h"
 #include "flow/GameManager.h"
 #include "flow/Label.h"

@@ -2,9 +2,9 @@
 
 #include "data/PlayerSettings.h"
 #include "data/SaveLoadManager.h"
-#include "engine/Assets.h"
-#include "engine/Reflection.h"
-#include "engine/World.h"
+#include "engine/core/Assets.h"
+#include "engine/core/Reflection.h"
+#include "engine/core/World.h"
 
 #include <vector>
 

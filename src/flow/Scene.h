@@ -3,9 +3,9 @@
 // which hides one panel and shows another.
 
 #include "data/DataManager.h"
-#include "engine/Object.h"
-#include "engine/TypeInfo.h"
-#include "engine/UiComponents.h"
+#include "engine/core/Object.h"
+#include "engine/core/TypeInfo.h"
+#include "engine/ui/UiComponents.h"
 
 #include <string>
 

@@ -1,11 +1,11 @@
 #include "flow/SeeThrough.h"
 
 #include "enemies/EdgeMarkers.h"
-#include "engine/Reflection.h"
-#include "engine/Render2D.h"
-#include "engine/Scene.h"
-#include "engine/UiComponents.h"
-#include "engine/World.h"
+#include "engine/core/Reflection.h"
+#include "engine/core/Scene.h"
+#include "engine/core/World.h"
+#include "engine/render/Render2D.h"
+#include "engine/ui/UiComponents.h"
 
 #include <algorithm>
 

@@ -2,9 +2,9 @@
 // HUD elements the player can see through: while an enemy, an enemy's bullet or an edge marker is
 // under one, it fades to a glimpse of itself so what moves beneath stays visible.
 
-#include "engine/Math.h"
-#include "engine/Object.h"
-#include "engine/TypeInfo.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/core/TypeInfo.h"
 
 #include <vector>
 

@@ -1,9 +1,9 @@
 #include "flow/SettingsScreen.h"
 
-#include "engine/Input.h"
-#include "engine/Log.h"
-#include "engine/Reflection.h"
-#include "engine/World.h"
+#include "engine/core/Log.h"
+#include "engine/core/Reflection.h"
+#include "engine/core/World.h"
+#include "engine/ui/Input.h"
 
 #include <algorithm>
 #include <cctype>

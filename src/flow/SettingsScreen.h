@@ -5,9 +5,9 @@
 // written to the player's settings file (data/PlayerSettings.h).
 
 #include "data/PlayerSettings.h"
-#include "engine/Object.h"
-#include "engine/TypeInfo.h"
-#include "engine/UiComponents.h"
+#include "engine/core/Object.h"
+#include "engine/core/TypeInfo.h"
+#include "engine/ui/UiComponents.h"
 
 #include <cstdint>
 #include <string>

@@ -1,8 +1,8 @@
 #include "flow/TurnPhone.h"
 
-#include "engine/Reflection.h"
-#include "engine/Scene.h"
-#include "engine/World.h"
+#include "engine/core/Reflection.h"
+#include "engine/core/Scene.h"
+#include "engine/core/World.h"
 #include "flow/GameManager.h"
 
 namespace game {

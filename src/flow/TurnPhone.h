@@ -4,8 +4,8 @@
 // shows a note asking for the phone to be turned, and a run in play waits on the pause screen
 // meanwhile, to be resumed by the player once the phone is turned.
 
-#include "engine/Object.h"
-#include "engine/TypeInfo.h"
+#include "engine/core/Object.h"
+#include "engine/core/TypeInfo.h"
 #include "player/ControlScheme.h"
 
 namespace game {

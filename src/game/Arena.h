@@ -3,10 +3,10 @@
 // pickups, crates and enemies are put back inside the square on every physics tick; pickups and
 // enemies are also kept out of the scenery, where the player could neither take nor shoot them.
 
-#include "engine/Object.h"
-#include "engine/Physics.h"
-#include "engine/PhysicsComponents.h"
-#include "engine/World.h"
+#include "engine/core/Object.h"
+#include "engine/core/World.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsComponents.h"
 
 #include <algorithm>
 

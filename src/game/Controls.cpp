@@ -1,7 +1,7 @@
 #include "game/Controls.h"
 
-#include "engine/Log.h"
-#include "engine/World.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
 
 #include <memory>
 

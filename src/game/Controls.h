@@ -3,7 +3,7 @@
 // ("keyboard" or "touch", set in content/settings.json or by the command line) chooses another.
 
 #include "data/DataManager.h"
-#include "engine/AssetTypes.h"
+#include "engine/core/AssetTypes.h"
 
 namespace ew {
 class World;

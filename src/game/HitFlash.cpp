@@ -1,8 +1,8 @@
 #include "game/HitFlash.h"
 
-#include "engine/Assets.h"
-#include "engine/Render2D.h"
-#include "engine/World.h"
+#include "engine/core/Assets.h"
+#include "engine/core/World.h"
+#include "engine/render/Render2D.h"
 
 namespace game {
 

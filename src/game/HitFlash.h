@@ -5,8 +5,8 @@
 // player's damage-flash setting: full, half way, or not at all.
 
 #include "data/PlayerSettings.h"
-#include "engine/AssetTypes.h"
-#include "engine/Math.h"
+#include "engine/core/AssetTypes.h"
+#include "engine/core/Math.h"
 
 namespace ew {
 class GameObject;

@@ -2,9 +2,9 @@
 
 #include "data/DataManager.h"
 #include "data/SaveNotice.h"
-#include "engine/Assets.h"
-#include "engine/EngineTypes.h"
-#include "engine/Reflection.h"
+#include "engine/core/Assets.h"
+#include "engine/core/EngineTypes.h"
+#include "engine/core/Reflection.h"
 
 namespace game {
 

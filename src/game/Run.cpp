@@ -1,7 +1,7 @@
 #include "game/Run.h"
 
-#include "engine/Scene.h"
-#include "engine/World.h"
+#include "engine/core/Scene.h"
+#include "engine/core/World.h"
 
 namespace game {
 

@@ -5,9 +5,9 @@
 // subsystems reach it here and never include the controller.
 
 #include "data/DataManager.h"
-#include "engine/AssetTypes.h"
-#include "engine/Math.h"
-#include "engine/Object.h"
+#include "engine/core/AssetTypes.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
 
 #include <cstddef>
 #include <optional>

@@ -2,12 +2,12 @@
 // Pickups and their effects: the pickup itself, its fading feedback sprite, and ItemEvent, which
 // turns a taken pickup into its effect and runs the stored items' use buttons.
 
-#include "engine/AssetTypes.h"
-#include "engine/AudioComponents.h"
-#include "engine/Object.h"
-#include "engine/PhysicsComponents.h"
-#include "engine/Render2D.h"
-#include "engine/TypeInfo.h"
+#include "engine/audio/AudioComponents.h"
+#include "engine/core/AssetTypes.h"
+#include "engine/core/Object.h"
+#include "engine/core/TypeInfo.h"
+#include "engine/physics/PhysicsComponents.h"
+#include "engine/render/Render2D.h"
 #include "game/Pickup.h"
 
 #include <string>

@@ -1,6 +1,6 @@
 #include "game/Registry.h"
 
-#include "engine/TypeInfo.h"
+#include "engine/core/TypeInfo.h"
 #include "items/Item.h"
 #include "items/Spawning.h"
 

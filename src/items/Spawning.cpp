@@ -1,11 +1,11 @@
 #include "items/Spawning.h"
 
 #include "enemies/Waves.h"
-#include "engine/Assets.h"
-#include "engine/Reflection.h"
-#include "engine/Render2D.h"
-#include "engine/Scene.h"
-#include "engine/World.h"
+#include "engine/core/Assets.h"
+#include "engine/core/Reflection.h"
+#include "engine/core/Scene.h"
+#include "engine/core/World.h"
+#include "engine/render/Render2D.h"
 #include "game/Arena.h"
 #include "items/Item.h"
 

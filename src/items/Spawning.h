@@ -1,10 +1,10 @@
 #pragma once
 // Item spawning on the view's border in batches, and breakable storage crates.
 
-#include "engine/AssetTypes.h"
-#include "engine/Object.h"
-#include "engine/PhysicsComponents.h"
-#include "engine/TypeInfo.h"
+#include "engine/core/AssetTypes.h"
+#include "engine/core/Object.h"
+#include "engine/core/TypeInfo.h"
+#include "engine/physics/PhysicsComponents.h"
 
 #include <vector>
 

@@ -1,9 +1,9 @@
 #include "player/Cam.h"
 
 #include "data/PlayerSettings.h"
-#include "engine/Random.h"
-#include "engine/Reflection.h"
-#include "engine/Scene.h"
+#include "engine/core/Random.h"
+#include "engine/core/Reflection.h"
+#include "engine/core/Scene.h"
 
 namespace game {
 

@@ -1,8 +1,8 @@
 #pragma once
 // The play camera: follows the player each physics step, or shakes for a while when asked.
 
-#include "engine/Object.h"
-#include "engine/TypeInfo.h"
+#include "engine/core/Object.h"
+#include "engine/core/TypeInfo.h"
 
 namespace game {
 

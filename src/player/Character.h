@@ -2,10 +2,10 @@
 // The player's health: the health bar, protection time, the red flash and camera shake of a hit,
 // and the end of the run when hit with no health left.
 
-#include "engine/Object.h"
-#include "engine/Render2D.h"
-#include "engine/Routine.h"
-#include "engine/TypeInfo.h"
+#include "engine/core/Object.h"
+#include "engine/core/Routine.h"
+#include "engine/core/TypeInfo.h"
+#include "engine/render/Render2D.h"
 
 #include <optional>
 #include <string>

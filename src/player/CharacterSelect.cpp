@@ -1,7 +1,7 @@
 #include "player/CharacterSelect.h"
 
-#include "engine/Assets.h"
-#include "engine/Reflection.h"
+#include "engine/core/Assets.h"
+#include "engine/core/Reflection.h"
 #include "game/Run.h"
 
 namespace game {

@@ -1,10 +1,10 @@
 #pragma once
 // The look holder: one child per character of the shop; shows the chosen one.
 
-#include "engine/Animation.h"
-#include "engine/Object.h"
-#include "engine/Render2D.h"
-#include "engine/TypeInfo.h"
+#include "engine/core/Object.h"
+#include "engine/core/TypeInfo.h"
+#include "engine/render/Animation.h"
+#include "engine/render/Render2D.h"
 
 #include <string>
 #include <vector>

@@ -1,9 +1,9 @@
 #include "player/ControlScheme.h"
 
 #include "data/PlayerSettings.h"
-#include "engine/Input.h"
-#include "engine/Reflection.h"
-#include "engine/World.h"
+#include "engine/core/Reflection.h"
+#include "engine/core/World.h"
+#include "engine/ui/Input.h"
 #include "game/Controls.h"
 #include "game/Run.h"
 #include "player/Joystick.h"

@@ -3,8 +3,8 @@
 // or a gamepad. The gamepad drives the same two sticks the touch controls do (a direction of length
 // up to 1, and the aim stick's fire flag), so movement and the weapon read it exactly as touch.
 
-#include "engine/Object.h"
-#include "engine/TypeInfo.h"
+#include "engine/core/Object.h"
+#include "engine/core/TypeInfo.h"
 
 namespace game {
 

@@ -1,8 +1,8 @@
 #include "player/HitHud.h"
 
 #include "data/PlayerSettings.h"
-#include "engine/Reflection.h"
-#include "engine/World.h"
+#include "engine/core/Reflection.h"
+#include "engine/core/World.h"
 
 #include <algorithm>
 #include <array>

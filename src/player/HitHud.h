@@ -2,10 +2,10 @@
 // What the HUD shows of a hit on the player: red along the screen's edges on the side the hit came
 // from (EdgeFlash), and the health just lost draining away behind the health fill (DrainBar).
 
-#include "engine/Math.h"
-#include "engine/Object.h"
-#include "engine/TypeInfo.h"
-#include "engine/UiComponents.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/core/TypeInfo.h"
+#include "engine/ui/UiComponents.h"
 
 #include <vector>
 

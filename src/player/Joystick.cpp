@@ -1,7 +1,7 @@
 #include "player/Joystick.h"
 
-#include "engine/Assets.h"
-#include "engine/Reflection.h"
+#include "engine/core/Assets.h"
+#include "engine/core/Reflection.h"
 #include "game/Controls.h"
 #include "game/Run.h"
 

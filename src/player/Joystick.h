@@ -2,9 +2,9 @@
 // An on-screen stick: press, drag and release of the pointer on its base image become a direction
 // of length at most 1 and a fire flag.
 
-#include "engine/Object.h"
-#include "engine/TypeInfo.h"
-#include "engine/UiComponents.h"
+#include "engine/core/Object.h"
+#include "engine/core/TypeInfo.h"
+#include "engine/ui/UiComponents.h"
 
 namespace game {
 

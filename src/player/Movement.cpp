@@ -1,9 +1,9 @@
 #include "player/Movement.h"
 
-#include "engine/Animation.h"
-#include "engine/Input.h"
-#include "engine/Reflection.h"
-#include "engine/World.h"
+#include "engine/core/Reflection.h"
+#include "engine/core/World.h"
+#include "engine/render/Animation.h"
+#include "engine/ui/Input.h"
 #include "game/Controls.h"
 #include "game/Run.h"
 #include "player/CharacterSelect.h"

@@ -2,9 +2,9 @@
 // Steers the player: samples the controls each frame, feeds the walk animation and the facing, and
 // each physics step keeps the player in the arena and sets the body's velocity.
 
-#include "engine/Object.h"
-#include "engine/PhysicsComponents.h"
-#include "engine/TypeInfo.h"
+#include "engine/core/Object.h"
+#include "engine/core/TypeInfo.h"
+#include "engine/physics/PhysicsComponents.h"
 
 namespace game {
 

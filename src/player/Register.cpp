@@ -1,6 +1,6 @@
 #include "game/Registry.h"
 
-#include "engine/TypeInfo.h"
+#include "engine/core/TypeInfo.h"
 #include "player/Cam.h"
 #include "player/Character.h"
 #include "player/CharacterSelect.h"

@@ -1,9 +1,9 @@
 #include "player/TouchLayout.h"
 
-#include "engine/Reflection.h"
-#include "engine/Scene.h"
-#include "engine/UiComponents.h"
-#include "engine/World.h"
+#include "engine/core/Reflection.h"
+#include "engine/core/Scene.h"
+#include "engine/core/World.h"
+#include "engine/ui/UiComponents.h"
 
 #include <utility>
 

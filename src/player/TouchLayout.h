@@ -3,9 +3,9 @@
 // themselves: a HUD button carrying this takes a place and size of its own while the touch sticks
 // are the controls, and its authored ones otherwise.
 
-#include "engine/Math.h"
-#include "engine/Object.h"
-#include "engine/TypeInfo.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/core/TypeInfo.h"
 #include "player/ControlScheme.h"
 
 #include <vector>

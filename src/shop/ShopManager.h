@@ -7,8 +7,8 @@
 // refused press changes, logs and saves nothing. The shop cards show the change from the next frame.
 
 #include "data/DataManager.h"
-#include "engine/Object.h"
-#include "engine/TypeInfo.h"
+#include "engine/core/Object.h"
+#include "engine/core/TypeInfo.h"
 
 #include <string>
 

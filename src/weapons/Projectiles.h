@@ -2,11 +2,11 @@
 // The player's damage: bullets flying along their up axis, timed bombs, and explosions that hurt
 // every enemy inside them on every physics step.
 
-#include "engine/AssetTypes.h"
-#include "engine/Object.h"
-#include "engine/PhysicsComponents.h"
-#include "engine/Render2D.h"
-#include "engine/TypeInfo.h"
+#include "engine/core/AssetTypes.h"
+#include "engine/core/Object.h"
+#include "engine/core/TypeInfo.h"
+#include "engine/physics/PhysicsComponents.h"
+#include "engine/render/Render2D.h"
 
 namespace game {
 

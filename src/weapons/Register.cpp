@@ -1,6 +1,6 @@
 #include "game/Registry.h"
 
-#include "engine/TypeInfo.h"
+#include "engine/core/TypeInfo.h"
 #include "weapons/Projectiles.h"
 #include "weapons/SelfDestruct.h"
 #include "weapons/Weapon.h"

@@ -1,8 +1,8 @@
 #pragma once
 // A spawned effect (blood, smoke) that removes itself after its lifetime.
 
-#include "engine/Object.h"
-#include "engine/TypeInfo.h"
+#include "engine/core/Object.h"
+#include "engine/core/TypeInfo.h"
 
 namespace game {
 

@@ -4,11 +4,11 @@
 // weapon when a limited weapon is fired empty.
 
 #include "data/DataManager.h"
-#include "engine/Animation.h"
-#include "engine/AssetTypes.h"
-#include "engine/Object.h"
-#include "engine/Render2D.h"
-#include "engine/TypeInfo.h"
+#include "engine/core/AssetTypes.h"
+#include "engine/core/Object.h"
+#include "engine/core/TypeInfo.h"
+#include "engine/render/Animation.h"
+#include "engine/render/Render2D.h"
 #include "game/Run.h"
 
 #include <optional>

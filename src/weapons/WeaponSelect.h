@@ -1,8 +1,8 @@
 #pragma once
 // The weapon holder: exactly the child named by the last Select is held.
 
-#include "engine/Object.h"
-#include "engine/TypeInfo.h"
+#include "engine/core/Object.h"
+#include "engine/core/TypeInfo.h"
 
 #include <string>
 

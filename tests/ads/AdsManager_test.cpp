@@ -1,12 +1,12 @@
 // The ad adapter over a scripted service: initialisation from the settings, one operation per
 // placement, the logged events, the reward hand-off to the run controller, and a scene reload.
 
-#include "AdsScripted.h"
 #include "ads/AdsManager.h"
+#include "ads/AdsScripted.h"
 #include "app/App.h"
 #include "data/SaveLoadManager.h"
-#include "engine/AudioComponents.h"
-#include "engine/Content.h"
+#include "engine/audio/AudioComponents.h"
+#include "engine/core/Content.h"
 #include "flow/GameManager.h"
 #include "media/MediaFiles.h"
 #include "support/Harness.h"

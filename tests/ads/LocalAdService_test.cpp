@@ -1,9 +1,9 @@
 // The local ad service: loading in real time, a show's start and end, skipping, the banner, the
 // off mode and refused shows, listeners, and its overlay's look. Stepped with fixed deltas.
 
-#include "engine/AdsLocal.h"
-#include "engine/RenderAds.h"
-#include "engine/Renderer.h"
+#include "engine/ads/AdsLocal.h"
+#include "engine/ads/RenderAds.h"
+#include "engine/render/Renderer.h"
 #include "support/Harness.h"
 
 #include <gtest/gtest.h>

@@ -3,12 +3,12 @@
 // output captured, and a world on the real content built the way the headless runner builds it.
 
 #include "app/App.h"
-#include "engine/AdsLocal.h"
-#include "engine/Content.h"
-#include "engine/Log.h"
-#include "engine/Storage.h"
-#include "engine/TypeInfo.h"
-#include "engine/World.h"
+#include "engine/ads/AdsLocal.h"
+#include "engine/core/Content.h"
+#include "engine/core/Log.h"
+#include "engine/core/TypeInfo.h"
+#include "engine/core/World.h"
+#include "engine/storage/Storage.h"
 #include "game/Registry.h"
 #include "support/Harness.h"
 

@@ -5,8 +5,8 @@
 #include "AppRun.h"
 #include "app/Autoplay.h"
 #include "enemies/Waves.h"
-#include "engine/Input.h"
-#include "engine/Inspect.h"
+#include "engine/core/Inspect.h"
+#include "engine/ui/Input.h"
 #include "flow/GameManager.h"
 
 #include <nlohmann/json.hpp>

@@ -4,16 +4,16 @@
 // script's pad goes the way a real one does). Each case is a scenario script; the run fails when
 // one of its asserts does. Every run keeps its settings file in a folder of its own.
 
-#include "AdsScripted.h"
 #include "AppRun.h"
 #include "ads/AdsManager.h"
+#include "ads/AdsScripted.h"
 #include "data/PlayerSettings.h"
 #include "data/SaveLoadManager.h"
-#include "engine/Audio.h"
-#include "engine/AudioComponents.h"
-#include "engine/Input.h"
-#include "engine/Log.h"
-#include "engine/Render2D.h"
+#include "engine/audio/Audio.h"
+#include "engine/audio/AudioComponents.h"
+#include "engine/core/Log.h"
+#include "engine/render/Render2D.h"
+#include "engine/ui/Input.h"
 #include "flow/CardShop.h"
 #include "flow/GameManager.h"
 #include "player/Cam.h"

@@ -4,7 +4,7 @@
 // game's own beside the tests' tiny catalogues (tests/fixtures/locale).
 
 #include "AppRun.h"
-#include "engine/Translate.h"
+#include "engine/core/Translate.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include "AppRun.h"
 #include "app/Replay.h"
-#include "engine/Input.h"
+#include "engine/ui/Input.h"
 
 #include <cmath>
 #include <cstring>

@@ -3,7 +3,7 @@
 // exit, never a crash (an exit by a signal).
 
 #include "data/SaveLoadManager.h"
-#include "engine/Nrbf.h"
+#include "engine/storage/Nrbf.h"
 #include "support/Harness.h"
 
 #include <gtest/gtest.h>

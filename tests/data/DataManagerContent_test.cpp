@@ -3,7 +3,7 @@
 
 #include "data/DataManager.h"
 #include "data/SaveLoadManager.h"
-#include "engine/Assets.h"
+#include "engine/core/Assets.h"
 #include "support/Harness.h"
 
 #include <gtest/gtest.h>

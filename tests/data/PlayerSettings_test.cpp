@@ -6,8 +6,8 @@
 #include "data/DataManager.h"
 #include "data/PlayerSettings.h"
 #include "data/SaveLoadManager.h"
-#include "engine/Log.h"
-#include "engine/Storage.h"
+#include "engine/core/Log.h"
+#include "engine/storage/Storage.h"
 #include "support/Harness.h"
 
 #include <gtest/gtest.h>

@@ -4,8 +4,8 @@
 #include "StreamBytes.h"
 
 #include "data/SaveLoadManager.h"
-#include "engine/Nrbf.h"
-#include "engine/Storage.h"
+#include "engine/storage/Nrbf.h"
+#include "engine/storage/Storage.h"
 #include "support/Harness.h"
 
 #include <gtest/gtest.h>

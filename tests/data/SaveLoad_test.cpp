@@ -4,9 +4,9 @@
 #include "StreamBytes.h"
 
 #include "data/SaveLoadManager.h"
-#include "engine/Log.h"
-#include "engine/Storage.h"
-#include "engine/Translate.h"
+#include "engine/core/Log.h"
+#include "engine/core/Translate.h"
+#include "engine/storage/Storage.h"
 #include "support/Harness.h"
 
 #include <nlohmann/json.hpp>

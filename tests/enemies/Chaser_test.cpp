@@ -2,7 +2,7 @@
 // Frames of 0.25 s with one physics step each keep every timer exact.
 
 #include "EnemyWorld.h"
-#include "engine/Animation.h"
+#include "engine/render/Animation.h"
 #include "player/Character.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "enemies/EdgeMarkers.h"
 #include "enemies/OriginalEnemy.h"
 #include "enemies/ShootEnemy.h"
-#include "engine/Render2D.h"
+#include "engine/render/Render2D.h"
 #include "flow/GameManager.h"
 #include "support/LivePlay.h"
 

@@ -2,9 +2,9 @@
 // Helpers shared by the enemy tests: exact-step worlds, run-time state read through reflection, and
 // small content files for chasers, shooters and spawned enemies.
 
-#include "engine/Inspect.h"
-#include "engine/TypeInfo.h"
-#include "engine/World.h"
+#include "engine/core/Inspect.h"
+#include "engine/core/TypeInfo.h"
+#include "engine/core/World.h"
 #include "support/Harness.h"
 
 #include <nlohmann/json.hpp>

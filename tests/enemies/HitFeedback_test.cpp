@@ -5,7 +5,7 @@
 #include "enemies/Enemy.h"
 #include "enemies/OriginalEnemy.h"
 #include "enemies/ShootEnemy.h"
-#include "engine/Math.h"
+#include "engine/core/Math.h"
 #include "support/LivePlay.h"
 #include "weapons/Projectiles.h"
 

@@ -3,9 +3,9 @@
 // shooter fires only from where the player sees it and has a clear shot back.
 
 #include "enemies/ShootEnemy.h"
-#include "engine/Inspect.h"
-#include "engine/Math.h"
-#include "engine/Physics.h"
+#include "engine/core/Inspect.h"
+#include "engine/core/Math.h"
+#include "engine/physics/Physics.h"
 #include "game/Arena.h"
 #include "support/LivePlay.h"
 #include "weapons/Projectiles.h"

@@ -4,10 +4,10 @@
 #include "EnemyWorld.h"
 #include "enemies/Enemy.h"
 #include "enemies/ShootEnemy.h"
-#include "engine/Animation.h"
-#include "engine/Assets.h"
-#include "engine/Log.h"
-#include "engine/PhysicsComponents.h"
+#include "engine/core/Assets.h"
+#include "engine/core/Log.h"
+#include "engine/physics/PhysicsComponents.h"
+#include "engine/render/Animation.h"
 #include "player/Character.h"
 
 #include <gtest/gtest.h>

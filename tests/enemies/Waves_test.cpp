@@ -3,9 +3,9 @@
 
 #include "EnemyWorld.h"
 #include "enemies/Waves.h"
-#include "engine/Format.h"
-#include "engine/Render2D.h"
-#include "engine/UiComponents.h"
+#include "engine/core/Format.h"
+#include "engine/render/Render2D.h"
+#include "engine/ui/UiComponents.h"
 #include "flow/GameManager.h"
 #include "support/LivePlay.h"
 

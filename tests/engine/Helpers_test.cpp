@@ -1,11 +1,11 @@
 // The shared helpers: random draws, move-toward, the simulation's trigonometry, number forms, the
 // log's file and echo.
 
-#include "engine/Format.h"
-#include "engine/Log.h"
-#include "engine/Math.h"
-#include "engine/Random.h"
-#include "support/Harness.h"
+#include "engine/core/Format.h"
+#include "engine/core/Log.h"
+#include "engine/core/Math.h"
+#include "engine/core/Random.h"
+#include "support/engine/Harness.h"
 
 #include <gtest/gtest.h>
 

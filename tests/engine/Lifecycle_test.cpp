@@ -1,8 +1,8 @@
 // The order of the moments, spawning, destruction, handles, time and routines.
 
-#include "Probe.h"
-#include "engine/Render2D.h"
-#include "support/Harness.h"
+#include "engine/render/Render2D.h"
+#include "support/engine/Harness.h"
+#include "support/engine/Probe.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 
 #include "data/SaveLoadManager.h"
 #include "enemies/Waves.h"
-#include "engine/AudioComponents.h"
-#include "engine/Storage.h"
-#include "engine/UiComponents.h"
+#include "engine/audio/AudioComponents.h"
+#include "engine/storage/Storage.h"
+#include "engine/ui/UiComponents.h"
 #include "flow/GameManager.h"
 #include "support/Harness.h"
 

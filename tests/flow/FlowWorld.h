@@ -5,10 +5,10 @@
 // scene and the data asset as JSON before the world is built.
 
 #include "data/SaveLoadManager.h"
-#include "engine/Ads.h"
-#include "engine/AudioComponents.h"
-#include "engine/Storage.h"
-#include "engine/UiComponents.h"
+#include "engine/ads/Ads.h"
+#include "engine/audio/AudioComponents.h"
+#include "engine/storage/Storage.h"
+#include "engine/ui/UiComponents.h"
 #include "flow/CardShop.h"
 #include "flow/GameManager.h"
 #include "support/Harness.h"

@@ -3,7 +3,7 @@
 // settings screen's row does.
 
 #include "data/PlayerSettings.h"
-#include "engine/UiComponents.h"
+#include "engine/ui/UiComponents.h"
 #include "flow/GameManager.h"
 #include "support/Harness.h"
 

@@ -6,9 +6,9 @@
 #include "support/Harness.h"
 
 #include "data/PlayerSettings.h"
-#include "engine/Input.h"
-#include "engine/UiComponents.h"
-#include "engine/World.h"
+#include "engine/core/World.h"
+#include "engine/ui/Input.h"
+#include "engine/ui/UiComponents.h"
 #include "flow/GameManager.h"
 #include "flow/TurnPhone.h"
 

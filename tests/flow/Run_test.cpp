@@ -7,7 +7,7 @@
 #include "enemies/OriginalEnemy.h"
 #include "enemies/ShootEnemy.h"
 #include "enemies/Waves.h"
-#include "engine/Input.h"
+#include "engine/ui/Input.h"
 #include "items/Spawning.h"
 #include "player/Cam.h"
 #include "player/Character.h"

@@ -4,8 +4,8 @@
 #include "data/PlayerSettings.h"
 #include "enemies/EdgeMarkers.h"
 #include "enemies/ShootEnemy.h"
-#include "engine/Render2D.h"
-#include "engine/UiComponents.h"
+#include "engine/render/Render2D.h"
+#include "engine/ui/UiComponents.h"
 #include "support/LivePlay.h"
 
 #include <gtest/gtest.h>

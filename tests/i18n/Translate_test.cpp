@@ -2,15 +2,19 @@
 // chosen from the environment's variables in gettext's order, and drawn phrases made of the
 // translated format and parts, with the English display forms of the game's own catalogue.
 
-#include "engine/Log.h"
-#include "engine/Translate.h"
-#include "engine/UiComponents.h"
+#include "engine/core/Translate.h"
+#include "engine/core/Log.h"
+#include "engine/ui/UiComponents.h"
+#include "render/Fonts.h"
 #include "support/Harness.h"
+
+#include <SDL_ttf.h>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 
@@ -195,6 +199,34 @@ TEST_F(Language, ALabelKeepsItsEnglishTextAndDrawsTheLanguageInUse) {
     language::Choose({"en"});
     EXPECT_EQ(label.Shown(), "Level 3");
     EXPECT_EQ(label.text, "Level 3");
+}
+
+// Every letter the game's languages write is in both faces of the labels' font.
+TEST(Labels, TheFontHasEveryLetterOfTheCatalogues) {
+    ASSERT_TRUE(TTF_WasInit() || TTF_Init() == 0);
+    std::string letters = "çãõéêßäöüñ¿¡àèôœ…âîûëïùÿæÇÃÕÉÊÄÖÜÑÀÈÔŒ«»–—’“”";
+    for (const char* lang : {"id", "es", "pt_BR", "de", "fr"}) {
+        std::ifstream po(std::string(EDGEWAVE_SOURCE_CONTENT) + "/../po/" + lang + ".po");
+        letters.append(std::istreambuf_iterator<char>(po), {});
+    }
+    for (bool bold : {false, true}) {
+        std::string error;
+        TTF_Font* font = TTF_OpenFont(ew::FindFontFile("DejaVu Sans", bold, error).c_str(), 20);
+        ASSERT_NE(font, nullptr) << error;
+        for (size_t i = 0; i < letters.size();) {
+            // One UTF-8 sequence.
+            unsigned char c = static_cast<unsigned char>(letters[i]);
+            int n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+            uint32_t code = n == 1 ? c : c & (0x7F >> n);
+            for (int k = 1; k < n && i + k < letters.size(); ++k) code = code << 6 | (letters[i + k] & 0x3F);
+            if (code >= 0x20) {
+                EXPECT_TRUE(TTF_GlyphIsProvided32(font, code))
+                    << letters.substr(i, n) << (bold ? " bold" : "");
+            }
+            i += n;
+        }
+        TTF_CloseFont(font);
+    }
 }
 
 } // namespace

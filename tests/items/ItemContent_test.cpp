@@ -2,9 +2,9 @@
 // coin that slides and stops.
 
 #include "data/DataManager.h"
-#include "engine/Assets.h"
-#include "engine/PhysicsComponents.h"
-#include "engine/Render2D.h"
+#include "engine/core/Assets.h"
+#include "engine/physics/PhysicsComponents.h"
+#include "engine/render/Render2D.h"
 #include "items/Item.h"
 #include "items/Spawning.h"
 #include "support/Harness.h"

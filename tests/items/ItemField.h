@@ -7,10 +7,10 @@
 // [-16, 16] x [-9, 9]. The player starts at the origin with 100 of 100 health and speed 4.9 of 5.
 
 #include "enemies/Waves.h"
-#include "engine/Assets.h"
-#include "engine/PhysicsComponents.h"
-#include "engine/Render2D.h"
-#include "engine/UiComponents.h"
+#include "engine/core/Assets.h"
+#include "engine/physics/PhysicsComponents.h"
+#include "engine/render/Render2D.h"
+#include "engine/ui/UiComponents.h"
 #include "flow/GameManager.h"
 #include "items/Item.h"
 #include "items/Spawning.h"

@@ -2,7 +2,7 @@
 // pillar, or thrown into one, comes to rest on the free floor beside it, where the player takes it,
 // and so it never holds back the item spawner.
 
-#include "engine/Inspect.h"
+#include "engine/core/Inspect.h"
 #include "game/Arena.h"
 #include "items/Item.h"
 #include "support/LivePlay.h"

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Game, app, benchmark and fuzz code reach the engine through its API headers only
-# (src/engine/include/engine/). The game's include root, src, also holds the engine's internals, so
-# the compiler alone would let `#include "engine/PairGrid.h"` through: this check does not.
+# (src/engine/include/engine/<service>/). The game's include root, src, also holds the engine's
+# internals, so the compiler alone would let `#include "engine/physics/PairGrid.h"` through: this
+# check does not.
 #   engine_api_only.sh SOURCE_DIR
 set -eu
 root=${1:?usage: engine_api_only.sh SOURCE_DIR}

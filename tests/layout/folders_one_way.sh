@@ -11,6 +11,9 @@ bad=0
 for file in $(find "$root/src" -name '*.h' -o -name '*.cpp'); do
   rel=${file#"$root"/src/}
   from=${rel%%/*}
+  # The engine's internals include each other by service ("ads/AdsScripted.h"), and the engine
+  # cannot include the game at all (its build is given no game folder).
+  [ "$from" = engine ] && continue
   for header in $(sed -n 's/^#include "\([^"]*\)".*/\1/p' "$file"); do
     to=${header%%/*}
     if [ "$to" != "$header" ] && [ "$to" != "$from" ] && [ -d "$root/src/$to" ]; then

@@ -2,10 +2,10 @@
 // ends, the sprite written to the renderer, and animation events reaching the object or an ancestor.
 
 #include "MediaFiles.h"
-#include "engine/Animation.h"
-#include "engine/Reflection.h"
-#include "engine/Render2D.h"
-#include "support/Harness.h"
+#include "engine/core/Reflection.h"
+#include "engine/render/Animation.h"
+#include "engine/render/Render2D.h"
+#include "support/engine/Harness.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 // mixer channels mirroring the sources when one does).
 
 #include "MediaFiles.h"
-#include "engine/Audio.h"
-#include "engine/AudioComponents.h"
-#include "support/Harness.h"
+#include "engine/audio/Audio.h"
+#include "engine/audio/AudioComponents.h"
+#include "support/engine/Harness.h"
 
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>

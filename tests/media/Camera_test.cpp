@@ -1,7 +1,7 @@
 // The main camera's conversions between viewport, screen and world, and which camera is the main one.
 
-#include "engine/Render2D.h"
-#include "support/Harness.h"
+#include "engine/render/Render2D.h"
+#include "support/engine/Harness.h"
 
 #include <gtest/gtest.h>
 

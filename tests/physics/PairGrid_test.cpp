@@ -3,7 +3,7 @@
 // removals and queries, every box that overlaps a query on a wanted layer is reported exactly once,
 // and no other. The world is wider than the grid's table, so cells far apart share buckets.
 
-#include "PairGrid.h"
+#include "physics/PairGrid.h"
 
 #include <gtest/gtest.h>
 

@@ -4,11 +4,11 @@
 // Every world here steps physics once per frame (a frame of exactly one physics step), so "step n"
 // and "frame n" are the same moment.
 
-#include "engine/Assets.h"
-#include "engine/Inspect.h"
-#include "engine/Physics.h"
-#include "engine/PhysicsComponents.h"
-#include "support/Harness.h"
+#include "engine/core/Assets.h"
+#include "engine/core/Inspect.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsComponents.h"
+#include "support/engine/Harness.h"
 
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>

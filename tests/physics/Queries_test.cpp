@@ -2,9 +2,9 @@
 // circle lies clear of it, and what a segment crosses first; and a velocity kept through a body's
 // drag.
 
-#include "engine/Physics.h"
-#include "engine/PhysicsComponents.h"
-#include "support/Harness.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsComponents.h"
+#include "support/engine/Harness.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // away behind the health fill rather than vanishing at once.
 
 #include "data/PlayerSettings.h"
-#include "engine/UiComponents.h"
+#include "engine/ui/UiComponents.h"
 #include "player/HitHud.h"
 #include "support/LivePlay.h"
 

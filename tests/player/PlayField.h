@@ -9,10 +9,10 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/Assets.h"
-#include "engine/Input.h"
-#include "engine/Render2D.h"
-#include "engine/UiComponents.h"
+#include "engine/core/Assets.h"
+#include "engine/render/Render2D.h"
+#include "engine/ui/Input.h"
+#include "engine/ui/UiComponents.h"
 #include "flow/GameManager.h"
 #include "media/MediaFiles.h"
 #include "player/Cam.h"

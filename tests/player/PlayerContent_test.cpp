@@ -1,7 +1,7 @@
 // The authored player in the play scene: looks in the order of the character rows, one weapon per
 // weapon row, and the weapon kinds the game relies on.
 
-#include "engine/Assets.h"
+#include "engine/core/Assets.h"
 #include "flow/GameManager.h"
 #include "player/CharacterSelect.h"
 #include "support/Harness.h"

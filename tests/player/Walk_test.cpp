@@ -1,7 +1,7 @@
 // The game's own player on the play scene walks at exactly its speed, straight or diagonal, though
 // its body has drag (which stops it once the movement lets go).
 
-#include "engine/Input.h"
+#include "engine/ui/Input.h"
 #include "support/LivePlay.h"
 
 #include <gtest/gtest.h>

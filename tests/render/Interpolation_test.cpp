@@ -1,11 +1,12 @@
 // Objects moved by physics ticks are drawn between their last two physics poses, so motion stays
 // smooth when frames do not line up with the 50 Hz step; the simulation is left as it is.
 
-#include "RenderTestSupport.h"
+#include "support/engine/Harness.h"
+#include "support/engine/Picture.h"
 
-#include "engine/Inspect.h"
-#include "engine/Reflection.h"
-#include "engine/Render2D.h"
+#include "engine/core/Inspect.h"
+#include "engine/core/Reflection.h"
+#include "engine/render/Render2D.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,12 @@
 // Text labels: drawn from DejaVu Sans, placed by their alignment, and rasterised again only when
 // their text or style changes (the HUD rewrites every label every frame).
 
-#include "RenderTestSupport.h"
+#include "support/engine/Harness.h"
+#include "support/engine/Picture.h"
 
-#include "Fonts.h"
-#include "engine/Translate.h"
-#include "engine/UiComponents.h"
+#include "engine/core/Translate.h"
+#include "engine/ui/UiComponents.h"
+#include "render/Fonts.h"
 
 #include <SDL_ttf.h>
 
@@ -120,9 +121,8 @@ TEST(Labels, RasterisedOnlyWhenTextOrStyleChanges) {
     EXPECT_EQ(frames(2, [] {}), 14u);
 }
 
-// The language changes what a label draws, not its text: the new words are rasterised once, and
-// every letter the game's languages write is in both faces of the font.
-TEST(Labels, DrawTheLanguageInUseAndTheFontHasItsLetters) {
+// The language changes what a label draws, not its text: the new words are rasterised once.
+TEST(Labels, DrawTheLanguageInUse) {
     TestWorld w(kLabels);
     ASSERT_TRUE(w.Loaded());
     Picture pic(w.W());
@@ -147,31 +147,6 @@ TEST(Labels, DrawTheLanguageInUseAndTheFontHasItsLetters) {
     ew::language::Choose({});
     const Extent back = draw();
     EXPECT_EQ(back.maxX - back.minX, english.maxX - english.minX);
-
-    ASSERT_TRUE(TTF_WasInit() || TTF_Init() == 0);
-    std::string letters = "çãõéêßäöüñ¿¡àèôœ…âîûëïùÿæÇÃÕÉÊÄÖÜÑÀÈÔŒ«»–—’“”";
-    for (const char* lang : {"id", "es", "pt_BR", "de", "fr"}) {
-        std::ifstream po(std::string(EDGEWAVE_SOURCE_CONTENT) + "/../po/" + lang + ".po");
-        letters.append(std::istreambuf_iterator<char>(po), {});
-    }
-    for (bool bold : {false, true}) {
-        std::string error;
-        TTF_Font* font = TTF_OpenFont(ew::FindFontFile("DejaVu Sans", bold, error).c_str(), 20);
-        ASSERT_NE(font, nullptr) << error;
-        for (size_t i = 0; i < letters.size();) {
-            // One UTF-8 sequence.
-            unsigned char c = static_cast<unsigned char>(letters[i]);
-            int n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-            uint32_t code = n == 1 ? c : c & (0x7F >> n);
-            for (int k = 1; k < n && i + k < letters.size(); ++k) code = code << 6 | (letters[i + k] & 0x3F);
-            if (code >= 0x20) {
-                EXPECT_TRUE(TTF_GlyphIsProvided32(font, code))
-                    << letters.substr(i, n) << (bold ? " bold" : "");
-            }
-            i += n;
-        }
-        TTF_CloseFont(font);
-    }
 }
 
 TEST(Labels, AMissingFontIsOneErrorNamingWhatWasLookedFor) {

@@ -1,9 +1,10 @@
 // What the renderer draws, read back pixel by pixel from an offscreen software-rendered picture.
 
-#include "RenderTestSupport.h"
+#include "support/engine/Harness.h"
+#include "support/engine/Picture.h"
 
-#include "engine/Input.h"
-#include "engine/UiComponents.h"
+#include "engine/ui/Input.h"
+#include "engine/ui/UiComponents.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,11 @@
 // the one SDL draws sprite by sprite, bit for bit: the same arithmetic for every alpha, and the
 // right baked copies after sprites move, turn, change, appear or go away.
 
-#include "RenderTestSupport.h"
+#include "support/engine/Harness.h"
+#include "support/engine/Picture.h"
 
-#include "SoftwareCompositor.h"
-#include "engine/Render2D.h"
+#include "engine/render/Render2D.h"
+#include "render/SoftwareCompositor.h"
 
 #include <nlohmann/json.hpp>
 

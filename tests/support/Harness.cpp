@@ -1,42 +1,12 @@
 #include "Harness.h"
 
 #include "app/App.h"
-#include "engine/Storage.h"
-#include "game/Registry.h"
 
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <fstream>
-#include <random>
-#include <unistd.h>
 
 namespace test {
 
 namespace fs = std::filesystem;
-
-TempDir::TempDir() {
-    static std::atomic<int> counter{0};
-    fs::path base = fs::temp_directory_path();
-    for (;;) {
-        path_ = base / ("edgewave-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::error_code ec;
-        if (fs::create_directory(path_, ec)) break;
-    }
-}
-
-TempDir::~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-}
-
-void TempDir::Write(const std::string& rel, const std::string& text) const {
-    fs::path p = path_ / rel;
-    fs::create_directories(p.parent_path());
-    std::ofstream out(p, std::ios::binary);
-    out << text;
-}
 
 fs::path GameContentDir() { return fs::path(EDGEWAVE_SOURCE_CONTENT); }
 
@@ -47,34 +17,6 @@ ew::Settings GameSettings() {
     return settings;
 }
 
-namespace {
-// No test needs a display or a sound card: SDL gets its dummy drivers unless told otherwise.
-const bool kDummyDrivers = [] {
-    ::setenv("SDL_VIDEODRIVER", "dummy", 0);
-    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
-    return true;
-}();
-} // namespace
-
-void TestWorld::Init(const fs::path& contentDir, const std::string& sceneName, Register extra,
-                     ew::Settings settings) {
-    types_ = std::make_unique<ew::TypeRegistry>();
-    game::RegisterAllTypes(*types_);
-    if (extra) extra(*types_);
-    content_ = std::make_unique<ew::Content>(contentDir);
-    fs::create_directories(DataDir());
-    ew::storage::SetDataDir(DataDir().string());
-    world_ = std::make_unique<ew::World>(*types_, *content_, settings);
-    if (!sceneName.empty()) loaded_ = world_->LoadSceneNow(sceneName);
-}
-
-TestWorld::TestWorld(const std::string& scene, Register extra,
-                     const std::map<std::string, std::string>& files, ew::Settings settings) {
-    dir_.Write("content/scenes/Test.json", scene);
-    for (const auto& [rel, text] : files) dir_.Write("content/" + rel, text);
-    Init(dir_.Path() / "content", "Test", std::move(extra), settings);
-}
-
 std::unique_ptr<TestWorld> TestWorld::OnGameContent(const std::string& sceneName, uint64_t seed) {
     return OnGameContent(sceneName, seed, GameSettings());
 }
@@ -82,19 +24,10 @@ std::unique_ptr<TestWorld> TestWorld::OnGameContent(const std::string& sceneName
 std::unique_ptr<TestWorld> TestWorld::OnGameContent(const std::string& sceneName, uint64_t seed,
                                                     ew::Settings settings) {
     std::unique_ptr<TestWorld> w(new TestWorld());
-    w->Init(GameContentDir(), "", {}, std::move(settings));
-    w->world_->random.Seed(seed);
-    w->loaded_ = w->world_->LoadSceneNow(sceneName);
+    w->Init(GameContentDir(), "", &game::RegisterAllTypes, {}, std::move(settings));
+    w->W().random.Seed(seed);
+    w->LoadNow(sceneName);
     return w;
-}
-
-std::vector<std::string> LoadErrors(const std::string& scene, TestWorld::Register extra,
-                                    const std::map<std::string, std::string>& files) {
-    TestWorld w(scene, std::move(extra), files);
-    std::vector<std::string> errors;
-    for (const auto& l : w.Log().Lines())
-        if (l.level == ew::LogLevel::Error) errors.push_back(l.text);
-    return errors;
 }
 
 } // namespace test

@@ -5,9 +5,9 @@
 // camera follows it.
 
 #include "enemies/Waves.h"
-#include "engine/Assets.h"
-#include "engine/PhysicsComponents.h"
-#include "engine/Render2D.h"
+#include "engine/core/Assets.h"
+#include "engine/physics/PhysicsComponents.h"
+#include "engine/render/Render2D.h"
 #include "flow/GameManager.h"
 #include "items/Spawning.h"
 #include "player/Character.h"

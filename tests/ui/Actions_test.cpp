@@ -1,7 +1,7 @@
 // Actions bound to keys, mouse buttons and gamepad buttons; the gamepad's axes and the keys they
 // make; the device used last; a gamepad unplugged.
 
-#include "engine/Input.h"
+#include "engine/ui/Input.h"
 
 #include <gtest/gtest.h>
 

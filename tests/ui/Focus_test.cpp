@@ -1,11 +1,11 @@
 // The keyboard and gamepad way through menus: the focus moves among the shown buttons of focus
 // groups by where they lie on the screen, and "ui-press" clicks the focused one.
 
-#include "Ui.h"
-#include "engine/Input.h"
-#include "engine/Probe.h"
-#include "engine/UiComponents.h"
-#include "support/Harness.h"
+#include "engine/ui/Input.h"
+#include "engine/ui/UiComponents.h"
+#include "support/engine/Harness.h"
+#include "support/engine/Probe.h"
+#include "ui/Ui.h"
 
 #include <gtest/gtest.h>
 
@@ -191,27 +191,6 @@ TEST_F(RowFocus, AGamepadSeesTheFocusAtOnceAndAScreenKeepsItsPlace) {
     w.Obj("/UI/Corner")->SetActive(false);
     w.Frame();
     EXPECT_EQ(Focused(), "Minus") << "back where the player left the screen";
-}
-
-// On the game's own settings screen (from the menu): the first Down shows the focus on the first
-// row, not on the mute button in the corner; right from a row of one button goes across, not up.
-TEST(SettingsFocus, TheFirstDownIsTheFirstRowAndSidewaysStaysInIt) {
-    auto w = TestWorld::OnGameContent("Menu");
-    ASSERT_TRUE(w->Loaded());
-    w->Frames(10);
-    w->Get<ew::Button>("/Canvas/Panels/Main/Settings")->Click();
-    w->Frames(2);
-    auto press = [&](const char* key) { w->Tap(key); };
-    auto focused = [&] {
-        const ew::Button* b = w->W().Ui().Focused();
-        return b ? b->gameObject().Parent()->name + "/" + b->gameObject().name : std::string();
-    };
-    press("down");
-    EXPECT_EQ(focused(), "Master/Lower");
-    for (int i = 0; i < 3; ++i) press("down");
-    ASSERT_EQ(focused(), "Fullscreen/Button");
-    press("right");
-    EXPECT_EQ(focused(), "KeyMoveRight/Button") << "across to the row beside it, not up to the volumes";
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 // Keys, axes, button edges and the order of pointer events, read the way components read them:
 // after World::Frame has begun a frame.
 
-#include "engine/Input.h"
-#include "engine/Log.h"
+#include "engine/core/Log.h"
+#include "engine/ui/Input.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

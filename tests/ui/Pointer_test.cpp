@@ -3,11 +3,11 @@
 // The scenes use a 1280 x 720 canvas on a screen of the same size, so a canvas point (x, y) is the
 // screen point (x, 720 - y).
 
-#include "Ui.h"
-#include "engine/Input.h"
-#include "engine/Reflection.h"
-#include "engine/UiComponents.h"
-#include "support/Harness.h"
+#include "engine/core/Reflection.h"
+#include "engine/ui/Input.h"
+#include "engine/ui/UiComponents.h"
+#include "support/engine/Harness.h"
+#include "ui/Ui.h"
 
 #include <gtest/gtest.h>
 

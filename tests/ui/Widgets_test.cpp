@@ -1,7 +1,7 @@
 // Rectangles and the screen-to-local conversion, image fill, text change counting.
 
-#include "engine/UiComponents.h"
-#include "support/Harness.h"
+#include "engine/ui/UiComponents.h"
+#include "support/engine/Harness.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include "enemies/Enemy.h"
 #include "enemies/OriginalEnemy.h"
-#include "engine/Assets.h"
+#include "engine/core/Assets.h"
 #include "items/Item.h"
 #include "support/LivePlay.h"
 #include "weapons/Projectiles.h"

@@ -5,7 +5,7 @@
 #include "data/PlayerSettings.h"
 #include "enemies/Enemy.h"
 #include "enemies/OriginalEnemy.h"
-#include "engine/Input.h"
+#include "engine/ui/Input.h"
 #include "support/LivePlay.h"
 #include "weapons/Projectiles.h"
 

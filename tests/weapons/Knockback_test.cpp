@@ -4,7 +4,7 @@
 #include "enemies/Enemy.h"
 #include "enemies/OriginalEnemy.h"
 #include "enemies/ShootEnemy.h"
-#include "engine/Physics.h"
+#include "engine/physics/Physics.h"
 #include "game/Arena.h"
 #include "support/LivePlay.h"
 #include "weapons/Projectiles.h"
