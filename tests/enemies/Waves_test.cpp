@@ -7,6 +7,7 @@
 #include "engine/render/Render2D.h"
 #include "engine/ui/UiComponents.h"
 #include "flow/GameManager.h"
+#include "support/InLanguage.h"
 #include "support/LivePlay.h"
 
 #include <gtest/gtest.h>
@@ -304,6 +305,9 @@ TEST(LevelBar, ShowsKillsOutOfTheWaveAndTheCaptionFollowsTheLevel) {
     EXPECT_EQ(bar->FillAmount(), 0);
     w.Frame(kStep);
     EXPECT_EQ(caption->text, "Level 2");
+    test::InLanguage language("es");
+    ASSERT_TRUE(language.ok);
+    EXPECT_EQ(caption->Shown(), "Nivel 2") << "English in the field, the player's language drawn";
 }
 
 } // namespace

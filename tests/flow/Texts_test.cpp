@@ -4,6 +4,7 @@
 #include "FlowWorld.h"
 
 #include "player/Character.h"
+#include "support/InLanguage.h"
 
 #include <gtest/gtest.h>
 
@@ -46,6 +47,26 @@ TEST_P(Labels, ShowTheirValueInItsForm) {
     c.set(f);
     f.w.Frame(kDt);
     for (const auto& [label, text] : c.labels) EXPECT_EQ(f.Text(label), text) << label;
+}
+
+// The labels keep English in their text and draw the player's language, from the game's catalogues.
+TEST(LabelsInALanguage, KeepEnglishAndDrawThePlayersWords) {
+    test::InLanguage language("es");
+    ASSERT_TRUE(language.ok);
+    FlowWorld f(QuickScene());
+    ASSERT_TRUE(f.w.Loaded());
+    f.w.Frames(2, kDt);
+    // Values the scene's own texts do not start with (those are in the catalogues as they are).
+    f.Gm().playingSystem.score = 500;
+    f.Gm().playingSystem.GVRSC.levelCount = 2;
+    f.w.Frame(kDt);
+    const ew::Text* score = f.w.Get<ew::Text>(path::kPlay + "Score");
+    const ew::Text* level = f.w.Get<ew::Text>(path::kOver + "Level");
+    ASSERT_TRUE(score && level);
+    EXPECT_EQ(score->text, "SCORE 000500");
+    EXPECT_EQ(score->Shown(), "PUNTOS 000500");
+    EXPECT_EQ(level->text, "Level 3");
+    EXPECT_EQ(level->Shown(), "Nivel 3");
 }
 
 game::GameManager& Gm(FlowWorld& f) { return f.Gm(); }

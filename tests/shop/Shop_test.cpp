@@ -6,6 +6,7 @@
 #include "flow/GameManager.h"
 #include "shop/ShopManager.h"
 #include "support/Harness.h"
+#include "support/InLanguage.h"
 #include "weapons/Weapon.h"
 #include "weapons/WeaponSelect.h"
 
@@ -75,7 +76,7 @@ const char* kScene = R"({"version": 1, "objects": [
     {"name": "Rifle", "active": false, "components": [{"type": "Weapon", "enabled": false}]},
     {"name": "Twin", "active": false, "components": [{"type": "Weapon", "enabled": false}]}]}]})";
 
-// The same with one card for each table of the shop, each with its refusal line.
+// The same with one card for each table of the shop, each with its price and refusal lines.
 const char* kSceneWithCards = R"({"version": 1, "objects": [
   {"name": "Controller", "components": [
     {"type": "GameManager", "dataManager": "data/DataManager.json", "shopUI": {
@@ -88,14 +89,18 @@ const char* kSceneWithCards = R"({"version": 1, "objects": [
   {"name": "Weapons", "components": [{"type": "WeaponSelect"}], "children": [
     {"name": "Pistol", "components": [{"type": "Weapon", "enabled": false}]}]},
   {"name": "Cards", "children": [
-    {"name": "Item", "components": [{"type": "CardShop", "textRefusal": "./Refusal#Text"}],
-     "children": [{"name": "Refusal", "components": [{"type": "Text"}]}]},
-    {"name": "Weapon", "components": [{"type": "CardShop", "textRefusal": "./Refusal#Text"}],
-     "children": [{"name": "Refusal", "components": [{"type": "Text"}]}]},
-    {"name": "Character", "components": [{"type": "CardShop", "textRefusal": "./Refusal#Text"}],
-     "children": [{"name": "Refusal", "components": [{"type": "Text"}]}]},
-    {"name": "TopUp", "components": [{"type": "CardShop", "textRefusal": "./Refusal#Text"}],
-     "children": [{"name": "Refusal", "components": [{"type": "Text"}]}]}]}]})";
+    {"name": "Item", "components": [{"type": "CardShop", "textPrice": "./Price#Text", "textRefusal": "./Refusal#Text"}],
+     "children": [{"name": "Price", "components": [{"type": "Text"}]},
+                  {"name": "Refusal", "components": [{"type": "Text"}]}]},
+    {"name": "Weapon", "components": [{"type": "CardShop", "textPrice": "./Price#Text", "textRefusal": "./Refusal#Text"}],
+     "children": [{"name": "Price", "components": [{"type": "Text"}]},
+                  {"name": "Refusal", "components": [{"type": "Text"}]}]},
+    {"name": "Character", "components": [{"type": "CardShop", "textPrice": "./Price#Text", "textRefusal": "./Refusal#Text"}],
+     "children": [{"name": "Price", "components": [{"type": "Text"}]},
+                  {"name": "Refusal", "components": [{"type": "Text"}]}]},
+    {"name": "TopUp", "components": [{"type": "CardShop", "textPrice": "./Price#Text", "textRefusal": "./Refusal#Text"}],
+     "children": [{"name": "Price", "components": [{"type": "Text"}]},
+                  {"name": "Refusal", "components": [{"type": "Text"}]}]}]}]})";
 
 /// The shop after the scene's first ticks, with empty tables and balances: each test writes the
 /// rows it needs.
@@ -293,6 +298,58 @@ TEST(Shop, TheCardSaysWhatThePressWillDo) {
         EXPECT_EQ(line->text, c.refusal);
         shop.Press(c.op, "X");
         EXPECT_EQ(c.bought(s), std::string(c.refusal).empty());
+    }
+}
+
+// The cards keep English in their labels and draw the player's language: prices, the equip state
+// and the refusal, each through the game's German catalogue.
+TEST(Shop, TheCardsDrawThePlayersLanguage) {
+    struct Case {
+        const char* name;
+        const char* card;
+        std::function<void(ShopData&)> rows; ///< coins and gems are 39 each
+        const char* price;                   ///< the price line, drawn
+        const char* refusal;                 ///< the refusal line, drawn
+    };
+    auto weapon = [](int price, bool isBuy, bool isEquip, bool gems, bool realMoney) {
+        return [=](ShopData& s) { s.weaponsShop = {WeaponRow{"X", price, isEquip, isBuy, gems, realMoney}}; };
+    };
+    auto character = [](bool isEquip) {
+        return [=](ShopData& s) { s.characterShop = {CharacterRow{"X", 40, 0, 0, isEquip, true, false}}; };
+    };
+    auto itemAtLimit = [](ShopData& s) { s.items = {Item{"X", 3, 10, 3}}; };
+    auto offer = [](bool gems) {
+        return [=](ShopData& s) { s.gemsCoinShop = {Offer{"X", "t", gems, !gems, 40, 500}}; };
+    };
+    const Case cases[] = {
+        {"weapon for gems, short", "Weapon", weapon(40, false, false, true, false), "40 JUWELEN",
+         "Zu wenig Juwelen"},
+        {"weapon for coins, short", "Weapon", weapon(40, false, false, false, false), "40 MÜNZEN",
+         "Zu wenig Münzen"},
+        {"free weapon", "Weapon", weapon(0, false, false, false, false), "Gratis", ""},
+        {"real-money weapon", "Weapon", weapon(40, false, false, false, true), "Nicht möglich",
+         "Zu wenig Münzen"},
+        {"equipped weapon", "Weapon", weapon(40, true, true, false, false), "Angelegt", ""},
+        {"owned character", "Character", character(false), "Anlegen", ""},
+        {"item at its limit", "Item", itemAtLimit, "10", "Maximum erreicht"},
+        {"exchange", "TopUp", offer(true), "40 Juwelen", "Zu wenig Juwelen"},
+        {"real-money offer", "TopUp", offer(false), "Nicht möglich", ""},
+    };
+    test::InLanguage language("de");
+    ASSERT_TRUE(language.ok);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Shop shop(kSceneWithCards);
+        ShopData& s = shop.S();
+        c.rows(s);
+        s.coin = s.diamond = 39;
+        shop.w.Frame();
+        const std::string card = std::string("/Cards/") + c.card;
+        const ew::Text* price = shop.w.Get<ew::Text>(card + "/Price");
+        const ew::Text* refusal = shop.w.Get<ew::Text>(card + "/Refusal");
+        ASSERT_TRUE(price && refusal);
+        EXPECT_EQ(price->Shown(), c.price) << price->text;
+        EXPECT_EQ(refusal->Shown(), c.refusal) << refusal->text;
     }
 }
 
