@@ -5,8 +5,8 @@
 // every scene that refers to it shares that one instance, so changes outlive scene loads. The save
 // file (SaveLoadManager) keeps the item counts, the balances and the bought flags between runs.
 
-#include "engine/core/Translate.h"
 #include "engine/core/AssetTypes.h"
+#include "engine/core/Translate.h"
 #include "engine/core/TypeInfo.h"
 
 #include <cstdint>

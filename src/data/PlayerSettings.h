@@ -1,9 +1,9 @@
 #pragma once
 // What the player chooses and the game remembers between runs: the volumes, full screen and v-sync,
 // screen shake and damage flash, hold to fire, the controls, the key bindings, the language, the mute
-// flag and the last equipped character and weapon. They live in a file of the game's own, settings.json in the
-// settings folder (storage::ConfigDir: ~/.config/edgewave), apart from the save file, which they
-// never touch; and apart from content/settings.json, the engine's authored settings (ew::Settings).
+// flag and the last equipped character and weapon. They live in a file of the game's own, settings.json in
+// the settings folder (storage::ConfigDir: ~/.config/edgewave), apart from the save file, which they never
+// touch; and apart from content/settings.json, the engine's authored settings (ew::Settings).
 //
 //   {"version": 1, "masterVolume": 80, "musicVolume": 60, "effectsVolume": 100, "mute": false,
 //    "fullscreen": false, "vsync": true, "screenShake": "half", "damageFlash": "off",

@@ -1,7 +1,7 @@
 #include "data/SaveLoadManager.h"
 
-#include "engine/core/Translate.h"
 #include "engine/core/Log.h"
+#include "engine/core/Translate.h"
 #include "engine/storage/Nrbf.h"
 #include "engine/storage/Storage.h"
 

@@ -19,8 +19,8 @@ namespace game {
 class SettingsScreen final : public ew::Component {
 public:
     /// A label that shows one setting: "master", "music", "effects", "fullscreen", "vsync",
-    /// "shake", "flash", "holdfire", "controls", "language", or a rebindable action ("move-up" ... "pause") for
-    /// its keys.
+    /// "shake", "flash", "holdfire", "controls", "language", or a rebindable action ("move-up" ... "pause")
+    /// for its keys.
     struct Label {
         std::string setting;
         ew::CompRef<ew::Text> text;

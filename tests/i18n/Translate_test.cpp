@@ -2,8 +2,8 @@
 // chosen from the environment's variables in gettext's order, and drawn phrases made of the
 // translated format and parts, with the English display forms of the game's own catalogue.
 
-#include "engine/core/Translate.h"
 #include "engine/core/Log.h"
+#include "engine/core/Translate.h"
 #include "engine/ui/UiComponents.h"
 #include "render/Fonts.h"
 #include "support/Harness.h"

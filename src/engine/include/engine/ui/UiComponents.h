@@ -5,9 +5,9 @@
 // Canvas units are the reference resolution's pixels (1280 x 720 by default), y up, with (0, 0) at
 // the canvas's bottom-left; the canvas is fitted into the screen keeping its aspect (letterboxed).
 
-#include "engine/core/Translate.h"
 #include "engine/core/AssetTypes.h"
 #include "engine/core/Object.h"
+#include "engine/core/Translate.h"
 #include "engine/core/TypeInfo.h"
 
 #include <optional>
@@ -155,7 +155,7 @@ public:
 
 private:
     mutable std::string seen_; // the text Version last counted
-    Phrase phrase_;             // how `phraseText_` was made
+    Phrase phrase_;            // how `phraseText_` was made
     std::string phraseText_;
     mutable uint32_t version_ = 0;
 };
