@@ -79,9 +79,6 @@ def add_drawn(pot, ref, kind, fields):
 def walk_object(pot, rel, obj, path):
     name = obj.get("name", "")
     here = path + "/" + name
-    for comp in obj.get("components", []):
-        kind = comp.get("type")
-        add_drawn(pot, "%s:%s" % (rel, here), kind, comp)
     # A use of a template sets its copy's values by "child/path#Type": texts among them are drawn.
     for key, fields in (obj.get("set") or {}).items():
         where, _, kind = key.partition("#")
@@ -89,6 +86,7 @@ def walk_object(pot, rel, obj, path):
             add_drawn(pot, "%s:%s" % (rel, here + ("/" + where if where else "")), kind, fields)
     for comp in obj.get("components", []):
         kind = comp.get("type")
+        add_drawn(pot, "%s:%s" % (rel, here), kind, comp)
         if kind == "GameManager":
             medals = comp.get("uI", {}).get("playerUI", {}).get("stringMedal", [])
             for medal in medals:
