@@ -102,16 +102,18 @@ public:
     void Language(std::string& out) {
         const json* v = Find("language");
         if (!v) return;
-        std::string expected = "\"automatic\"";
-        for (const LanguageChoice& c : LanguageChoices()) {
-            if (v->is_string() && v->get_ref<const std::string&>() == c.code) {
-                out = c.code;
-                return;
-            }
-            expected += std::string(", \"") + c.code + "\"";
+        if (v->is_string()) {
+            const std::string& code = v->get_ref<const std::string&>();
+            if (code == "automatic") return;
+            for (const LanguageChoice& c : LanguageChoices())
+                if (code == c.code) {
+                    out = c.code;
+                    return;
+                }
         }
-        if (!(v->is_string() && v->get_ref<const std::string&>() == "automatic"))
-            Wrong("language", expected, *v);
+        std::string expected = "\"automatic\"";
+        for (const LanguageChoice& c : LanguageChoices()) expected += std::string(", \"") + c.code + "\"";
+        Wrong("language", expected, *v);
     }
     void Keys(std::map<std::string, std::vector<std::string>>& out) {
         const json* v = Find("keys");

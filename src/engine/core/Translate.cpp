@@ -6,13 +6,14 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 namespace ew {
 
 namespace {
 
 // Fills `format`'s placeholders: `part(index, name)` gives the text of argument `index` (0-based,
-// for %s and %N$s) or of the one named `name` (for {name}), or null. A placeholder with nothing to
+// for %s and %N$s) or of the one named `name` (for {name}), or nothing. A placeholder with nothing to
 // fill it is kept as written, so a bad translation shows what it lacks.
 template <class Part>
 void FillInto(std::string& out, std::string_view format, Part&& part) {
@@ -31,7 +32,7 @@ void FillInto(std::string& out, std::string_view format, Part&& part) {
             bool positional =
                 j > i + 1 && n > 0 && j + 1 < format.size() && format[j] == '$' && format[j + 1] == 's';
             if (positional || format[i + 1] == 's') {
-                if (const std::string_view* p = part(positional ? n - 1 : next, std::string_view())) {
+                if (std::optional<std::string_view> p = part(positional ? n - 1 : next, std::string_view())) {
                     if (!positional) ++next;
                     out += *p;
                     i = positional ? j + 2 : i + 2;
@@ -41,7 +42,7 @@ void FillInto(std::string& out, std::string_view format, Part&& part) {
         } else if (c == '{') {
             size_t close = format.find('}', i);
             if (close != std::string_view::npos && close > i + 1)
-                if (const std::string_view* p = part(0, format.substr(i + 1, close - i - 1))) {
+                if (std::optional<std::string_view> p = part(0, format.substr(i + 1, close - i - 1))) {
                     out += *p;
                     i = close + 1;
                     continue;
@@ -55,13 +56,13 @@ void FillInto(std::string& out, std::string_view format, Part&& part) {
 // `format` filled with `parts`, the texts of `phrase`'s arguments.
 std::string Fill(std::string_view format, const Phrase& phrase, const std::vector<std::string>& parts) {
     if (phrase.args.empty()) return std::string(format);
-    std::vector<std::string_view> views(parts.begin(), parts.end());
     std::string out;
-    FillInto(out, format, [&](size_t index, std::string_view name) -> const std::string_view* {
-        if (name.empty()) return index < views.size() ? &views[index] : nullptr;
-        for (size_t i = 0; i < phrase.args.size(); ++i)
-            if (phrase.args[i].name == name) return &views[i];
-        return nullptr;
+    FillInto(out, format, [&](size_t index, std::string_view name) -> std::optional<std::string_view> {
+        if (name.empty() && index < parts.size()) return parts[index];
+        if (!name.empty())
+            for (size_t i = 0; i < phrase.args.size(); ++i)
+                if (phrase.args[i].name == name) return parts[i];
+        return std::nullopt;
     });
     return out;
 }
@@ -93,8 +94,9 @@ State& Lang() {
 
 void ComposeInto(std::string& out, std::string_view format, std::initializer_list<std::string_view> parts) {
     out.clear();
-    FillInto(out, format, [&](size_t index, std::string_view name) -> const std::string_view* {
-        return name.empty() && index < parts.size() ? parts.begin() + index : nullptr;
+    FillInto(out, format, [&](size_t index, std::string_view name) -> std::optional<std::string_view> {
+        if (name.empty() && index < parts.size()) return parts.begin()[index];
+        return std::nullopt;
     });
 }
 
