@@ -56,6 +56,18 @@ void WritePrice(const ew::CompRef<ew::Text>& label, int price, bool inGems, bool
     WriteLabel(label, ew::N_("%s COIN"), {Plain(price)});
 }
 
+// A weapon or a character: its price until it is bought, then whether it is the one in use.
+template <class Row>
+void ShowOwnable(const CardShop& card, const Row& row, bool realMoney, const DataManager::ShopData& shop) {
+    if (!row.isBuy)
+        WritePrice(card.textPrice, row.price, row.isDiamond, realMoney, true);
+    else
+        WriteLabel(card.textPrice, EquipText(row.isEquip));
+    WriteLabel(card.textTitle, row.name);
+    WriteLabel(card.textRefusal, RefusalText(ShopManager::Refuses(shop, row)));
+    if (ew::GameObject* mark = card.equippedMark.Get()) mark->SetActive(row.isBuy && row.isEquip);
+}
+
 } // namespace
 
 void CardShop::Describe(ew::TypeInfo<CardShop>& t) {
@@ -74,23 +86,11 @@ void CardShop::Show(const ShopData::Items& row, const ShopData& shop) {
 }
 
 void CardShop::Show(const ShopData::WeaponsShop& row, const ShopData& shop) {
-    if (!row.isBuy)
-        WritePrice(textPrice, row.price, row.isDiamond, row.isRealMoney, true);
-    else
-        WriteLabel(textPrice, EquipText(row.isEquip));
-    WriteLabel(textTitle, row.name);
-    WriteLabel(textRefusal, RefusalText(ShopManager::Refuses(shop, row)));
-    if (ew::GameObject* mark = equippedMark.Get()) mark->SetActive(row.isBuy && row.isEquip);
+    ShowOwnable(*this, row, row.isRealMoney, shop);
 }
 
 void CardShop::Show(const ShopData::CharacterShop& row, const ShopData& shop) {
-    if (!row.isBuy)
-        WritePrice(textPrice, row.price, row.isDiamond, false, true);
-    else
-        WriteLabel(textPrice, EquipText(row.isEquip));
-    WriteLabel(textTitle, row.name);
-    WriteLabel(textRefusal, RefusalText(ShopManager::Refuses(shop, row)));
-    if (ew::GameObject* mark = equippedMark.Get()) mark->SetActive(row.isBuy && row.isEquip);
+    ShowOwnable(*this, row, false, shop);
 }
 
 void CardShop::Show(const ShopData::GemsCoinShop& row, const ShopData& shop) {

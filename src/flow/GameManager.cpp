@@ -17,6 +17,7 @@
 #include "flow/CardShop.h"
 #include "flow/Label.h"
 #include "flow/RunLabels.h"
+#include "game/Saturate.h"
 #include "items/Spawning.h"
 #include "player/Cam.h"
 #include "player/Character.h"
@@ -54,14 +55,6 @@ int CountUp(int value, int target, float step) {
         next = whole >= target ? target : static_cast<int>(whole);
     }
     return next;
-}
-
-// Balances and gains saturate instead of wrapping around.
-int AddClamped(int a, int b) {
-    long long sum = static_cast<long long>(a) + b;
-    if (sum > INT_MAX) return INT_MAX;
-    if (sum < INT_MIN) return INT_MIN;
-    return static_cast<int>(sum);
 }
 
 template <class T>
@@ -418,8 +411,8 @@ void GameManager::FinishTallyCounters() {
     long long bars = static_cast<long long>(levels ? levels->level : 0) + 1 - gv.levelCount;
     if (bars <= 0) return;
     long long last = std::min<long long>(static_cast<long long>(gv.levelCount) + bars, INT_MAX);
-    gv.coinGet = AddClamped(gv.coinGet, static_cast<int>(std::min<long long>(50 * bars, INT_MAX)));
-    gv.diamondGet = AddClamped(gv.diamondGet, static_cast<int>(std::min<long long>(bars, INT_MAX)));
+    gv.coinGet = AddSaturated(gv.coinGet, static_cast<int>(std::min<long long>(50 * bars, INT_MAX)));
+    gv.diamondGet = AddSaturated(gv.diamondGet, static_cast<int>(std::min<long long>(bars, INT_MAX)));
     gv.levelCount = static_cast<int>(last);
     gv.levelFloatCount = 0;
 }
@@ -461,8 +454,8 @@ void GameManager::SystemEvent() {
                 if (gv.levelCount > level) {
                     gv.levelFloatCount = 50;
                     if (data) {
-                        data->shopData.coin = AddClamped(data->shopData.coin, gv.coinGet);
-                        data->shopData.diamond = AddClamped(data->shopData.diamond, gv.diamondGet);
+                        data->shopData.coin = AddSaturated(data->shopData.coin, gv.coinGet);
+                        data->shopData.diamond = AddSaturated(data->shopData.diamond, gv.diamondGet);
                         if (ps.score >= data->shopData.score) {
                             if (ew::AudioSource* effects = audioClips.bgEffects.Get()) {
                                 effects->clip = audioClips.Congratulation;
@@ -476,9 +469,9 @@ void GameManager::SystemEvent() {
                 } else if (gv.levelFloatCount < 50) {
                     gv.levelFloatCount = ew::MoveTowards(gv.levelFloatCount, 50.0f, 25.0f * FrameDelta());
                 } else {
-                    gv.coinGet = AddClamped(gv.coinGet, 50);
-                    gv.diamondGet = AddClamped(gv.diamondGet, 1);
-                    gv.levelCount = AddClamped(gv.levelCount, 1);
+                    gv.coinGet = AddSaturated(gv.coinGet, 50);
+                    gv.diamondGet = AddSaturated(gv.diamondGet, 1);
+                    gv.levelCount = AddSaturated(gv.levelCount, 1);
                     gv.levelFloatCount = 0;
                 }
             }
@@ -504,13 +497,12 @@ void GameManager::WriteRecap() {
 // ---------------------------------------------------------------- the run as the subsystems see it
 
 void GameManager::AddScore(long long points) {
-    long long sum = static_cast<long long>(playingSystem.score) + points;
-    playingSystem.score = static_cast<int>(std::clamp<long long>(sum, INT_MIN, INT_MAX));
+    playingSystem.score = AddSaturated(playingSystem.score, points);
 }
 
 void GameManager::CountKill() {
     int& kills = playingSystem.GVRSC.enemiesKillCount;
-    kills = AddClamped(kills, 1);
+    kills = AddSaturated(kills, 1);
 }
 
 void GameManager::ShakeCamera(float force, float seconds) {
@@ -560,7 +552,7 @@ void GameManager::OnRewardPlay() {
 
 void GameManager::OnRewardedAdSuccess() {
     DataManager* data = dataManager.get();
-    if (data) data->shopData.coin = AddClamped(data->shopData.coin, 200);
+    if (data) data->shopData.coin = AddSaturated(data->shopData.coin, 200);
     if (ew::AudioSource* effects = audioClips.bgEffects.Get()) {
         effects->clip = audioClips.coin;
         effects->Play();

@@ -4,9 +4,9 @@
 #include "flow/CardShop.h"
 #include "flow/GameManager.h"
 #include "flow/Label.h"
+#include "game/Saturate.h"
 #include "player/Character.h"
 
-#include <climits>
 #include <string>
 #include <vector>
 
@@ -15,9 +15,6 @@ namespace game {
 namespace {
 
 std::string Plain(int v) { return ew::FormatInt(v); }
-
-// One more than `v` for a label, held inside the int range.
-int OneUp(int v) { return v < INT_MAX ? v + 1 : INT_MAX; }
 
 template <class T>
 void ShowObjectOf(const ew::CompRef<T>& ref, bool shown) {
@@ -41,12 +38,12 @@ void DrawRunLabels(const GameManager& run) {
     if (ew::GameObject* buttons = gv.ButtonFromGVR.Get()) buttons->SetActive(over);
 
     // TRANSLATORS: %s is the number of the level reached.
-    WriteLabel(gv.levelText, ew::N_("Level %s"), {Plain(OneUp(gv.levelCount))});
+    WriteLabel(gv.levelText, ew::N_("Level %s"), {Plain(AddSaturated(gv.levelCount, 1))});
     if (const Character* character = run.scriptedObject.character.Get())
         WriteLabel(playerUI.textHealthPlay,
                    ew::FormatFloat(character->curHealth) + " / " + ew::FormatFloat(character->maxHealth));
     WriteLabel(gv.enemiesKilledText, ew::FormatInt(gv.m_enemiesKill, 4));
-    WriteLabel(ps.UICount, Plain(OneUp(ps.onCount)));
+    WriteLabel(ps.UICount, Plain(AddSaturated(ps.onCount, 1)));
     WriteLabel(gv.coinGetText, ew::FormatInt(gv.coinGet, 5));
     WriteLabel(gv.diamondGetText, ew::FormatInt(gv.diamondGet, 5));
     // TRANSLATORS: %s is the run's score, six digits.

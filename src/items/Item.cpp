@@ -9,12 +9,10 @@
 #include "engine/ui/UiComponents.h"
 #include "game/Arena.h"
 #include "game/Run.h"
+#include "game/Saturate.h"
 #include "player/Character.h"
 #include "player/Movement.h"
 #include "weapons/WeaponSelect.h"
-
-#include <algorithm>
-#include <climits>
 
 namespace game {
 
@@ -27,12 +25,6 @@ constexpr float kSpeedStep = 0.25f;
 constexpr int kFullHealthBonus = 200;
 constexpr float kPickupProtection = 10; // seconds
 constexpr float kStoredProtection = 20; // seconds
-
-// Counters saturate instead of overflowing (content may author a huge amount).
-int AddSaturated(int a, long long b) {
-    long long sum = static_cast<long long>(a) + b;
-    return static_cast<int>(std::clamp<long long>(sum, INT_MIN, INT_MAX));
-}
 
 const char* TypeName(ItemType type) {
     for (const auto& [value, name] : ew::EnumNames<ItemType>::values)

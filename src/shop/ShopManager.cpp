@@ -7,10 +7,9 @@
 #include "engine/core/Reflection.h"
 #include "engine/core/World.h"
 #include "game/Run.h"
+#include "game/Saturate.h"
 #include "player/CharacterSelect.h"
 #include "weapons/WeaponSelect.h"
-
-#include <limits>
 
 namespace game {
 
@@ -27,13 +26,6 @@ Refusal PriceRefusal(const ShopData& shop, bool inGems, int price) {
 template <class Row>
 Refusal OwnableRefusal(const ShopData& shop, const Row& row) {
     return row.isBuy ? Refusal::None : PriceRefusal(shop, row.isDiamond, row.price);
-}
-
-int AddSaturated(int a, int b) {
-    long long sum = static_cast<long long>(a) + b;
-    if (sum > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
-    if (sum < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
-    return static_cast<int>(sum);
 }
 
 /// Takes `price` from the balance that pays for the row (gems when isDiamond, else coins) and marks
