@@ -197,6 +197,13 @@ void LoadObjectKeys(const json& entry, GameObject* obj, LoadContext& ctx) {
     LoadTransform(entry, obj, ctx);
 }
 
+// Whether `key` is one of `keys`.
+template <size_t N>
+bool Listed(const char* const (&keys)[N], const std::string& key) {
+    return std::find_if(std::begin(keys), std::end(keys), [&](const char* k) { return key == k; }) !=
+           std::end(keys);
+}
+
 std::string Names(const std::vector<std::string>& names) {
     std::string out;
     for (const std::string& n : names) out += (out.empty() ? "" : ", ") + n;
@@ -219,17 +226,14 @@ void ApplySet(const json& set, GameObject* root, LoadContext& ctx) {
         for (size_t from = 0; obj && !path.empty() && from <= path.size();) {
             const size_t slash = std::min(path.find('/', from), path.size());
             const std::string part = path.substr(from, slash - from);
-            const auto& children = obj->Children();
-            auto child = std::find_if(children.begin(), children.end(),
-                                      [&](const GameObject* c) { return c->name == part; });
-            if (child == children.end()) {
+            GameObject* child = obj->FindChild(part);
+            if (!child) {
                 std::vector<std::string> names;
-                for (const GameObject* c : children) names.push_back(c->name);
+                for (const GameObject* c : obj->Children()) names.push_back(c->name);
                 ctx.Error("no child \"" + part + "\" of " + obj->Path() + " (children: " + Names(names) +
                           ")");
-                obj = nullptr;
-            } else
-                obj = *child;
+            }
+            obj = child;
             from = slash + 1;
         }
         if (!obj) continue;
@@ -240,8 +244,7 @@ void ApplySet(const json& set, GameObject* root, LoadContext& ctx) {
         if (hash == std::string::npos) {
             static const char* kKeys[] = {"tag", "active", "position", "rotation", "scale", "notes"};
             for (auto k = it->begin(); k != it->end(); ++k)
-                if (std::find_if(std::begin(kKeys), std::end(kKeys),
-                                 [&](const char* n) { return k.key() == n; }) == std::end(kKeys))
+                if (!Listed(kKeys, k.key()))
                     ctx.Error("unknown key \"" + k.key() +
                               "\" to set on an object (keys: tag, active, position, rotation, scale; "
                               "a component's fields after \"#Type\")");
@@ -281,8 +284,7 @@ GameObject* BuildObject(const json& entry, Scene& scene, GameObject* parent, Loa
     static const char* kKeys[] = {"name",  "tag",        "layer",    "active",   "position", "rotation",
                                   "scale", "components", "children", "template", "set",      "notes"};
     for (auto it = entry.begin(); it != entry.end(); ++it)
-        if (std::find_if(std::begin(kKeys), std::end(kKeys), [&](const char* k) { return it.key() == k; }) ==
-            std::end(kKeys))
+        if (!Listed(kKeys, it.key()))
             ctx.Error("unknown key \"" + it.key() +
                       "\" of an object (keys: name, tag, layer, active, position, rotation, "
                       "scale, components, children, template, set)");
