@@ -373,25 +373,22 @@ void PlayReplay(Page& page) {
     o.autoplay = false;
     o.replay = kReplayFile;
     o.dataDir = kReplaySave;
-    auto failed = [](const ew::LogCapture& log, const std::string& fallback) {
-        std::string why = fallback;
-        for (const ew::LogLine& line : log.Lines())
-            if (line.level == ew::LogLevel::Error) {
-                why = line.text;
-                break;
-            }
-        Report({{"state", "failed"}, {"error", why}});
-    };
+    // The first error logged says why, else `fallback`.
     ew::LogCapture log;
+    auto failed = [&log](const char* fallback) {
+        auto error = std::find_if(log.Lines().begin(), log.Lines().end(),
+                                  [](const ew::LogLine& line) { return line.level == ew::LogLevel::Error; });
+        Report({{"state", "failed"}, {"error", error != log.Lines().end() ? error->text : fallback}});
+    };
     if (!RunTools::Make(o, o.tools)) {
-        failed(log, "the replay cannot be read");
+        failed("the replay cannot be read");
         return;
     }
     page.world->Close(); // what the page's run credited is kept, in the player's own save
     std::error_code ec;
     std::filesystem::remove_all(kReplaySave, ec);
     if (!StartWorld(page, o)) {
-        failed(log, "the replay's scene does not load");
+        failed("the replay's scene does not load");
         StartWorld(page, page.options);
         return;
     }
